@@ -1,0 +1,97 @@
+#pragma once
+// Behaviour: the base of every game behaviour and of the engine components that follow an
+// enabled flag. Lifecycle, in order: awake (created), onEnable, start (once, before the first
+// frame after it was enabled), fixedUpdate / update / lateUpdate, onDisable, onDestroy.
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace ms {
+
+class Collider;
+class RigidBody;
+
+struct Collision {
+    Collider* collider = nullptr;      // the other collider
+    GameObject* gameObject = nullptr;  // the other collider's object
+    RigidBody* rigidbody = nullptr;    // the other side's rigid body, if any
+    Vec3 point{0};
+    Vec3 normal{0};
+    Vec3 relativeVelocity{0};
+    Transform* transform() const;
+};
+
+// Identifies a delayed call by the operation it calls, so that it can be cancelled.
+struct InvokeKey {
+    std::array<unsigned char, 16> bytes{};
+    bool operator==(const InvokeKey&) const = default;
+    template <class M> static InvokeKey of(M member) {
+        static_assert(sizeof(M) <= 16);
+        InvokeKey k;
+        std::memcpy(k.bytes.data(), &member, sizeof(M));
+        return k;
+    }
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    // Runs `r` now up to its first wait. It ends when its object is deactivated or removed.
+    void startRoutine(Routine r);
+    void stopAllRoutines();
+
+    // Calls `op` on this behaviour after `delay` seconds of scaled time; with a repeat rate,
+    // again every `rate` seconds. Survives deactivation; ends with the object.
+    template <class T> void invoke(void (T::*op)(), float delay) {
+        scheduleInvoke(InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
+    }
+    template <class T> void invokeRepeating(void (T::*op)(), float delay, float rate) {
+        scheduleInvoke(InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, rate);
+    }
+    template <class T> void cancelInvoke(void (T::*op)()) { cancelInvokes(InvokeKey::of(op), true); }
+    void cancelInvoke() { cancelInvokes({}, false); }
+    template <class T> bool isInvoking(void (T::*op)()) const { return countInvokes(InvokeKey::of(op), true) > 0; }
+    bool isInvoking() const { return countInvokes({}, false) > 0; }
+
+protected:
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+
+public:
+    // Contact callbacks, delivered after each physics step.
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider*) {}
+    virtual void onTriggerStay(Collider*) {}
+    virtual void onTriggerExit(Collider*) {}
+    virtual void onParticleCollision(GameObject*) {}
+    // Called by an animator that applies root motion through its behaviours.
+    virtual void onAnimatorMove() {}
+
+private:
+    friend class Engine;
+    void scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate);
+    void cancelInvokes(InvokeKey key, bool byKey);
+    int countInvokes(InvokeKey key, bool byKey) const;
+
+    bool enabled_ = true;
+    bool started_ = false;
+    bool live_ = false;          // onEnable has run without a matching onDisable
+    bool startQueued_ = false;
+    int updateSlot_ = -1;        // index in the engine's frame list, or -1
+    std::vector<RoutineState*> routines_;
+};
+
+}  // namespace ms

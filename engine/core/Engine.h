@@ -1,0 +1,207 @@
+#pragma once
+// The engine: owns the scenes and their objects, runs the frame loop, keeps time, delayed calls
+// and routines, and hosts the modules (physics, animation, input, drawing ...).
+//
+// One frame, in order:
+//  1. a pending scene change is applied;
+//  2. start callbacks of behaviours enabled since the last frame;
+//  3. input is sampled;
+//  4. physics: scaled time accumulates; for each whole 0.02 s: fixedUpdate, routines waiting for
+//     a physics step, one simulation step, then contact callbacks;
+//  5. update;
+//  6. delayed calls and routines that are due;
+//  7. animators;
+//  8. lateUpdate;
+//  9. drawing;
+// 10. removals that are due.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+
+namespace ms {
+
+class Template;
+
+// A subsystem that takes part in the frame. Every hook is optional.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void sceneLoaded(Scene&) {}
+    virtual void sampleInput() {}
+    virtual void physicsStep(float dt) {}    // simulate and deliver contact callbacks
+    virtual void animate(float dt) {}
+    virtual void lateFrame() {}             // after lateUpdate, before drawing
+    virtual void draw() {}
+};
+
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+using SceneBuilder = std::function<bool(Scene&)>;  // false: the scene could not be built
+
+class Engine {
+public:
+    static constexpr double kFixedDelta = 0.02;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run (the one constructed last and still alive).
+    static Engine& current();
+    static bool exists();
+
+    // ---- frame loop
+    void runFrame(double unscaledDelta);
+    int frameCount() const { return frame_; }
+
+    // ---- time (seconds)
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return static_cast<float>(delta_); }
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+    float fixedDeltaTime() const { return static_cast<float>(kFixedDelta); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s);
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // ---- objects
+    // Creates an active object in the active scene (or under `parent`).
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    // Removes at the end of this frame, or once `delay` seconds of scaled time have passed.
+    void destroy(GameObject* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+    void destroyImmediate(GameObject* object);
+    // The object (a root) survives scene changes.
+    void keepAlive(GameObject* object);
+
+    GameObject* find(const std::string& name) const;           // active objects only
+    GameObject* findWithTag(const std::string& tag) const;     // first active one
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    template <class T> T* findObjectOfType() const {
+        T* found = nullptr;
+        forEachObject([&](GameObject& g) {
+            if (!found && g.activeInHierarchy()) found = g.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        forEachObject([&](GameObject& g) {
+            if (g.activeInHierarchy())
+                for (T* c : g.getComponents<T>()) out.push_back(c);
+            return true;
+        });
+        return out;
+    }
+    // Visits every object of the loaded scenes depth first; stop by returning false.
+    void forEachObject(const std::function<bool(GameObject&)>& fn) const;
+    size_t objectCount() const;
+
+    // ---- scenes
+    void registerScene(const std::string& name, int buildIndex, SceneBuilder build);
+    bool hasScene(const std::string& name) const;
+    // Applied at the start of the next frame. Returns false for a name not in the build.
+    bool loadScene(const std::string& name);
+    bool loadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
+    Scene* activeScene() const { return active_.get(); }
+    // True when the last scene change failed to build (the run should stop).
+    bool sceneFailed() const { return sceneFailed_; }
+    std::vector<std::string> sceneNames() const;
+
+    // ---- modules
+    template <class T> T* module() const {
+        for (auto& m : modules_) if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+    template <class T, class... Args> T* addModule(Args&&... args) {
+        modules_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T*>(modules_.back().get());
+    }
+
+    // ---- services of the run
+    Random& random() { return random_; }
+    EventLog& events() { return events_; }
+    void log(const std::string& text);           // the debug log: stderr when verbose, and the event log
+    void setVerboseLog(bool v) { verboseLog_ = v; }
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // ---- used by the object model
+    void componentAdded(Component* c);
+    void activeChanged(GameObject* go, bool nowActive);
+    void behaviourEnabledChanged(Behaviour* b);
+    void startRoutine(Behaviour* owner, Routine r);
+    void stopRoutines(Behaviour* owner);
+    void scheduleInvoke(Behaviour* owner, InvokeKey key, std::function<void()> fn, float delay, float rate);
+    void cancelInvokes(Behaviour* owner, InvokeKey key, bool byKey);
+    int countInvokes(const Behaviour* owner, InvokeKey key, bool byKey) const;
+    // Objects made while a batch is open wait for endBatch to be woken (awake, then enable).
+    void beginBatch();
+    void endBatch();
+
+private:
+    struct Timed;
+    struct Impl;
+    void applySceneChange();
+    void runStarts();
+    void runFixedStep();
+    void runDue();
+    void resumeRoutine(RoutineState* r);
+    void fileRoutine(RoutineState* r);
+    void runRemovals();
+    void wake(GameObject* go);            // awake + enable for a subtree that became active
+    void sleep(GameObject* go);           // disable for a subtree that became inactive
+    void enableBehaviour(Behaviour* b);
+    void disableBehaviour(Behaviour* b);
+    void removeNow(GameObject* go);
+    void removeComponentNow(Component* c);
+    void teardown(GameObject* go);
+    void compactFrameList();
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> keptAlive_;
+    Random random_;
+    EventLog events_;
+    bool verboseLog_ = false;
+    bool quit_ = false;
+    bool sceneFailed_ = false;
+    bool inFixedStep_ = false;
+    int frame_ = 0;
+    double time_ = 0, unscaledTime_ = 0, delta_ = 0, unscaledDelta_ = 0, fixedAccumulator_ = 0;
+    float timeScale_ = 1;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for behaviours.
+inline Engine& engine() { return Engine::current(); }
+inline float time() { return static_cast<float>(Engine::current().time()); }
+inline float deltaTime() { return Engine::current().deltaTime(); }
+inline void debugLog(const std::string& text) { Engine::current().log(text); }
+inline void destroy(GameObject* o, float delay = 0) { Engine::current().destroy(o, delay); }
+inline void destroy(Component* c, float delay = 0) { Engine::current().destroy(c, delay); }
+
+}  // namespace ms

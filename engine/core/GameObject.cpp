@@ -1,0 +1,293 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+
+namespace ms {
+
+// ---------------------------------------------------------------- Component
+
+Transform* Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject() { transform_.owner_ = this; }
+
+GameObject::~GameObject() {
+    // Children first, then components; no callbacks run here (removal has run them).
+    ownedChildren_.clear();
+    components_.clear();
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(c));
+    if (!dormant_ && Engine::exists()) Engine::current().componentAdded(raw);
+    return raw;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (dormant_) return;
+    bool parentActive = !transform_.parent_ || transform_.parent_->gameObject()->activeInHierarchy_;
+    bool now = active && parentActive;
+    if (now != activeInHierarchy_ && Engine::exists()) Engine::current().activeChanged(this, now);
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* g = this;
+    while (g->transform_.parent_) g = g->transform_.parent_->gameObject();
+    return g->scene_;
+}
+
+// ---------------------------------------------------------------- Transform
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::child(int i) const {
+    if (i < 0 || i >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(i)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject()->name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) {
+        Scene* s = gameObject()->scene_;
+        if (!s) return 0;
+        for (size_t i = 0; i < s->roots_.size(); ++i)
+            if (s->roots_[i].get() == gameObject()) return static_cast<int>(i);
+        return 0;
+    }
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& v = parent_->children_;
+    v.erase(std::find(v.begin(), v.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + index, this);
+}
+
+bool Transform::isChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->isChildOf(this)) return;  // would make a cycle
+    GameObject* go = gameObject();
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+
+    // Take ownership out of the old place.
+    std::unique_ptr<GameObject> owned;
+    Scene* oldScene = go->scene();
+    if (parent_) {
+        auto& order = parent_->children_;
+        order.erase(std::find(order.begin(), order.end(), this));
+        auto& own = parent_->gameObject()->ownedChildren_;
+        auto it = std::find_if(own.begin(), own.end(), [go](auto& p) { return p.get() == go; });
+        owned = std::move(*it);
+        own.erase(it);
+    } else if (oldScene) {
+        auto& roots = oldScene->roots_;
+        auto it = std::find_if(roots.begin(), roots.end(), [go](auto& p) { return p.get() == go; });
+        if (it != roots.end()) {
+            owned = std::move(*it);
+            roots.erase(it);
+        }
+    }
+    if (!owned) return;  // dormant template roots are owned elsewhere
+
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+        newParent->gameObject()->ownedChildren_.push_back(std::move(owned));
+        go->scene_ = nullptr;
+    } else {
+        go->scene_ = oldScene;
+        oldScene->roots_.push_back(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+
+    if (!go->dormant_) {
+        bool parentActive = !parent_ || parent_->gameObject()->activeInHierarchy_;
+        bool now = go->activeSelf_ && parentActive;
+        if (now != go->activeInHierarchy_ && Engine::exists()) Engine::current().activeChanged(go, now);
+    }
+}
+
+void Transform::detachChildren() {
+    while (!children_.empty()) children_.back()->setParent(nullptr, true);
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const {
+    return parent_ ? Vec3(parent_->localToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::setPosition(const Vec3& p) {
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p;
+}
+
+void Transform::setRotation(const Quat& q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+
+void Transform::translate(const Vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const Vec3& euler, Space space) {
+    Quat q = quatFromEuler(euler);
+    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    else setRotation(q * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, axis));
+    else setRotation(angleAxis(degrees, axis) * rotation());
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat q = angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    Vec3 d = target - position();
+    if (glm::length(d) < 1e-6f) return;
+    setRotation(lookRotation(d, worldUp));
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::~Scene() = default;
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+GameObject* Scene::findPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name() != first) continue;
+        if (slash == std::string::npos) return r.get();
+        if (Transform* t = r->transform()->find(std::string_view(path).substr(slash + 1)))
+            return t->gameObject();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- Template
+
+Template::Template(const std::string& rootName) : root_(new GameObject()) {
+    root_->name_ = rootName;
+    root_->dormant_ = true;
+    setAssetName(rootName);
+}
+
+Template::~Template() = default;
+
+GameObject* Template::createChild(const std::string& name, Transform* parent) {
+    auto* go = new GameObject();
+    go->name_ = name;
+    go->dormant_ = true;
+    Transform* p = parent ? parent : root_->transform();
+    go->transform_.parent_ = p;
+    p->children_.push_back(&go->transform_);
+    p->gameObject()->ownedChildren_.emplace_back(go);
+    return go;
+}
+
+// ---------------------------------------------------------------- Behaviour
+
+Transform* Collision::transform() const { return gameObject ? gameObject->transform() : nullptr; }
+
+void Behaviour::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (gameObject() && !gameObject()->dormant() && Engine::exists())
+        Engine::current().behaviourEnabledChanged(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::startRoutine(Routine r) { Engine::current().startRoutine(this, std::move(r)); }
+void Behaviour::stopAllRoutines() { Engine::current().stopRoutines(this); }
+
+void Behaviour::scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate) {
+    Engine::current().scheduleInvoke(this, key, std::move(fn), delay, rate);
+}
+void Behaviour::cancelInvokes(InvokeKey key, bool byKey) { Engine::current().cancelInvokes(this, key, byKey); }
+int Behaviour::countInvokes(InvokeKey key, bool byKey) const {
+    return Engine::current().countInvokes(this, key, byKey);
+}
+
+}  // namespace ms

@@ -1,0 +1,217 @@
+#pragma once
+// Game objects, their components and transforms. Objects are owned by their scene (or by a
+// template, when dormant); code holds them through Ref<T>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace ms {
+
+class GameObject;
+class Transform;
+class Scene;
+class Engine;
+struct RoutineState;
+
+enum class Space { Self, World };
+
+class Component : public Object {
+protected:
+    Component() = default;
+
+public:
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool compareTag(std::string_view t) const;
+
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInParent() const;
+    template <class T> T* getComponentInChildren() const;
+
+protected:
+    // Called once, when the object is first active in the hierarchy (objects made inactive wait
+    // for their first activation).
+    virtual void awake() {}
+    // Called when the component or its object is removed, after any onDisable.
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool awakened_ = false;
+    bool destroyed_ = false;  // removal has run its callbacks
+};
+
+class Transform final : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int i) const;
+    // Finds a descendant by name; "a/b" walks a path of names.
+    Transform* find(std::string_view path) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    // With worldPositionStays the world pose is kept; otherwise the local values are kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    void detachChildren();
+    bool isChildOf(const Transform* other) const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+    void translate(const Vec3& delta, Space space = Space::Self);
+    // Rotates by Euler angles, about own axes (Self) or world axes (World).
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
+    void lookAt(const Transform& target, const Vec3& worldUp = kUp) { lookAt(target.position(), worldUp); }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Template;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+};
+
+class GameObject final : public Object {
+public:
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    Scene* scene() const;
+    // True for objects held by a template: they never run.
+    bool dormant() const { return dormant_; }
+
+    template <class T, class... Args> T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    Component* addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+
+    template <class T> T* getComponent() const {
+        if constexpr (std::is_same_v<T, Transform>) return const_cast<Transform*>(&transform_);
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    // Searches this object, then its children depth first. Inactive objects are searched only
+    // with includeInactive (this object itself always is).
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    ~GameObject() override;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Scene;
+    friend class Template;
+    GameObject();
+    Component* attach(std::unique_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool dormant_ = false;
+    bool destroyQueued_ = false;
+    bool keptAlive_ = false;
+    Scene* scene_ = nullptr;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform
+    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+};
+
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (auto* c = getComponent<T>()) return c;
+    for (Transform* ch : transform_.children_) {
+        GameObject* go = ch->gameObject();
+        if (!includeInactive && !go->activeInHierarchy_ && !go->dormant_) continue;
+        if (auto* c = go->getComponentInChildren<T>(includeInactive)) return c;
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out = getComponents<T>();
+    for (Transform* ch : transform_.children_) {
+        GameObject* go = ch->gameObject();
+        if (!includeInactive && !go->activeInHierarchy_ && !go->dormant_) continue;
+        auto sub = go->getComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T> T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject()->getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T> T* Component::getComponentInParent() const { return owner_->getComponentInParent<T>(); }
+template <class T> T* Component::getComponentInChildren() const { return owner_->getComponentInChildren<T>(); }
+
+}  // namespace ms

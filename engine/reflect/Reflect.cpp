@@ -1,0 +1,295 @@
+#include "engine/reflect/Reflect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace ms {
+
+// ---------------------------------------------------------------- Value
+
+float Value::toFloat(float fallback) const {
+    if (auto* f = as<float>()) return *f;
+    if (auto* i = as<int>()) return static_cast<float>(*i);
+    if (auto* b = as<bool>()) return *b ? 1.0f : 0.0f;
+    return fallback;
+}
+
+int Value::toInt(int fallback) const {
+    if (auto* i = as<int>()) return *i;
+    if (auto* f = as<float>()) {
+        if (!std::isfinite(*f)) return fallback;
+        double d = std::trunc(static_cast<double>(*f));
+        if (d > 2147483647.0 || d < -2147483648.0) return fallback;
+        return static_cast<int>(d);
+    }
+    if (auto* b = as<bool>()) return *b ? 1 : 0;
+    return fallback;
+}
+
+bool Value::toBool(bool fallback) const {
+    if (auto* b = as<bool>()) return *b;
+    if (auto* i = as<int>()) return *i != 0;
+    if (auto* f = as<float>()) return *f != 0;
+    return fallback;
+}
+
+std::string Value::toString() const {
+    if (auto* s = as<std::string>()) return *s;
+    if (auto* i = as<int>()) return std::to_string(*i);
+    if (auto* f = as<float>()) {
+        std::ostringstream o;
+        o << *f;
+        return o.str();
+    }
+    if (auto* b = as<bool>()) return *b ? "true" : "false";
+    return {};
+}
+
+const Value* Value::field(const std::string& name) const {
+    if (auto* r = as<Record>())
+        for (auto& [k, v] : *r) if (k == name) return &v;
+    return nullptr;
+}
+
+float Curve::evaluate(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().x) return keys.front().y;
+    if (t >= keys.back().x) return keys.back().y;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].x) {
+            const Vec2& a = keys[i - 1];
+            const Vec2& b = keys[i];
+            float span = b.x - a.x;
+            return span <= 0 ? b.y : a.y + (b.y - a.y) * (t - a.x) / span;
+        }
+    }
+    return keys.back().y;
+}
+
+// ---------------------------------------------------------------- types
+
+const std::string* EnumInfo::nameOf(int v) const {
+    for (auto& [n, x] : values) if (x == v) return &n;
+    return nullptr;
+}
+
+std::optional<int> EnumInfo::valueOf(const std::string& n) const {
+    for (auto& [k, x] : values) if (k == n) return x;
+    return std::nullopt;
+}
+
+const TypeInfo* FieldType::refInfo() const { return ref ? Registry::get().find(*ref) : nullptr; }
+const EnumInfo* FieldType::enumInfo() const { return ref ? Registry::get().findEnum(*ref) : nullptr; }
+
+std::string FieldType::describe() const {
+    switch (kind) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Int: return "int";
+        case FieldKind::Float: return "float";
+        case FieldKind::String: return "string";
+        case FieldKind::Vec2: return "vector [x, y]";
+        case FieldKind::Vec3: return "vector [x, y, z]";
+        case FieldKind::Vec4: return "vector [x, y, z, w]";
+        case FieldKind::Color: return "colour [r, g, b] or [r, g, b, a] or \"#rrggbb\"";
+        case FieldKind::Curve: return "curve [[t, v], ...]";
+        case FieldKind::Enum: {
+            auto* e = enumInfo();
+            std::string s = "one of";
+            if (e) for (auto& [n, v] : e->values) s += " \"" + n + "\"";
+            return s;
+        }
+        case FieldKind::Object: {
+            auto* t = refInfo();
+            return "reference to " + (t ? t->name : std::string("an object"));
+        }
+        case FieldKind::Asset: return assetKind + " asset name";
+        case FieldKind::Record: {
+            auto* t = refInfo();
+            return "record " + (t ? t->name : std::string("?"));
+        }
+        case FieldKind::List: return "list of " + (element ? element->describe() : std::string("?"));
+    }
+    return "?";
+}
+
+const TypeInfo* TypeInfo::base() const { return baseType ? Registry::get().find(*baseType) : nullptr; }
+
+bool TypeInfo::isA(const TypeInfo* other) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t == other) return true;
+    return false;
+}
+
+const FieldInfo* TypeInfo::findField(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (auto& f : t->fields) if (f.name == n) return &f;
+    return nullptr;
+}
+
+std::vector<const OpInfo*> TypeInfo::findOps(const std::string& n) const {
+    std::vector<const OpInfo*> out;
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (auto& o : t->ops) if (o.name == n) out.push_back(&o);
+    return out;
+}
+
+std::vector<const FieldInfo*> TypeInfo::allFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base()) chain.push_back(t);
+    std::vector<const FieldInfo*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (auto& f : (*it)->fields) out.push_back(&f);
+    return out;
+}
+
+Registry& Registry::get() {
+    static Registry r;
+    return r;
+}
+
+TypeInfo& Registry::add(const std::string& name, std::type_index t) {
+    auto& slot = byName_[name];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    slot->name = name;
+    slot->type = t;
+    byType_[t] = slot.get();
+    return *slot;
+}
+
+void Registry::addEnum(std::type_index t, EnumInfo e) { enums_[t] = std::make_unique<EnumInfo>(std::move(e)); }
+
+const TypeInfo* Registry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const EnumInfo* Registry::findEnum(std::type_index t) const {
+    auto it = enums_.find(t);
+    return it == enums_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::typeOf(const Object& o) const { return find(std::type_index(typeid(o))); }
+
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : byName_) out.push_back(t.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- by-name access
+
+static const TypeInfo& typeOrThrow(const Object& o) {
+    const TypeInfo* t = Registry::get().typeOf(o);
+    if (!t) throw ReflectError(std::string("type ") + typeid(o).name() + " is not registered");
+    return *t;
+}
+
+static const FieldInfo& fieldOrThrow(const TypeInfo& t, const std::string& name) {
+    const FieldInfo* f = t.findField(name);
+    if (!f) throw ReflectError(t.name + " has no field '" + name + "'");
+    return *f;
+}
+
+Value getField(const Object& o, const std::string& field) {
+    const TypeInfo& t = typeOrThrow(o);
+    if (field == "enabled")
+        if (auto* b = dynamic_cast<const Behaviour*>(&o); b && !t.findField(field)) return Value(b->enabled());
+    return fieldOrThrow(t, field).get(&o);
+}
+
+void setField(Object& o, const std::string& field, const Value& v) {
+    const TypeInfo& t = typeOrThrow(o);
+    if (field == "enabled")
+        if (auto* b = dynamic_cast<Behaviour*>(&o); b && !t.findField(field)) { b->setEnabled(v.toBool(b->enabled())); return; }
+    fieldOrThrow(t, field).set(&o, v);
+}
+
+bool hasOp(const Object& o, const std::string& op) {
+    const TypeInfo* t = Registry::get().typeOf(o);
+    return t && !t->findOps(op).empty();
+}
+
+Value callOp(Object& o, const std::string& op, const std::vector<Value>& args) {
+    const TypeInfo& t = typeOrThrow(o);
+    auto ops = t.findOps(op);
+    if (ops.empty()) throw ReflectError(t.name + " has no operation '" + op + "'");
+    for (auto* candidate : ops)
+        if (candidate->args.size() == args.size()) return candidate->call(&o, args);
+    // A call with more arguments than the operation takes passes the first ones (as buttons do).
+    for (auto* candidate : ops)
+        if (candidate->args.size() < args.size())
+            return candidate->call(&o, std::vector<Value>(args.begin(), args.begin() + static_cast<long>(candidate->args.size())));
+    throw ReflectError(t.name + "." + op + " takes " + std::to_string(ops.front()->args.size()) + " argument(s), " +
+                       std::to_string(args.size()) + " given");
+}
+
+int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
+    if (!target.activeInHierarchy()) return 0;
+    int n = 0;
+    ObjectId targetId = target.id();
+    std::vector<ObjectId> behaviours;
+    for (auto& c : target.components())
+        if (dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(c->id());
+    for (ObjectId id : behaviours) {
+        if (!Object::resolve(targetId)) break;
+        Object* o = Object::resolve(id);
+        if (!o) continue;
+        const TypeInfo* t = Registry::get().typeOf(*o);
+        if (!t) continue;
+        auto ops = t->findOps(op);
+        if (ops.empty()) continue;
+        const OpInfo* chosen = ops.front();
+        for (auto* c : ops) if (c->args.size() == (arg.isNull() ? 0u : 1u)) chosen = c;
+        std::vector<Value> args;
+        if (!chosen->args.empty()) args.push_back(arg);
+        chosen->call(o, args);
+        ++n;
+    }
+    return n;
+}
+
+Value getPath(const Object& o, const std::string& path) {
+    Value cur;
+    const Object* obj = &o;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (obj) {
+            cur = getField(*obj, part);
+        } else if (auto* f = cur.field(part)) {
+            cur = *f;
+        } else {
+            throw ReflectError("no field '" + part + "' in '" + path + "'");
+        }
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+        obj = nullptr;
+        if (auto* id = cur.as<ObjectId>()) {
+            obj = Object::resolve(*id);
+            if (!obj) throw ReflectError("'" + path.substr(0, dot) + "' is null");
+        } else if (!cur.is<Record>()) {
+            throw ReflectError("'" + path.substr(0, dot) + "' has no fields");
+        }
+    }
+    return cur;
+}
+
+// ---------------------------------------------------------------- the engine's own types
+
+MS_REFLECT(GameObject, void) {}
+MS_REFLECT(Component, void) {}
+MS_REFLECT(Transform, Component) {}
+MS_REFLECT(Behaviour, Component) {}
+
+}  // namespace ms
+
+namespace ms {
+const TypeInfo* Object::typeInfo() const { return Registry::get().typeOf(*this); }
+}  // namespace ms
