@@ -51,6 +51,9 @@ struct Removal {
     uint64_t seq;
 };
 Engine* gCurrent = nullptr;
+// Delays arrive as floats: a call due within a microsecond of now is due now, so that a 0.1 s
+// delay at 50 frames a second runs on the fifth frame and not the sixth.
+constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 struct Engine::Impl {
@@ -175,7 +178,7 @@ void Engine::runDue() {
     auto& heap = impl_->timed;
     while (!heap.empty()) {
         Timed* top = heap.front().get();
-        if (top->due > time_ || top->filedFrame >= frame_) break;
+        if (top->due > time_ + kTimeEpsilon || top->filedFrame >= frame_) break;
         std::pop_heap(heap.begin(), heap.end(), TimedLater{});
         std::unique_ptr<Timed> t = std::move(heap.back());
         heap.pop_back();
@@ -358,7 +361,11 @@ GameObject* Engine::createObject(const std::string& name, Transform* parent) {
 
 void Engine::componentAdded(Component* c) {
     GameObject* go = c->gameObject();
-    if (impl_->batchDepth > 0 || !go->activeInHierarchy_) return;
+    if (impl_->batchDepth > 0) {
+        impl_->batchObjects.push_back(go->id());
+        return;
+    }
+    if (!go->activeInHierarchy_) return;
     c->awakened_ = true;
     c->awake();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->live_ && go->activeInHierarchy_) enableBehaviour(b);
@@ -479,7 +486,7 @@ void Engine::runRemovals() {
     // Removals asked for by the callbacks of a removal are handled in the same frame.
     for (int pass = 0; pass < 64 && !impl_->removals.empty(); ++pass) {
         std::vector<Removal> due, later;
-        for (auto& r : impl_->removals) (r.due <= time_ ? due : later).push_back(r);
+        for (auto& r : impl_->removals) (r.due <= time_ + kTimeEpsilon ? due : later).push_back(r);
         if (due.empty()) return;
         impl_->removals.swap(later);
         std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.seq < b.seq; });

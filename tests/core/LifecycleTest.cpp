@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "tests/support/Recorder.h"
+
+using namespace ms;
+using mstest::CallLog;
+using mstest::Recorder;
+
+namespace {
+
+Recorder* addRecorder(GameObject* go, CallLog& log, const std::string& label) {
+    // Added while the engine batches, so that the log is set before awake runs.
+    Engine::current().beginBatch();
+    auto* r = go->addComponent<Recorder>();
+    r->log = &log;
+    r->label = label;
+    Engine::current().endBatch();
+    return r;
+}
+
+}  // namespace
+
+TEST(Lifecycle, FirstFrameOrder) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    GameObject* go = e.createObject("a");
+    addRecorder(go, log, "a");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.awake", "a.enable"}));
+    e.runFrame(0.02);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.fixed", "a.update", "a.late"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    GameObject* go = e.createObject("a");
+    go->setActive(false);
+    addRecorder(go, log, "a");
+    e.runFrame(1.0 / 60);
+    EXPECT_TRUE(log.lines.empty());
+    go->setActive(true);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"a.awake", "a.enable"}));
+    go->setActive(false);
+    go->setActive(true);
+    EXPECT_EQ(log.count("a.awake"), 1);
+    EXPECT_EQ(log.count("a.enable"), 2);
+    EXPECT_EQ(log.count("a.disable"), 1);
+}
+
+TEST(Lifecycle, ObjectCreatedDuringFrameStartsNextFrame) {
+    struct Spawner : Behaviour {
+        CallLog* log = nullptr;
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            GameObject* child = Engine::current().createObject("b");
+            Engine::current().beginBatch();
+            auto* r = child->addComponent<Recorder>();
+            r->log = log;
+            r->label = "b";
+            Engine::current().endBatch();
+        }
+    };
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    auto* s = e.createObject("s")->addComponent<Spawner>();
+    s->log = &log;
+    e.runFrame(1.0 / 60);
+    EXPECT_TRUE(log.has("b.awake"));
+    EXPECT_FALSE(log.has("b.start"));
+    EXPECT_FALSE(log.has("b.update"));
+    e.runFrame(1.0 / 60);
+    EXPECT_TRUE(log.has("b.start"));
+    EXPECT_LT(log.indexOf("b.start"), log.indexOf("b.update"));
+}
+
+TEST(Lifecycle, DestroyRemovesAtEndOfFrameWithDisableThenDestroy) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    GameObject* parent = e.createObject("p");
+    GameObject* child = e.createObject("c", parent->transform());
+    addRecorder(parent, log, "p");
+    addRecorder(child, log, "c");
+    e.runFrame(1.0 / 60);
+    Ref<GameObject> ref(parent);
+    Ref<GameObject> childRef(child);
+    log.lines.clear();
+    e.destroy(parent);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    e.runFrame(1.0 / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_LT(log.indexOf("p.update"), log.indexOf("p.disable"));
+    EXPECT_LT(log.indexOf("p.disable"), log.indexOf("p.destroy"));
+    EXPECT_LT(log.indexOf("c.disable"), log.indexOf("c.destroy"));
+}
+
+TEST(Lifecycle, DelayedDestroyFollowsScaledTime) {
+    Engine e;
+    GameObject* go = e.createObject("a");
+    Ref<GameObject> ref(go);
+    e.destroy(go, 0.5f);
+    e.setTimeScale(0);
+    for (int i = 0; i < 60; ++i) e.runFrame(0.02);
+    EXPECT_TRUE(ref);
+    e.setTimeScale(1);
+    for (int i = 0; i < 24; ++i) e.runFrame(0.02);
+    EXPECT_TRUE(ref);
+    e.runFrame(0.02);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, DisabledBehaviourGetsNoFrameCallbacks) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    auto* r = addRecorder(e.createObject("a"), log, "a");
+    e.runFrame(1.0 / 60);
+    r->setEnabled(false);
+    log.lines.clear();
+    e.runFrame(1.0 / 60);
+    EXPECT_TRUE(log.lines.empty());
+    r->setEnabled(true);
+    e.runFrame(1.0 / 60);
+    EXPECT_EQ(log.count("a.start"), 0) << "start runs once";
+    EXPECT_TRUE(log.has("a.update"));
+}
+
+TEST(Lifecycle, RemoveComponentAtRuntime) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    GameObject* go = e.createObject("a");
+    auto* r = addRecorder(go, log, "a");
+    e.runFrame(1.0 / 60);
+    Ref<Recorder> ref(r);
+    e.destroy(r);
+    e.runFrame(1.0 / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go->getComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(log.has("a.destroy"));
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+    CallLog log;  // outlives the engine, whose teardown still reports
+    Engine e;
+    addRecorder(e.createObject("a"), log, "a");
+    e.runFrame(1.0 / 60);  // 0.0167: no step yet
+    EXPECT_EQ(log.count("a.fixed"), 0);
+    e.runFrame(1.0 / 60);  // 0.033: one step
+    EXPECT_EQ(log.count("a.fixed"), 1);
+    e.runFrame(0.1);       // five more
+    EXPECT_EQ(log.count("a.fixed"), 6);
+    e.setTimeScale(0);
+    e.runFrame(1.0);
+    EXPECT_EQ(log.count("a.fixed"), 6);
+}
+
+TEST(Handles, ReadNullAfterRemovalAndSlotReuse) {
+    Engine e;
+    GameObject* a = e.createObject("a");
+    Ref<GameObject> ra(a);
+    e.destroyImmediate(a);
+    GameObject* b = e.createObject("b");  // may reuse a's slot
+    EXPECT_FALSE(ra);
+    EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST(Handles, SceneUnloadNullsHandlesButKeptAliveSurvive) {
+    Engine e;
+    e.registerScene("One", 0, [](Scene&) {
+        Engine::current().createObject("inOne");
+        return true;
+    });
+    e.registerScene("Two", 1, [](Scene&) {
+        Engine::current().createObject("inTwo");
+        return true;
+    });
+    e.loadScene("One");
+    e.runFrame(1.0 / 60);
+    ASSERT_EQ(e.activeScene()->name(), "One");
+    Ref<GameObject> one(e.find("inOne"));
+    GameObject* keeper = e.createObject("keeper");
+    e.keepAlive(keeper);
+    Ref<GameObject> kept(keeper);
+    e.loadScene(1);
+    e.runFrame(1.0 / 60);
+    EXPECT_EQ(e.activeScene()->name(), "Two");
+    EXPECT_EQ(e.activeScene()->buildIndex(), 1);
+    EXPECT_FALSE(one);
+    EXPECT_TRUE(kept);
+    EXPECT_NE(e.find("inTwo"), nullptr);
+}
+
+TEST(Scenes, AsyncLoadProgressesOverFrames) {
+    Engine e;
+    e.registerScene("A", 0, [](Scene&) { return true; });
+    e.registerScene("B", 1, [](Scene&) { return true; });
+    e.loadScene("A");
+    e.runFrame(1.0 / 60);
+    auto op = e.loadSceneAsync("B");
+    ASSERT_TRUE(op);
+    std::vector<float> seen;
+    for (int i = 0; i < 6 && !op->isDone; ++i) {
+        e.runFrame(1.0 / 60);
+        seen.push_back(op->progress);
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(e.activeScene()->name(), "B");
+    EXPECT_FALSE(e.loadSceneAsync("Nope"));
+}
+
+TEST(Objects, FindByTagAndNameSkipsInactive) {
+    Engine e;
+    GameObject* a = e.createObject("enemyA");
+    a->setTag("Enemy");
+    GameObject* b = e.createObject("enemyB");
+    b->setTag("Enemy");
+    b->setActive(false);
+    EXPECT_EQ(e.findAllWithTag("Enemy").size(), 1u);
+    EXPECT_EQ(e.findWithTag("Enemy"), a);
+    EXPECT_EQ(e.find("enemyB"), nullptr);
+}
