@@ -1,0 +1,46 @@
+#pragma once
+// Scripted runs: a JSON file that presets settings, picks the scene or level, and lists timed
+// steps (unscaled seconds from the start) that drive the run the way a tester would.
+//
+// {"store": {"totalGolds": 500, "MusicSensitivity": 0.5}, "level": 1, "seed": 7, "autopilot": false,
+//  "steps": [{"t": 0.5, "call": "GameManager.StartingGame"},
+//            {"t": 1.0, "probe": "GameManager.LevelMg.NumberOfEnemies"},
+//            {"t": 1.5, "set": "GameManager.playerHealth", "value": 10},
+//            {"t": 2.0, "axis": {"Horizontal": 0.5}}, {"t": 2.5, "hold": "FireBullets"},
+//            {"t": 3.0, "release": "FireBullets"}, {"t": 3.5, "key": "Escape"},
+//            {"t": 4.0, "click": "Canvas/Controls/Fire"}]}
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ms::app {
+
+struct ScriptStep {
+    enum class Kind { Call, Probe, Set, Axis, Hold, Release, Key, Click };
+    double t = 0;
+    Kind kind = Kind::Call;
+    std::string target;                  // "Type.Op", "path/to/object:Type.field", button, key or widget path
+    std::vector<nlohmann::json> args;    // call arguments
+    nlohmann::json value;                // set
+    std::map<std::string, float> axes;   // axis
+    size_t index = 0;                    // position in the file, for messages
+};
+
+struct Script {
+    std::vector<std::pair<std::string, std::variant<int, float>>> store;
+    std::optional<std::string> scene;
+    std::optional<int> level;
+    std::optional<uint64_t> seed;
+    bool autopilot = false;
+    std::vector<ScriptStep> steps;       // sorted by time, stable
+};
+
+// Parses a script. On failure returns nothing and sets `error` to a message naming the place in
+// the file (a JSON pointer) and what was expected.
+std::optional<Script> parseScript(const std::string& text, std::string& error);
+
+}  // namespace ms::app

@@ -1,0 +1,50 @@
+#pragma once
+// Carries out script steps against the running engine.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Script.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+
+namespace ms::app {
+
+// What a step needs from the input and UI layers; the session fills these in.
+struct StepInputs {
+    std::function<bool(const std::string& axis, float value)> setAxis;
+    std::function<bool(const std::string& button, bool down)> setButton;
+    std::function<bool(const std::string& key)> pressKey;
+    std::function<bool(const std::string& widgetPath, std::string& error)> click;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Engine& engine, std::vector<ScriptStep> steps, StepInputs inputs);
+    // Runs every step due by `unscaledTime`. A step that fails writes an "error" event and a
+    // line on stderr, and the run goes on.
+    void runDue(double unscaledTime);
+    bool done() const { return next_ >= steps_.size(); }
+    int failures() const { return failures_; }
+
+    // Exposed for tests: resolve "Type.member" or "path/to/object:Type.member" to a behaviour and
+    // the rest of the dotted path.
+    struct Target {
+        Behaviour* behaviour = nullptr;
+        std::string member;  // "Op" or "field.sub.path"
+    };
+    static Target resolve(Engine& engine, const std::string& spec, std::string& error);
+    static nlohmann::json toJson(const Value& v);
+    static Value fromJson(const nlohmann::json& j);
+
+private:
+    bool run(const ScriptStep& s, std::string& error);
+    Engine& engine_;
+    std::vector<ScriptStep> steps_;
+    StepInputs inputs_;
+    size_t next_ = 0;
+    int failures_ = 0;
+};
+
+}  // namespace ms::app

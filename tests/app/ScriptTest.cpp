@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+using ms::app::parseScript;
+
+TEST(Script, ParsesEveryStepKind) {
+    std::string err;
+    auto s = parseScript(R"({"store": {"totalGolds": 5, "MusicSensitivity": 0.5, "Big": 1e3}, "level": 2, "seed": 9,
+        "steps": [{"t": 2, "probe": "GameManager.LevelMg.NumberOfEnemies"},
+                  {"t": 0.5, "call": "GameManager.Transformation", "arg": 0},
+                  {"t": 1, "axis": {"Horizontal": 0.5}}, {"t": 1, "hold": "FireBullets"},
+                  {"t": 1, "set": "Canvas/x:Image.fillAmount", "value": 0.3}, {"t": 3, "click": "Canvas/Fire"}]})", err);
+    ASSERT_TRUE(s) << err;
+    EXPECT_EQ(s->level, 2);
+    EXPECT_EQ(s->seed, 9u);
+    ASSERT_EQ(s->store.size(), 3u);
+    auto preset = [&](const std::string& k) {
+        for (auto& [key, v] : s->store) if (key == k) return v;
+        ADD_FAILURE() << k;
+        return std::variant<int, float>{};
+    };
+    EXPECT_TRUE(std::holds_alternative<int>(preset("totalGolds")));
+    EXPECT_TRUE(std::holds_alternative<float>(preset("MusicSensitivity")));
+    EXPECT_TRUE(std::holds_alternative<float>(preset("Big"))) << "an exponent makes a float";
+    ASSERT_EQ(s->steps.size(), 6u);
+    EXPECT_EQ(s->steps[0].target, "GameManager.Transformation");  // sorted by time, stable
+    EXPECT_EQ(s->steps[1].kind, ms::app::ScriptStep::Kind::Axis);
+    EXPECT_EQ(s->steps[2].kind, ms::app::ScriptStep::Kind::Hold);
+}
+
+TEST(Script, MalformedScriptsNameThePlace) {
+    struct Case { const char* text; const char* expected; };
+    for (const Case& c : {
+             Case{"{", "not valid JSON"},
+             Case{"[]", "expected a JSON object"},
+             Case{R"({"steps": [{"call": "A.B"}]})", "/steps/0: missing \"t\""},
+             Case{R"({"steps": [{"t": -1, "call": "A.B"}]})", "/steps/0/t:"},
+             Case{R"({"steps": [{"t": 1}]})", "/steps/0: expected one action"},
+             Case{R"({"steps": [{"t": 1, "call": "A.B", "probe": "A.c"}]})", "/steps/0: expected only one action"},
+             Case{R"({"steps": [{"t": 1, "set": "A.b"}]})", "/steps/0: a set needs"},
+             Case{R"({"steps": [{"t": 1, "call": "A.B", "args": [1, 2, 3]}]})", "/steps/0/args:"},
+             Case{R"({"steps": [{"t": 1, "axis": {"Horizontal": "x"}}]})", "/steps/0/axis/Horizontal:"},
+             Case{R"({"store": {"k": "text"}})", "/store/k: expected a number"},
+             Case{R"({"store": {"k": 9999999999}})", "/store/k: expected a 32-bit integer"},
+             Case{R"({"level": 0})", "/level:"},
+             Case{R"({"level": 1, "scene": "MainMenu"})", "not both"},
+             Case{R"({"bogus": 1})", "/bogus: unknown key"},
+         }) {
+        std::string err;
+        EXPECT_FALSE(parseScript(c.text, err)) << c.text;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.text << " gave: " << err;
+    }
+}
