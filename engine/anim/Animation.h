@@ -1,0 +1,13 @@
+#pragma once
+// The animation module: steps every enabled animator once a frame, on scaled time.
+#include "engine/core/Engine.h"
+
+namespace ms {
+
+class Animation final : public EngineModule {
+public:
+    static Animation& of(Engine& e);
+    void animate(float dt) override;
+};
+
+}  // namespace ms

@@ -1,0 +1,82 @@
+#pragma once
+// The audio module: keeps the voices that play (each a clip from a source, at an effective
+// volume), ends them when their clip runs out, and mirrors them to a backend. Headless runs use
+// the silent backend, which plays nothing; the desktop front end plugs in an SDL backend.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+
+namespace ms {
+
+class AudioSource;
+
+struct Voice {
+    int id = 0;
+    ObjectId source;                    // the AudioSource
+    std::shared_ptr<AudioClip> clip;
+    bool oneShot = false;
+    bool loop = false;
+    float volumeScale = 1;              // one-shot scale
+    float volume = 0;                   // effective volume now
+    float pitch = 1;
+    float position = 0;                 // seconds into the clip
+    bool paused = false;
+};
+
+// What a backend is told. Volumes are effective volumes (0..1).
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void start(const Voice& v) = 0;
+    virtual void update(const Voice& v) = 0;   // volume, pitch or pause changed
+    virtual void stop(int voiceId) = 0;
+};
+
+class SilentAudioBackend final : public AudioBackend {
+public:
+    void start(const Voice&) override {}
+    void update(const Voice&) override {}
+    void stop(int) override {}
+};
+
+class AudioSystem final : public EngineModule {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+    static AudioSystem& of(Engine& e);
+
+    void setBackend(std::unique_ptr<AudioBackend> b);
+    AudioBackend& backend() { return *backend_; }
+
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v);
+    bool paused() const { return paused_; }
+    void setPaused(bool p);
+
+    // Voices now playing, in start order.
+    const std::vector<Voice>& voices() const { return voices_; }
+    const Voice* voice(int id) const;
+    // Voices of a clip by name (for tests and probes).
+    std::vector<const Voice*> voicesOf(const std::string& clipName) const;
+
+    int startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, bool oneShot, float volumeScale);
+    void stopVoice(int id);
+    void stopVoicesOf(const AudioSource& src);
+    // Recomputes the volumes of a source's voices (after volume, mute, pitch changes).
+    void refresh(const AudioSource& src);
+
+    void lateFrame() override;          // advances voices by the unscaled frame time
+
+private:
+    void refreshAll();
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Voice> voices_;
+    float listenerVolume_ = 1;
+    bool paused_ = false;
+    int nextVoice_ = 1;
+};
+
+}  // namespace ms

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+
+namespace ms {
+
+enum class LightType { Directional, Point, Spot };
+
+class Light final : public Behaviour {
+public:
+    LightType type = LightType::Directional;
+    Color color;
+    float intensity = 1;
+    float range = 10;
+    float spotAngle = 30;
+
+    static const std::vector<Light*>& all();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+}  // namespace ms

@@ -1,0 +1,93 @@
+#pragma once
+// The UI module: routes pointer events to widgets. A pointer press hit-tests the raycast-target
+// images of the active canvases front to back (higher sortingOrder first; within a canvas,
+// later in the hierarchy first) and hands the press to the nearest pointer handler on the hit
+// image's object or its parents. The release goes to the handler that took the press; a
+// button clicks when the release is over the same button. Moving more than kDragThreshold
+// pixels while pressed starts a drag.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ms {
+
+class Image;
+class Text;
+
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position{0};        // screen pixels
+    Vec2 pressPosition{0};
+    Vec2 delta{0};
+    Rect rect;               // the handler's own rectangle in screen pixels
+    bool dragging = false;
+};
+
+// Base of widgets that take pointer events.
+class PointerHandler : public Behaviour {
+public:
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    virtual void onPointerClick(const PointerEvent&) {}
+    virtual void onBeginDrag(const PointerEvent&) {}
+    virtual void onDrag(const PointerEvent&) {}
+    virtual void onEndDrag(const PointerEvent&) {}
+};
+
+// What the desktop front end draws, in order (back to front).
+struct UIDrawItem {
+    enum Kind { ImageItem, TextItem } kind = ImageItem;
+    Rect rect;                 // screen pixels
+    Color color;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    float scale = 1;           // canvas scale (for font sizes)
+};
+
+class UISystem final : public EngineModule {
+public:
+    static constexpr float kDragThreshold = 5;
+
+    UISystem();
+    ~UISystem() override;
+    static UISystem& of(Engine& e);
+
+    // The screen size of the run (RenderSystem's).
+    Vec2 screenSize() const;
+
+    // Pointer events at screen pixels; usually arrive through the InputSystem.
+    void pointerDown(Vec2 p, int pointerId = 0);
+    void pointerMove(Vec2 p, int pointerId = 0);
+    void pointerUp(Vec2 p, int pointerId = 0);
+
+    // The front-most raycast-target image under `p`, or null.
+    Image* raycast(Vec2 p) const;
+
+    // Presses and releases the widget at `path` ("Canvas/Controls/Fire": a root object's name,
+    // then child names) as a pointer would. False with a message when there is no such active
+    // object or nothing on it takes clicks; a button that is not interactable does nothing.
+    bool click(const std::string& path, std::string& error);
+
+    std::vector<UIDrawItem> drawList() const;
+
+private:
+    struct Press {
+        Ref<PointerHandler> handler;   // first handler on the pressed object
+        Ref<GameObject> object;
+        Vec2 pressPosition{0}, last{0};
+        bool dragging = false;
+    };
+    PointerEvent eventFor(const Press& p, Vec2 pos, const PointerHandler* h) const;
+    GameObject* handlerObjectFor(Image* hit) const;
+
+    std::map<int, Press> presses_;
+    int listenerId_ = 0;
+    InputSystem* input_ = nullptr;
+};
+
+}  // namespace ms
