@@ -1,0 +1,328 @@
+#include "engine/store/SettingsStore.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace ms {
+
+namespace {
+
+constexpr const char* kFileName = "settings.db";
+
+void report(const std::string& line) { std::cerr << "mechshift: settings: " << line << '\n'; }
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// RAII for one statement; finalize never fails in a way we could act on.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+bool exists(const std::string& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+    if (std::string d = env("MECHSHIFT_DATA_DIR"); !d.empty()) return d;
+    // Relative values of XDG_DATA_HOME are invalid and to be ignored.
+    if (std::string x = env("XDG_DATA_HOME"); !x.empty() && x.front() == '/')
+        return (fs::path(x) / "mechshift").string();
+    std::string home = env("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) return (fs::current_path() / ".mechshift").string();
+    return (fs::path(home) / ".local" / "share" / "mechshift").string();
+}
+
+// ---- the current store
+
+namespace {
+std::unique_ptr<SettingsStore>& slot() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+}  // namespace
+
+SettingsStore& SettingsStore::current() {
+    auto& s = slot();
+    if (!s) s = inMemory();
+    return *s;
+}
+
+void SettingsStore::install(std::unique_ptr<SettingsStore> store) {
+    slot() = store ? std::move(store) : inMemory();
+}
+
+// ---- opening
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
+    return std::unique_ptr<SettingsStore>(new SettingsStore());
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore());
+    fs::path file = fs::path(dir.empty() ? "." : dir) / kFileName;
+    store->path_ = file.string();
+
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        report("cannot create the data directory " + file.parent_path().string() + " (" +
+               ec.message() + "); settings changed in this run will not be kept");
+        return store;
+    }
+
+    std::string why;
+    OpenResult r = store->openDatabase(why);
+    if (r == OpenResult::NotSettings) {
+        std::string aside;
+        if (!store->moveAside(aside, why)) {
+            report(store->path_ + " is not a readable settings database and could not be moved aside (" +
+                   why + "); settings changed in this run will not be kept");
+            return store;
+        }
+        report(store->path_ + " was damaged or not a settings database (" + why + "); moved it to " +
+               aside + " and started with empty settings");
+        r = store->openDatabase(why);
+    }
+    if (r != OpenResult::Ok) {
+        store->closeDatabase();
+        store->values_.clear();
+        report("cannot open " + store->path_ + " (" + why +
+               "); settings changed in this run will not be kept");
+    }
+    return store;
+}
+
+SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why) {
+    closeDatabase();
+    values_.clear();
+    auto fail = [&](OpenResult r) {
+        why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        closeDatabase();
+        values_.clear();
+        return r;
+    };
+    // Damage shows up as these codes from the first statement that reads the file.
+    auto classify = [](int rc) {
+        rc &= 0xff;
+        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotSettings : OpenResult::Failed;
+    };
+
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(OpenResult::Failed);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    {
+        Stmt check;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check.s);
+        if (rc != SQLITE_ROW) return fail(classify(rc));
+        const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
+        if (!verdict || std::string(verdict) != "ok") {
+            std::string detail = verdict ? verdict : "integrity check failed";
+            closeDatabase();
+            why = detail;
+            return OpenResult::NotSettings;
+        }
+    }
+
+    // Another program's database in our place: keep it intact rather than write into it.
+    {
+        Stmt foreign;
+        int rc = sqlite3_prepare_v2(db_,
+            "SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name <> 'settings' "
+            "AND name NOT LIKE 'sqlite_%' LIMIT 1", -1, &foreign.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(foreign.s);
+        if (rc == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(foreign.s, 0));
+            closeDatabase();
+            why = "it holds a table \"" + name + "\" that is not ours";
+            return OpenResult::NotSettings;
+        }
+        if (rc != SQLITE_DONE) return fail(classify(rc));
+    }
+
+    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly) {
+        // WAL: one sync per write instead of several. FULL: the write survives power loss too.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(OpenResult::Failed);
+        int rc = sqlite3_exec(db_,
+            "CREATE TABLE IF NOT EXISTS settings ("
+            " key TEXT PRIMARY KEY NOT NULL,"
+            " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
+            " value"  // INTEGER for ints, REAL for floats, NULL for a float NaN
+            ") WITHOUT ROWID", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(classify(sqlite3_extended_errcode(db_)));
+    }
+
+    {
+        Stmt load;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &load.s, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = sqlite3_errmsg(db_);
+            if (readOnly && msg.rfind("no such table", 0) == 0) {
+                // A read-only empty database: nothing to load.
+            } else if (msg.rfind("no such column", 0) == 0) {
+                closeDatabase();
+                why = "its settings table has another layout";
+                return OpenResult::NotSettings;
+            } else {
+                return fail(classify(sqlite3_extended_errcode(db_)));
+            }
+        } else {
+            int skipped = 0;
+            while ((rc = sqlite3_step(load.s)) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(load.s, 0));
+                std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(load.s, 0)));
+                const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(load.s, 1));
+                std::string_view kind = kindText ? kindText : "";
+                int type = sqlite3_column_type(load.s, 2);
+                if (kind == "int" && type == SQLITE_INTEGER) {
+                    sqlite3_int64 v = sqlite3_column_int64(load.s, 2);
+                    if (v < INT32_MIN || v > INT32_MAX) { ++skipped; continue; }
+                    values_[key] = static_cast<int>(v);
+                } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                    values_[key] = static_cast<float>(sqlite3_column_double(load.s, 2));
+                } else if (kind == "float" && type == SQLITE_NULL) {
+                    values_[key] = std::nanf("");
+                } else {
+                    ++skipped;
+                }
+            }
+            if (rc != SQLITE_DONE) return fail(classify(rc));
+            if (skipped)
+                report("ignored " + std::to_string(skipped) + " unreadable entr" +
+                       (skipped == 1 ? "y" : "ies") + " in " + path_);
+        }
+    }
+
+    if (readOnly) {
+        closeDatabase();
+        report(path_ + " is read-only; settings changed in this run will not be kept");
+        return OpenResult::Ok;
+    }
+
+    const char* upsert =
+        "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    if (sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
+    return OpenResult::Ok;
+}
+
+bool SettingsStore::moveAside(std::string& aside, std::string& why) {
+    closeDatabase();
+    std::string base = path_ + ".corrupt-" + timestamp();
+    aside = base;
+    for (int n = 2; exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    // A journal left beside the old file would be replayed into the new database.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (exists(path_ + suffix)) fs::rename(path_ + suffix, aside + suffix, ec);
+    fs::remove(path_ + "-shm", ec);
+    return true;
+}
+
+void SettingsStore::closeDatabase() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SettingsStore::~SettingsStore() { closeDatabase(); }
+
+// ---- reads
+
+const StoreValue* SettingsStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int SettingsStore::getInt(std::string_view key, int def) const {
+    const StoreValue* v = find(key);
+    return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
+}
+
+float SettingsStore::getFloat(std::string_view key, float def) const {
+    const StoreValue* v = find(key);
+    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+// ---- writes
+
+void SettingsStore::setInt(std::string_view key, int value) { set(key, StoreValue(value)); }
+void SettingsStore::setFloat(std::string_view key, float value) { set(key, StoreValue(value)); }
+
+void SettingsStore::set(std::string_view key, const StoreValue& value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    else it->second = value;
+    persist(it->first, value);
+    if (listener_) listener_(it->first, value);
+}
+
+void SettingsStore::persist(const std::string& key, const StoreValue& value) {
+    if (!db_) return;
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (std::holds_alternative<int>(value)) {
+        sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 3, std::get<int>(value));
+    } else {
+        float f = std::get<float>(value);
+        sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
+        if (std::isnan(f)) sqlite3_bind_null(upsert_, 3);
+        else sqlite3_bind_double(upsert_, 3, f);
+    }
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) fallBackToMemory("writing \"" + key + "\" failed: " + sqlite3_errstr(rc));
+}
+
+void SettingsStore::fallBackToMemory(const std::string& why) {
+    closeDatabase();
+    report("cannot write to " + path_ + " (" + why +
+           "); keeping settings in memory, changes from now on will not be kept");
+}
+
+}  // namespace ms
