@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -144,12 +145,15 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why) {
 
     {
         Stmt check;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.s, nullptr);
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check.s, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check.s);
         if (rc != SQLITE_ROW) return fail(classify(rc));
         const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
         if (!verdict || std::string(verdict) != "ok") {
+            // The verdict spans lines; the report must stay on one.
             std::string detail = verdict ? verdict : "integrity check failed";
+            std::replace(detail.begin(), detail.end(), '\n', ' ');
+            if (detail.size() > 160) detail = detail.substr(0, 157) + "...";
             closeDatabase();
             why = detail;
             return OpenResult::NotSettings;

@@ -1,0 +1,91 @@
+// Frame cost of the engine core: many behaviours with a frame callback, and many pending
+// delayed calls. "per_behaviour" is the frame time divided by the behaviour count; it should
+// stay flat as the count grows.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+
+namespace {
+
+class Ticker : public ms::Behaviour {
+public:
+    int frames = 0;
+    float travelled = 0;
+
+protected:
+    void update() override {
+        ++frames;
+        travelled += ms::deltaTime();
+    }
+};
+
+class Waiter : public ms::Behaviour {
+public:
+    int fired = 0;
+    void Fire() { ++fired; }
+};
+
+constexpr double kFrame = 1.0 / 60;
+
+void perBehaviour(benchmark::State& state, int64_t behaviours) {
+    state.counters["per_behaviour"] = benchmark::Counter(
+        static_cast<double>(behaviours), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * behaviours);
+}
+
+// Each behaviour on its own object, as in a scene.
+void BM_FrameWithUpdates(benchmark::State& state) {
+    const auto n = state.range(0);
+    ms::Engine engine;
+    std::vector<Ticker*> tickers;
+    for (int64_t i = 0; i < n; ++i)
+        tickers.push_back(engine.createObject("ticker")->addComponent<Ticker>());
+    engine.runFrame(kFrame);  // starts
+    for (auto _ : state) engine.runFrame(kFrame);
+    benchmark::DoNotOptimize(tickers.back()->frames);
+    if (tickers.front()->frames < static_cast<int>(state.iterations()))
+        state.SkipWithError("a behaviour missed its frame callback");
+    perBehaviour(state, n);
+}
+BENCHMARK(BM_FrameWithUpdates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 behaviours holding range(0) delayed calls between them, none due during the run.
+void BM_FrameWithPendingInvokes(benchmark::State& state) {
+    const auto pending = state.range(0);
+    constexpr int64_t kBehaviours = 1000;
+    ms::Engine engine;
+    std::vector<Waiter*> waiters;
+    for (int64_t i = 0; i < kBehaviours; ++i)
+        waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
+    for (int64_t i = 0; i < pending; ++i)
+        waiters[static_cast<size_t>(i % kBehaviours)]->invoke(&Waiter::Fire, 1e6f + static_cast<float>(i));
+    engine.runFrame(kFrame);
+    for (auto _ : state) engine.runFrame(kFrame);
+    for (Waiter* w : waiters)
+        if (w->fired) state.SkipWithError("a delayed call ran early");
+    state.counters["pending"] = static_cast<double>(pending);
+}
+BENCHMARK(BM_FrameWithPendingInvokes)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same 10,000 pending calls while 100 repeating calls come due every frame and are filed
+// again: the cost of keeping the queue ordered.
+void BM_FrameWithDueRepeatingInvokes(benchmark::State& state) {
+    const auto pending = state.range(0);
+    constexpr int64_t kBehaviours = 1000;
+    ms::Engine engine;
+    std::vector<Waiter*> waiters;
+    for (int64_t i = 0; i < kBehaviours; ++i)
+        waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
+    for (int64_t i = 0; i < pending; ++i)
+        waiters[static_cast<size_t>(i % kBehaviours)]->invoke(&Waiter::Fire, 1e6f + static_cast<float>(i));
+    for (int i = 0; i < 100; ++i) waiters[static_cast<size_t>(i)]->invokeRepeating(&Waiter::Fire, 0, 0.001f);
+    engine.runFrame(kFrame);
+    for (auto _ : state) engine.runFrame(kFrame);
+    if (waiters.front()->fired < static_cast<int>(state.iterations()))
+        state.SkipWithError("a repeating call did not run every frame");
+}
+BENCHMARK(BM_FrameWithDueRepeatingInvokes)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
