@@ -1,0 +1,22 @@
+#pragma once
+// Copies of dormant object trees: into a scene being built, or into another dormant tree (a
+// template instance inside a scene or template). References between the copied objects point at
+// the copies; references to anything else are kept.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ms {
+
+class GameObject;
+class Transform;
+
+using MakeObject = std::function<GameObject*(const std::string& name, Transform* parent)>;
+
+// Copies `src`'s flags, transform, components (with their fields) and children into `dst`,
+// which the caller has made. `dst` keeps its name.
+void copyInto(const GameObject& src, GameObject& dst, const MakeObject& make);
+// Copies several trees as roots (parent null), with references across them kept inside the copy.
+std::vector<GameObject*> copyTrees(const std::vector<GameObject*>& roots, const MakeObject& make);
+
+}  // namespace ms
