@@ -624,6 +624,47 @@ private:
     bool tooMany_ = false;
 };
 
+// The number of objects a list of object entries expands to, template instances included, so that
+// a file that would make too many is refused before anything is made. Broken entries count 1;
+// their errors come from the real pass.
+class Counter {
+public:
+    explicit Counter(Assets& assets) : assets_(assets) {}
+    size_t list(const json& objects, int depth) {
+        size_t n = 0;
+        if (!objects.is_array() || depth > SceneLimits::kMaxObjectDepth) return 0;
+        for (auto& o : objects) {
+            n += node(o, depth);
+            if (n > SceneLimits::kMaxObjects) break;
+        }
+        return n;
+    }
+
+private:
+    size_t node(const json& j, int depth) {
+        if (!j.is_object()) return 0;
+        size_t n = 1;
+        if (auto t = j.find("template"); t != j.end() && t->is_string() && Assets::isPlainName(t->get<std::string>())) {
+            if (auto tmpl = assets_.templ(t->get<std::string>())) {
+                auto [it, fresh] = counts_.emplace(tmpl.get(), 0);
+                if (fresh) it->second = countTree(tmpl->root());
+                n = it->second;
+            }
+        }
+        if (auto c = j.find("children"); c != j.end()) n += list(*c, depth + 1);
+        return n;
+    }
+    Assets& assets_;
+    std::map<const Template*, size_t> counts_;
+};
+
+bool withinObjectLimit(const json& objects, const std::string& file, Assets& assets, std::vector<std::string>& errors) {
+    if (Counter(assets).list(objects, 1) <= SceneLimits::kMaxObjects) return true;
+    errors.push_back(formatError(file, "/objects", "more than " + std::to_string(SceneLimits::kMaxObjects) +
+                                                       " objects in one file (template instances included)"));
+    return false;
+}
+
 bool checkTopLevel(const json& doc, const std::string& file, std::vector<std::string>& errors) {
     if (!doc.is_object()) {
         errors.push_back(formatError(file, "", std::string("expected an object {\"objects\": [...]}, got ") + jsonKindName(doc)));
@@ -664,6 +705,7 @@ std::unique_ptr<SceneData> parseSceneJson(const json& doc, const std::string& fi
     size_t before = errors.size();
     auto data = std::make_unique<SceneData>();
     if (!checkTopLevel(doc, file, errors)) return nullptr;
+    if (!withinObjectLimit(doc["objects"], file, assets, errors)) return nullptr;
     Loader loader(assets, file, SceneFileAccess::holder(*data), errors);
     const json& objects = doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i)
@@ -734,6 +776,10 @@ std::shared_ptr<Template> parseTemplate(const json& doc, const std::string& name
         return nullptr;
     }
     ++gTemplateDepth;
+    if (!withinObjectLimit(objects, file, assets, errors)) {
+        --gTemplateDepth;
+        return nullptr;
+    }
     auto tmpl = std::make_shared<Template>(name);
     {
         Loader loader(assets, file, *tmpl, errors);
