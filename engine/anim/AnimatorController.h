@@ -90,9 +90,8 @@ public:
 
     int findParameter(const std::string& n) const;
 
-    // Throws std::runtime_error naming `where` (the file), the place and what was expected.
-    static std::shared_ptr<AnimatorController> fromJson(const std::string& name, const nlohmann::json& j,
-                                                        const std::string& where);
+    // On bad input returns null and adds "<pointer>: <what was expected>" to `errors`.
+    static std::shared_ptr<AnimatorController> fromJson(const nlohmann::json& j, std::vector<std::string>& errors);
 };
 
 }  // namespace ms

@@ -14,6 +14,8 @@
 
 namespace ms {
 
+class Assets;
+
 class AudioClip final : public Asset {
 public:
     static constexpr const char* kKind = "sound";
@@ -28,12 +30,10 @@ public:
     // A named clip of synthesised tone (tests, placeholders).
     static std::shared_ptr<AudioClip> tone(const std::string& name, float seconds, float frequency = 440,
                                            const std::string& waveform = "sine", float volume = 0.5f);
-    // Parses a WAV file's bytes; throws std::runtime_error naming `where` on bad data.
-    static std::shared_ptr<AudioClip> fromWav(const std::string& name, const std::vector<unsigned char>& bytes,
-                                              const std::string& where);
-    // `dir` is the folder of the description (for "wav"); the file name must stay inside it.
-    static std::shared_ptr<AudioClip> fromJson(const std::string& name, const nlohmann::json& j,
-                                               const std::string& where, const std::string& dir);
+    // Parses a WAV file's bytes; on bad data returns null and adds the reason to `errors`.
+    static std::shared_ptr<AudioClip> fromWav(const std::string& bytes, std::vector<std::string>& errors);
+    // "wav" files are read through `assets` from its sounds folder (plain names only).
+    static std::shared_ptr<AudioClip> fromJson(const nlohmann::json& j, Assets* assets, std::vector<std::string>& errors);
 };
 
 }  // namespace ms

@@ -4,6 +4,7 @@
 // "mainTextureOffset": [x, y]}; every key is optional.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,10 +21,11 @@ public:
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};
 
-    static std::shared_ptr<Material> fromJson(const std::string& name, const nlohmann::json& j,
-                                              const std::string& where);
-    // Reads a colour as [r,g,b], [r,g,b,a] (0..1) or "#rrggbb" / "#rrggbbaa"; throws naming `where`.
-    static Color parseColor(const nlohmann::json& j, const std::string& where);
+    // On bad input returns null and adds "<pointer>: <what was expected>" to `errors`.
+    static std::shared_ptr<Material> fromJson(const nlohmann::json& j, std::vector<std::string>& errors);
+    // Reads a colour as [r,g,b], [r,g,b,a] (0..1) or "#rrggbb" / "#rrggbbaa"; on bad input adds
+    // "<pointer>: ..." to `errors` and returns white.
+    static Color parseColor(const nlohmann::json& j, const std::string& pointer, std::vector<std::string>& errors);
 };
 
 }  // namespace ms

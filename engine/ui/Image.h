@@ -29,7 +29,6 @@ public:
     Color drawColor() const;
 
 private:
-    friend struct ImageReflect;
     float fillAmount_ = 1;
 };
 

@@ -32,7 +32,6 @@ public:
     void onDrag(const PointerEvent&) override;
 
 private:
-    friend struct SliderReflect;
     float clampValue(float v) const;
     void setFromPointer(const PointerEvent& e);
     void set(float v, bool notify);

@@ -1,0 +1,129 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Modules.h"
+
+namespace ms {
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
+
+AudioSystem::~AudioSystem() {
+    for (auto& v : voices_) backend_->stop(v.id);
+}
+
+AudioSystem& AudioSystem::of(Engine& e) {
+    if (auto* m = e.module<AudioSystem>()) return *m;
+    addPresentationModules(e);
+    return *e.module<AudioSystem>();
+}
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
+    for (auto& v : voices_) backend_->stop(v.id);
+    backend_ = b ? std::move(b) : std::make_unique<SilentAudioBackend>();
+    for (auto& v : voices_) backend_->start(v);
+}
+
+void AudioSystem::setListenerVolume(float v) {
+    if (std::isnan(v)) return;
+    v = clamp01(v);
+    if (v == listenerVolume_) return;
+    listenerVolume_ = v;
+    if (Engine::exists()) Engine::current().events().write("volume", {{"value", v}});
+    refreshAll();
+}
+
+void AudioSystem::setPaused(bool p) {
+    if (p == paused_) return;
+    paused_ = p;
+    refreshAll();
+}
+
+const Voice* AudioSystem::voice(int id) const {
+    for (auto& v : voices_) if (v.id == id) return &v;
+    return nullptr;
+}
+
+std::vector<const Voice*> AudioSystem::voicesOf(const std::string& clipName) const {
+    std::vector<const Voice*> out;
+    for (auto& v : voices_) if (v.clip && v.clip->name() == clipName) out.push_back(&v);
+    return out;
+}
+
+int AudioSystem::startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, bool oneShot, float volumeScale) {
+    if (!clip) return 0;
+    Voice v;
+    v.id = nextVoice_++;
+    v.source = src.id();
+    v.clip = std::move(clip);
+    v.oneShot = oneShot;
+    v.loop = !oneShot && src.loop;
+    v.volumeScale = oneShot ? std::max(0.0f, std::isfinite(volumeScale) ? volumeScale : 0.0f) : 1.0f;
+    v.volume = src.effectiveVolume() * v.volumeScale;
+    v.pitch = src.pitch();
+    v.paused = src.paused_ || paused_;
+    voices_.push_back(v);
+    backend_->start(voices_.back());
+    return v.id;
+}
+
+void AudioSystem::stopVoice(int id) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+    if (it == voices_.end()) return;
+    voices_.erase(it);
+    backend_->stop(id);
+}
+
+void AudioSystem::stopVoicesOf(const AudioSource& src) {
+    std::vector<int> ids;
+    for (auto& v : voices_) if (v.source == src.id()) ids.push_back(v.id);
+    for (int id : ids) stopVoice(id);
+}
+
+void AudioSystem::refresh(const AudioSource& src) {
+    for (auto& v : voices_) {
+        if (v.source != src.id()) continue;
+        float vol = src.effectiveVolume() * v.volumeScale;
+        bool paused = src.paused_ || paused_;
+        bool loop = v.oneShot ? false : src.loop;
+        if (vol == v.volume && src.pitch() == v.pitch && paused == v.paused && loop == v.loop) continue;
+        v.volume = vol;
+        v.pitch = src.pitch();
+        v.paused = paused;
+        v.loop = loop;
+        backend_->update(v);
+    }
+}
+
+void AudioSystem::refreshAll() {
+    for (AudioSource* s : AudioSource::all()) refresh(*s);
+}
+
+void AudioSystem::lateFrame() {
+    float dt = Engine::exists() ? Engine::current().unscaledDeltaTime() : 0.0f;
+    for (AudioSource* s : std::vector<AudioSource*>(AudioSource::all())) {
+        if (s->delay_ < 0) continue;
+        s->delay_ -= dt;
+        if (s->delay_ <= 0) {
+            s->delay_ = -1;
+            s->play();
+        }
+    }
+    refreshAll();   // picks up fields set directly (mute, loop)
+    std::vector<int> ended;
+    for (auto& v : voices_) {
+        auto* src = dynamic_cast<AudioSource*>(Object::resolve(v.source));
+        if (!src || !src->isActiveAndEnabled()) { ended.push_back(v.id); continue; }
+        if (v.paused) continue;
+        float len = v.clip->length();
+        v.position += dt * std::abs(v.pitch);
+        if (v.position < len) continue;
+        if (v.loop && len > 0) v.position = std::fmod(v.position, len);
+        else ended.push_back(v.id);
+    }
+    for (int id : ended) stopVoice(id);
+}
+
+}  // namespace ms

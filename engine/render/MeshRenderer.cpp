@@ -1,0 +1,40 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "engine/reflect/Reflect.h"
+
+namespace ms {
+
+namespace {
+std::vector<MeshRenderer*>& live() {
+    static std::vector<MeshRenderer*> v;
+    return v;
+}
+}  // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return live(); }
+void MeshRenderer::onEnable() { live().push_back(this); }
+void MeshRenderer::onDisable() { std::erase(live(), this); }
+
+void MeshRenderer::setMaterial(const std::shared_ptr<Material>& m, int slot) {
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) >= materials.size()) materials.resize(static_cast<size_t>(slot) + 1);
+    materials[static_cast<size_t>(slot)] = m;
+}
+
+Color MeshRenderer::color() const {
+    const Material* m = material();
+    return m ? m->color : Color{};
+}
+
+MS_ENUM(PrimitiveShape, {"Box", PrimitiveShape::Box}, {"Sphere", PrimitiveShape::Sphere},
+        {"Capsule", PrimitiveShape::Capsule}, {"Cylinder", PrimitiveShape::Cylinder}, {"Plane", PrimitiveShape::Plane});
+
+MS_REFLECT(MeshRenderer, Behaviour) {
+    t.field("shape", &MeshRenderer::shape);
+    t.field("materials", &MeshRenderer::materials);
+    t.field("castShadows", &MeshRenderer::castShadows);
+}
+
+}  // namespace ms

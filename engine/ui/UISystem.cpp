@@ -1,0 +1,250 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Modules.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace ms {
+
+UISystem::UISystem() {
+    if (!Engine::exists()) return;
+    if (auto* in = Engine::current().module<InputSystem>()) {
+        input_ = in;
+        listenerId_ = in->addPointerListener([this](const PointerInput& p) {
+            switch (p.kind) {
+                case PointerEventKind::Down: pointerDown(p.position, p.pointerId); break;
+                case PointerEventKind::Move: pointerMove(p.position, p.pointerId); break;
+                case PointerEventKind::Up: pointerUp(p.position, p.pointerId); break;
+            }
+        });
+    }
+}
+
+UISystem::~UISystem() {
+    if (input_ && Engine::exists() && Engine::current().module<InputSystem>() == input_)
+        input_->removePointerListener(listenerId_);
+}
+
+UISystem& UISystem::of(Engine& e) {
+    if (auto* m = e.module<UISystem>()) return *m;
+    addPresentationModules(e);
+    return *e.module<UISystem>();
+}
+
+Vec2 UISystem::screenSize() const {
+    if (!Engine::exists()) return {1280, 720};
+    return RenderSystem::of(Engine::current()).screenSize();
+}
+
+namespace {
+// Active canvases, back to front (lower sorting order first, then the order they were enabled).
+std::vector<Canvas*> canvasesBackToFront() {
+    std::vector<Canvas*> cs;
+    for (Canvas* c : Canvas::all())
+        if (c->isActiveAndEnabled()) cs.push_back(c);
+    std::stable_sort(cs.begin(), cs.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return cs;
+}
+
+// Widgets of a canvas in drawing order (depth first), skipping those of nested canvases.
+template <class F> void walkCanvas(const Canvas* canvas, GameObject* go, F&& fn) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* c = go->getComponent<Canvas>(); c && c != canvas) return;
+    fn(go);
+    Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) walkCanvas(canvas, t->child(i)->gameObject(), fn);
+}
+}  // namespace
+
+Image* UISystem::raycast(Vec2 p) const {
+    Vec2 screen = screenSize();
+    auto cs = canvasesBackToFront();
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+        Image* hit = nullptr;   // the last one drawn wins
+        walkCanvas(*it, (*it)->gameObject(), [&](GameObject* go) {
+            auto* img = go->getComponent<Image>();
+            if (!img || !img->enabled() || !img->raycastTarget) return;
+            auto* rt = go->getComponent<RectTransform>();
+            if (rt && rt->screenRect(screen).contains(p)) hit = img;
+        });
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+GameObject* UISystem::handlerObjectFor(Image* hit) const {
+    for (Transform* t = hit->gameObject()->transform(); t; t = t->parent()) {
+        GameObject* g = t->gameObject();
+        for (auto* h : g->getComponents<PointerHandler>())
+            if (h->isActiveAndEnabled()) return g;
+        if (g->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+PointerEvent UISystem::eventFor(const Press& p, Vec2 pos, const PointerHandler* h) const {
+    PointerEvent e;
+    e.position = pos;
+    e.pressPosition = p.pressPosition;
+    e.delta = pos - p.last;
+    e.dragging = p.dragging;
+    if (h)
+        if (auto* rt = h->gameObject()->getComponent<RectTransform>()) e.rect = rt->screenRect(screenSize());
+    return e;
+}
+
+namespace {
+template <class F> void eachHandler(GameObject* go, F&& fn) {
+    if (!go) return;
+    std::vector<Ref<PointerHandler>> hs;
+    for (auto* h : go->getComponents<PointerHandler>()) hs.emplace_back(h);
+    for (auto& r : hs)
+        if (PointerHandler* h = r.get(); h && h->isActiveAndEnabled()) fn(h);
+}
+}  // namespace
+
+void UISystem::pointerDown(Vec2 p, int id) {
+    if (presses_.count(id)) pointerUp(presses_[id].last, id);
+    Image* hit = raycast(p);
+    if (!hit) return;
+    GameObject* target = handlerObjectFor(hit);
+    if (!target) return;
+    Press press;
+    press.object = target;
+    press.pressPosition = press.last = p;
+    presses_[id] = press;
+    eachHandler(target, [&](PointerHandler* h) {
+        PointerEvent e = eventFor(press, p, h);
+        e.pointerId = id;
+        h->onPointerDown(e);
+    });
+}
+
+void UISystem::pointerMove(Vec2 p, int id) {
+    auto it = presses_.find(id);
+    if (it == presses_.end()) return;
+    Press& press = it->second;
+    GameObject* target = press.object.get();
+    if (!target) { presses_.erase(it); return; }
+    bool begin = false;
+    if (!press.dragging && glm::length(p - press.pressPosition) > kDragThreshold) {
+        press.dragging = true;
+        begin = true;
+    }
+    Press snapshot = press;
+    press.last = p;
+    eachHandler(target, [&](PointerHandler* h) {
+        PointerEvent e = eventFor(snapshot, p, h);
+        e.pointerId = id;
+        if (begin) h->onBeginDrag(e);
+        if (snapshot.dragging) h->onDrag(e);
+    });
+}
+
+void UISystem::pointerUp(Vec2 p, int id) {
+    auto it = presses_.find(id);
+    if (it == presses_.end()) return;
+    Press press = it->second;
+    presses_.erase(it);
+    GameObject* target = press.object.get();
+    if (!target) return;
+    if (press.last != p) {
+        Press moved = press;
+        eachHandler(target, [&](PointerHandler* h) {
+            PointerEvent e = eventFor(moved, p, h);
+            e.pointerId = id;
+            if (moved.dragging) h->onDrag(e);
+        });
+    }
+    ObjectId targetId = target->id();
+    eachHandler(target, [&](PointerHandler* h) {
+        PointerEvent e = eventFor(press, p, h);
+        e.pointerId = id;
+        h->onPointerUp(e);
+        if (press.dragging) h->onEndDrag(e);
+    });
+    // A click needs the release over the object that took the press.
+    if (!Object::resolve(targetId)) return;
+    Image* hit = raycast(p);
+    if (hit && handlerObjectFor(hit) == target) {
+        eachHandler(target, [&](PointerHandler* h) {
+            PointerEvent e = eventFor(press, p, h);
+            e.pointerId = id;
+            h->onPointerClick(e);
+        });
+    }
+}
+
+bool UISystem::click(const std::string& path, std::string& error) {
+    if (path.empty()) { error = "empty widget path"; return false; }
+    Engine& eng = Engine::current();
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    GameObject* found = nullptr;
+    eng.forEachObject([&](GameObject& g) {
+        if (g.transform()->parent() || g.name() != rootName || !g.activeInHierarchy()) return true;
+        if (slash == std::string::npos) { found = &g; return false; }
+        if (Transform* t = g.transform()->find(path.substr(slash + 1))) {
+            found = t->gameObject();
+            return false;
+        }
+        return true;
+    });
+    if (!found) { error = "no object '" + path + "'"; return false; }
+    if (!found->activeInHierarchy()) { error = "object '" + path + "' is not active"; return false; }
+    auto handlers = found->getComponents<PointerHandler>();
+    if (handlers.empty()) { error = "object '" + path + "' has no button or other widget that takes clicks"; return false; }
+    Press press;
+    press.object = found;
+    Rect r;
+    if (auto* rt = found->getComponent<RectTransform>()) r = rt->screenRect(screenSize());
+    press.pressPosition = press.last = r.center();
+    ObjectId id = found->id();
+    eachHandler(found, [&](PointerHandler* h) { h->onPointerDown(eventFor(press, press.pressPosition, h)); });
+    if (!Object::resolve(id)) return true;
+    eachHandler(found, [&](PointerHandler* h) { h->onPointerUp(eventFor(press, press.pressPosition, h)); });
+    if (!Object::resolve(id)) return true;
+    eachHandler(found, [&](PointerHandler* h) { h->onPointerClick(eventFor(press, press.pressPosition, h)); });
+    return true;
+}
+
+std::vector<UIDrawItem> UISystem::drawList() const {
+    std::vector<UIDrawItem> out;
+    Vec2 screen = screenSize();
+    for (Canvas* c : canvasesBackToFront()) {
+        float scale = c->scaleFactor(screen);
+        walkCanvas(c, c->gameObject(), [&](GameObject* go) {
+            auto* rt = go->getComponent<RectTransform>();
+            if (!rt) return;
+            if (auto* img = go->getComponent<Image>(); img && img->enabled()) {
+                UIDrawItem d;
+                d.kind = UIDrawItem::ImageItem;
+                d.rect = rt->screenRect(screen);
+                d.color = img->drawColor();
+                d.image = img;
+                d.scale = scale;
+                out.push_back(d);
+            }
+            if (auto* tx = go->getComponent<Text>(); tx && tx->enabled()) {
+                UIDrawItem d;
+                d.kind = UIDrawItem::TextItem;
+                d.rect = rt->screenRect(screen);
+                d.color = tx->color;
+                d.text = tx;
+                d.scale = scale;
+                out.push_back(d);
+            }
+        });
+    }
+    return out;
+}
+
+MS_REFLECT(PointerHandler, Behaviour) {}
+
+}  // namespace ms
