@@ -229,6 +229,27 @@ Value callOp(Object& o, const std::string& op, const std::vector<Value>& args) {
                        std::to_string(args.size()) + " given");
 }
 
+namespace {
+bool valueFitsKind(const Value& v, FieldKind k) {
+    switch (k) {
+        case FieldKind::Bool: return v.is<bool>();
+        case FieldKind::Int: return v.is<int>();
+        case FieldKind::Float: return v.isNumber();
+        case FieldKind::String: return v.is<std::string>();
+        case FieldKind::Enum: return v.is<int>() || v.is<std::string>();
+        case FieldKind::Vec2: return v.is<Vec2>();
+        case FieldKind::Vec3: return v.is<Vec3>();
+        case FieldKind::Vec4: return v.is<Vec4>();
+        case FieldKind::Color: return v.is<Color>();
+        case FieldKind::Object: return v.is<ObjectId>();
+        case FieldKind::Asset: return v.is<std::shared_ptr<Asset>>();
+        case FieldKind::Record: return v.is<Record>();
+        case FieldKind::List: case FieldKind::Curve: return v.is<ValueList>();
+    }
+    return false;
+}
+}  // namespace
+
 int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
     if (!target.activeInHierarchy()) return 0;
     int n = 0;
@@ -246,6 +267,11 @@ int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
         if (ops.empty()) continue;
         const OpInfo* chosen = ops.front();
         for (auto* c : ops) if (c->args.size() == (arg.isNull() ? 0u : 1u)) chosen = c;
+        // Between one-argument overloads (ApplyDamage(record) beside ApplyDamage(int)) the one
+        // whose parameter takes the value's kind wins, so a record never lands in an int.
+        if (!arg.isNull())
+            for (auto* c : ops)
+                if (c->args.size() == 1 && valueFitsKind(arg, c->args[0].kind)) { chosen = c; break; }
         std::vector<Value> args;
         if (!chosen->args.empty()) args.push_back(arg);
         chosen->call(o, args);

@@ -1,0 +1,56 @@
+#include "engine/services/Analytics.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace ms {
+
+const char* progressionStatusName(ProgressionStatus s) {
+    switch (s) {
+        case ProgressionStatus::Start: return "Start";
+        case ProgressionStatus::Complete: return "Complete";
+        case ProgressionStatus::Fail: return "Fail";
+    }
+    return "Start";
+}
+
+Analytics* Analytics::instance() {
+    if (!Engine::exists()) return nullptr;
+    return Engine::current().module<Analytics>();
+}
+
+LocalAnalytics::LocalAnalytics(std::string filePath) : path_(std::move(filePath)) {}
+
+std::string LocalAnalytics::fileIn(const std::string& dataDir) {
+    return (std::filesystem::path(dataDir) / "analytics.jsonl").string();
+}
+
+void LocalAnalytics::initialize() { started_ = true; }
+
+void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::string& text) {
+    if (!started_) return;
+    recorded_.push_back({status, text});
+    const char* name = progressionStatusName(status);
+    if (Engine::exists()) Engine::current().events().write("analytics", {{"status", name}, {"text", text}});
+    if (path_.empty() || !fileHealthy_) return;
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path_);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::app);
+    long long unixTime = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+    nlohmann::json line = {{"time", unixTime}, {"status", name}, {"text", text}};
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    if (!out) {
+        // Said once; the run goes on with the events in memory and in the event log.
+        fileHealthy_ = false;
+        std::cerr << "analytics: cannot write " << path_ << "; events are no longer saved to it\n";
+    }
+}
+
+}  // namespace ms

@@ -1,0 +1,86 @@
+#pragma once
+// The weapon kit's projectiles and launchers. A projectile flies along its forward direction
+// each physics step, casting ahead through the physics world so that fast shots do not pass
+// through thin targets; what it hits receives "ApplyDamage" with a DamageRecord. A homing
+// projectile turns towards its target while its launcher's homing switch is on.
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Template.h"
+#include "engine/services/DamageRecord.h"
+
+namespace ms {
+
+class ObjectPool;
+class ProjectileLauncher;
+
+class Projectile : public Behaviour {
+public:
+    float speed = 40;          // m/s
+    float lifetime = 5;        // seconds of game time, then it is removed
+    int damage = 10;
+    float radius = 0;          // 0: a ray; above 0: a sphere of this radius is swept
+    bool homing = false;
+    float turnSpeed = 180;     // degrees per second while homing
+    Ref<Transform> target;
+    Ref<GameObject> owner;     // never hit; carried in the damage record
+    int hitMask = -1;          // layer bits it can hit
+    bool hitTriggers = false;
+    std::shared_ptr<Template> hitEffect;
+    float hitEffectLifetime = 1;
+
+    // Set by the launcher that fired it (its homing switch steers this projectile).
+    Ref<ProjectileLauncher> launcher;
+    Ref<ObjectPool> pool;      // returned here instead of being removed
+
+    float age() const { return age_; }
+    bool spent() const { return spent_; }
+    // Ends the flight: back to its pool, or removed.
+    void Despawn();
+
+    void onCollisionEnter(const Collision& c) override;
+    void onTriggerEnter(Collider* other) override;
+
+protected:
+    void onEnable() override;
+    void fixedUpdate() override;
+
+private:
+    bool steering() const;
+    void hit(Collider& collider, const Vec3& point);
+    float age_ = 0;
+    bool spent_ = false;
+};
+
+class ProjectileLauncher : public Behaviour {
+public:
+    std::shared_ptr<Template> projectile;
+    Ref<Transform> launchPoint;  // null: this object
+    Ref<Transform> target;
+    bool homing = true;          // the switch: launched projectiles home on the target while it is on
+    int damage = -1;             // -1: the projectile template's own damage
+    float speed = -1;            // -1: the projectile template's own speed
+    float fireRate = 1;          // seconds between shots while autoFire is on
+    bool autoFire = false;
+    Ref<ObjectPool> pool;        // copies come from here when set
+    Ref<GameObject> owner;       // null: this object's root
+
+    // Fires one copy from the launch point, aimed at the target when there is one. Returns it,
+    // or null without a template.
+    GameObject* Launch();
+    void Fire() { Launch(); }
+    void SetHoming(bool on) { homing = on; }
+
+protected:
+    void update() override;
+
+private:
+    float nextShot_ = 0;
+};
+
+// An instant shot along a ray: the first collider hit (ignoring `owner` and its children) gets
+// "ApplyDamage". Returns the object hit, or null.
+GameObject* fireRay(const Vec3& origin, const Vec3& direction, float maxDistance, const DamageRecord& record,
+                    int layerMask = -1);
+
+}  // namespace ms
