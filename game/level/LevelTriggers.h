@@ -1,0 +1,34 @@
+#pragma once
+// Per-level switches: robot powers unlocked by level, the "will be Unlocked" notices, the
+// voice-over cue after kills, and the time-stop switches of the level interface.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
+
+class LevelTriggers : public ms::Behaviour {
+public:
+    static ms::Ref<LevelTriggers> Instance;
+
+    int level = 0;
+    ms::Ref<ms::GameObject> carTransformation, jetTransformation;
+    std::vector<ms::Ref<ms::GameObject>> powers;   // covers over the four power buttons
+    ms::Ref<ms::AudioSource> voiceAudiosource;
+    std::vector<std::shared_ptr<ms::AudioClip>> RobotvoiceoverSOunds;
+    ms::Ref<ms::GameObject> unlockinfobtn;
+    ms::Ref<ms::Text> unlockinfobtntext;
+
+    void playsound();
+    void VoiceOverSOunds();
+    void UnlockBtn(int num);
+    void LevelFailed();
+    void Stoptime();
+    void CancelVideo();
+    void RobotPower();
+
+protected:
+    void awake() override;
+    void start() override;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The preference manager: the game's door to the stored coins, potions, levels won and a few
+// settings. One sits in every scene that touches them; the others reach it through `instance`.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+class playerPreferenceManagerScript : public ms::Behaviour {
+public:
+    // The first live preference manager; reads null once its scene has been unloaded.
+    static ms::Ref<playerPreferenceManagerScript> instance;
+
+    // Key names. Each holds its own name; the accessors always go through these.
+    std::string timesPlayedString = "timesPlayedString";
+    std::string pistolSelectIndex = "pistolSelectIndex";
+    std::string heavySelectIndex = "heavySelectIndex";
+    std::string exHeavySelectIndex = "exHeavySelectIndex";
+    std::string totalCoins = "totalCoins";
+    std::string totalGolds = "totalGolds";
+    std::string totalHealth = "totalHealth";
+    std::string totalDeaths = "totalDeaths";
+    std::string totalScore = "totalScore";
+    std::string totalPlatinum = "totalPlatinum";
+    std::string totalLevel = "totalLevel";
+    std::string slidevalue = "slidevalue";
+    std::string InputType = "InputType";
+    std::string TouchSensitivity = "TouchSensitivity";
+    std::string GyroSensitivity = "GyroSensitivity";
+    std::string MusicSensitivity = "MusicSensitivity";
+    std::string SoundSensitivity = "SoundSensitivity";
+
+    // Get reads the stored value (0 when absent); Set* with an amount adds it (negative spends).
+    int GetTotalGolds();
+    void SetTotalGolds(int a);
+    int GettotalHealth();
+    void SettotalHealth(int a);
+    int GetTotalLevels();
+    void SetTotalLevels(int a);
+    int GetTotalCoins();
+    void SetTotalCoins(int a);   // also adds to the score
+    int GetTotalScore();
+    void SetTotalScore(int a);
+    int GetTotalPlatinum();
+    void SetTotalPlatinum(int a);
+    int GetTotalDeaths();
+    void SetTotalDeaths(int a);
+    float GetSlideValue();
+    void SetSlideValue(float a);
+    int GetTimesPLayed();
+    void SetTimesPlayed();
+
+    // These store the value given.
+    int GetpistolSelectIndex();
+    void SetpistolSelectIndex(int a);
+    int GetheavySelectIndex();
+    void SetheavySelectIndex(int a);
+    int GetexHeavySelectIndex();
+    void SetexHeavySelectIndex(int a);
+    int getInput();
+    void setInput(int input);
+    int getTouchSensitivity();
+    void setTouchSensitivity(int input);
+    int getGyroSensitivity();
+    void setGyroSensitivity(int input);
+    float getMusicSensitivity();
+    void setMusicSensitivity(float input);
+    float getSoundSensitivity();
+    void setSoundSensitivity(float input);
+
+protected:
+    void awake() override;
+
+private:
+    int addInt(const std::string& key, int a);
+};
