@@ -60,6 +60,7 @@ float evaluateEase(Ease ease, float t) {
 
 uint32_t Tweener::add(TweenItem item) {
     item.id = next_++;
+    item.createdFrame = engine().frameCount();
     items_.push_back(std::move(item));
     return items_.back().id;
 }
@@ -109,9 +110,10 @@ void Tweener::apply(TweenItem& it, float e) {
 
 void Tweener::update() {
     const float scaled = engine().deltaTime(), unscaled = engine().unscaledDeltaTime();
+    const int frame = engine().frameCount();
     // Indices, not references: completions may start tweens on this object and grow the list.
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].dead) continue;
+        if (items_[i].dead || items_[i].createdFrame == frame) continue;
         float dt = items_[i].unscaled ? unscaled : scaled;
         if (items_[i].delay > 0) {
             items_[i].delay -= dt;

@@ -8,7 +8,7 @@
 // The tweens of an object live in a Tweener component that the first tween adds to it, so they
 // end with the object and pause while it is inactive. They run on scaled game time (frozen at a
 // time scale of 0) unless setUnscaled() is asked for. A tween starts from the value the
-// transform has when it is created and advances from the next frame on.
+// transform has when it is created and first advances in the next frame.
 //
 // Loops: Once; Clamp (restart from the start, `count` passes); PingPong (there and back is one
 // loop). A count of 0 or less loops for ever; a tween that loops for ever never completes.
@@ -116,6 +116,7 @@ struct TweenItem {
     bool unscaled = false;
     bool completeOnRepeat = false;
     bool dead = false;
+    int createdFrame = -1;           // it does not advance in the frame that made it
     float speed = 0;                 // > 0: duration comes from the distance
     std::function<void()> onComplete;
     std::function<void(float)> onUpdate;

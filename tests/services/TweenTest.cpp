@@ -51,7 +51,6 @@ TEST(Ease, CurvesAtAFewPoints) {
 TEST_F(TweenFixture, ScaleReachesTargetAndCompletesOnce) {
     int done = 0;
     Tween::scale(*go, Vec3(0), 0.5f).setOnComplete([&] { ++done; });
-    frames(1);   // the tween starts advancing on the frame after it was made
     frames(2);
     EXPECT_NEAR(go->transform()->localScale().x, 0.6f, 1e-4);  // 0.2 of 0.5 s gone
     frames(5);
@@ -64,7 +63,6 @@ TEST_F(TweenFixture, PingPongGoesThereAndBackForEver) {
     go->transform()->setLocalScale(Vec3(1));
     int done = 0;
     Tween::scale(*go, Vec3(2), 1.0f).setLoopPingPong().setOnComplete([&] { ++done; });
-    frames(1);
     std::vector<float> xs;
     for (int i = 0; i < 8; ++i) {
         frames(5);  // half a second
@@ -79,7 +77,6 @@ TEST_F(TweenFixture, PingPongGoesThereAndBackForEver) {
 TEST_F(TweenFixture, CountedPingPongEndsAtTheStart) {
     int done = 0;
     Tween::moveLocal(*go, Vec3(0, 4, 0), 0.5f).setLoopPingPong(2).setOnComplete([&] { ++done; });
-    frames(1);
     frames(19);  // 1.9 s: still on the second trip back
     EXPECT_EQ(done, 0);
     frames(2);
@@ -91,7 +88,6 @@ TEST_F(TweenFixture, RotateZAtASpeedRocksBothWays) {
     // A button turned to +2 degrees that rocks to -2 at 35 degrees a second.
     go->transform()->setLocalEulerAngles(Vec3(0, 0, 2));
     auto h = Tween::rotateZ(*go, -2, 1).setSpeed(35).setLoopPingPong();
-    frames(1);
     frames(4, 4.0 / 35 / 4);  // one leg
     EXPECT_NEAR(deltaAngle(go->transform()->localEulerAngles().z, -2), 0, 1e-2);
     frames(4, 4.0 / 35 / 4);  // and back
@@ -106,7 +102,7 @@ TEST_F(TweenFixture, PausedTimeFreezesUnlessUnscaled) {
     engine.setTimeScale(0);
     frames(6);
     EXPECT_EQ(go->transform()->localPosition().x, 0.0f);
-    EXPECT_NEAR(other->transform()->localPosition().x, 0.5f, 1e-4);
+    EXPECT_NEAR(other->transform()->localPosition().x, 0.6f, 1e-4);
 }
 
 TEST_F(TweenFixture, CompletionByOperationNameAndCancel) {
