@@ -1,0 +1,247 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/reflect/Reflect.h"
+
+namespace ms {
+
+MS_REFLECT(CharacterController, Collider) {
+    t.field("height", &CharacterController::height);
+    t.field("radius", &CharacterController::radius);
+    t.field("slopeLimit", &CharacterController::slopeLimit);
+    t.field("stepOffset", &CharacterController::stepOffset);
+    t.field("skinWidth", &CharacterController::skinWidth);
+    t.field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+using detail::bt;
+using detail::ColliderSlot;
+using detail::ObjectInfo;
+using detail::toVec;
+
+namespace {
+
+struct Hit {
+    bool hit = false;
+    float fraction = 1;
+    Vec3 normal{0};
+};
+
+// Sweeps of the controller's capsule against what it can stand on or bump into: solid colliders
+// in layers that collide with its own, never itself or triggers.
+struct Sweeper {
+    PhysicsWorld::Impl& m;
+    const btCollisionObject* self;
+    btConvexShape* shape;
+    int layer;
+
+    bool blocks(const btCollisionObject* o) const {
+        if (o == self || !o->hasContactResponse()) return false;
+        int info = o->getUserIndex();
+        if (info < 0) return false;
+        return (m.ignore[layer] & (1u << ObjectInfo::layer(info))) == 0;
+    }
+
+    Hit sweep(const Vec3& from, const Vec3& to) const {
+        Hit h;
+        Vec3 d = to - from;
+        if (glm::dot(d, d) < 1e-12f) return h;
+        struct Closest : btCollisionWorld::ConvexResultCallback {
+            const Sweeper* s;
+            btVector3 dir;
+            Hit best;
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+                btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                // Surfaces it is already leaving do not stop it.
+                if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
+                if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+                m_closestHitFraction = r.m_hitFraction;
+                best.hit = true;
+                best.fraction = r.m_hitFraction;
+                best.normal = glm::normalize(toVec(n));
+                return r.m_hitFraction;
+            }
+        } cb;
+        cb.s = this;
+        cb.dir = bt(glm::normalize(d));
+        btTransform a(btQuaternion::getIdentity(), bt(from)), b(btQuaternion::getIdentity(), bt(to));
+        m.world.convexSweepTest(shape, a, b, cb);
+        return cb.best;
+    }
+
+    // Pushes the capsule at `pos` out of anything it has sunk into.
+    Vec3 recover(btCollisionObject* obj, Vec3 pos) const {
+        for (int iter = 0; iter < 4; ++iter) {
+            obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+            struct Push : btCollisionWorld::ContactResultCallback {
+                const Sweeper* s;
+                const btCollisionObject* self;
+                Vec3 push{0};
+                float deepest = 0;
+                bool needsCollision(btBroadphaseProxy* p) const override {
+                    return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
+                }
+                btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                         const btCollisionObjectWrapper*, int, int) override {
+                    float d = cp.getDistance();
+                    if (d >= -1e-4f) return 0;
+                    Vec3 n = toVec(cp.m_normalWorldOnB);  // towards w0
+                    if (w0->getCollisionObject() != self) n = -n;
+                    push += n * (-d);
+                    deepest = std::max(deepest, -d);
+                    return 0;
+                }
+            } cb;
+            cb.s = this;
+            cb.self = obj;
+            m.world.contactTest(obj, cb);
+            if (cb.deepest <= 0) break;
+            float len = glm::length(cb.push);
+            if (len < 1e-6f) break;
+            pos += cb.push * (std::min(len, cb.deepest * 2) / len);
+        }
+        return pos;
+    }
+};
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+int CharacterController::move(const Vec3& motion) {
+    Transform* t = transform();
+    Engine& e = Engine::current();
+    float dt = e.inFixedStep() ? e.fixedDeltaTime() : e.deltaTime();
+    if (!finite(motion)) return flags_;
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w || !isActiveAndEnabled()) {
+        // Nothing to collide with: a plain move.
+        t->setPosition(t->position() + motion);
+        velocity_ = dt > 0 ? motion / dt : Vec3(0);
+        flags_ = CollisionNone;
+        return flags_;
+    }
+    if (glm::length(motion) < minMoveDistance) {
+        velocity_ = Vec3(0);
+        return flags_;
+    }
+    PhysicsWorld::Impl& m = w->impl();
+    m.sync();
+    ColliderSlot* s = slot_;
+    if (!s || !s->object) return flags_;
+    btCollisionObject* obj = s->object.get();
+    ShapeDesc d = shape();
+    btCapsuleShape capsule(std::max(d.radius, 1e-3f), 2 * d.halfHeight);
+    Sweeper sw{m, obj, &capsule, gameObject()->layer()};
+
+    const float gap = std::clamp(skinWidth * 0.25f, 0.001f, 0.02f);
+    const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
+    const Vec3 start = sw.recover(obj, t->position() + d.center);
+    int flags = CollisionNone;
+    Vec3 groundNormal{0};
+    bool landed = false;
+
+    auto classify = [&](const Vec3& n) {
+        if (n.y > 0.05f) flags |= CollisionBelow;
+        else if (n.y < -0.05f) flags |= CollisionAbove;
+        else flags |= CollisionSides;
+    };
+    // Moves along `delta`, sliding along what it meets; steep surfaces count as walls.
+    auto slide = [&](Vec3& pos, Vec3 delta) {
+        for (int iter = 0; iter < 4; ++iter) {
+            float dist = glm::length(delta);
+            if (dist < 1e-5f) break;
+            Hit h = sw.sweep(pos, pos + delta);
+            if (!h.hit) {
+                pos += delta;
+                break;
+            }
+            float travel = std::max(0.0f, h.fraction * dist - gap);
+            pos += delta * (travel / dist);
+            flags |= h.normal.y > cosLimit ? CollisionBelow : (h.normal.y < -0.05f ? CollisionAbove : CollisionSides);
+            Vec3 n = h.normal;
+            if (n.y <= cosLimit) {
+                n.y = std::min(n.y, 0.0f);
+                float len = glm::length(n);
+                if (len > 1e-4f) n /= len;
+            }
+            Vec3 rest = delta * (1 - travel / dist);
+            delta = rest - n * glm::dot(rest, n);
+        }
+    };
+    auto vertical = [&](Vec3& pos, float amount) -> Hit {
+        Hit h;
+        if (std::abs(amount) < 1e-6f) return h;
+        h = sw.sweep(pos, pos + Vec3(0, amount, 0));
+        if (!h.hit) {
+            pos.y += amount;
+            return h;
+        }
+        float travel = std::max(0.0f, h.fraction * std::abs(amount) - gap);
+        pos.y += amount > 0 ? travel : -travel;
+        return h;
+    };
+
+    auto attempt = [&](float stepUp) {
+        flags = CollisionNone;
+        landed = false;
+        Vec3 pos = start;
+        Vec3 horizontal(motion.x, 0, motion.z);
+        float rise = std::max(0.0f, motion.y);
+        float y0 = pos.y;
+        Hit up = vertical(pos, rise + stepUp);
+        if (up.hit) classify(up.normal);
+        float raised = pos.y - y0;
+        float stepPart = raised - std::min(raised, rise);
+        slide(pos, horizontal);
+        float down = stepPart + std::max(0.0f, -motion.y);
+        if (down > 0) {
+            Hit h = vertical(pos, -down);
+            if (h.hit) {
+                classify(h.normal);
+                groundNormal = h.normal;
+                landed = true;
+            }
+        }
+        return pos;
+    };
+
+    float stepUp = (motion.x != 0 || motion.z != 0) ? std::max(0.0f, stepOffset) : 0.0f;
+    Vec3 pos = attempt(stepUp);
+    // Stepping up must not carry it up a slope too steep to walk.
+    if (stepUp > 0 && landed && groundNormal.y <= cosLimit && pos.y > start.y + 1e-4f) pos = attempt(0);
+    if (!(flags & CollisionBelow) && motion.y <= 0) {
+        // Standing on something within the gap counts as grounded.
+        Hit h = sw.sweep(pos, pos - Vec3(0, gap * 2 + 0.005f, 0));
+        if (h.hit && h.normal.y > 0.05f) flags |= CollisionBelow;
+    }
+
+    Vec3 moved = pos - (t->position() + d.center);
+    t->setPosition(pos - d.center);
+    obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+    m.world.updateSingleAabb(obj);
+    s->lastPos = pos;
+    s->lastRot = Quat(1, 0, 0, 0);
+    velocity_ = dt > 0 ? moved / dt : Vec3(0);
+    flags_ = flags;
+    return flags_;
+}
+
+bool CharacterController::simpleMove(const Vec3& speed) {
+    Engine& e = Engine::current();
+    float dt = e.inFixedStep() ? e.fixedDeltaTime() : e.deltaTime();
+    PhysicsWorld* w = PhysicsWorld::current();
+    float g = w ? w->gravity().y : -9.81f;
+    fallSpeed_ = isGrounded() ? g * dt : fallSpeed_ + g * dt;
+    move(Vec3(speed.x * dt, fallSpeed_ * dt, speed.z * dt));
+    return isGrounded();
+}
+
+}  // namespace ms

@@ -1,0 +1,150 @@
+#pragma once
+// Bullet side of the physics module. Included by engine/physics sources only: no engine header
+// may show a Bullet type.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace ms::detail {
+
+inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+
+enum class Motion : int { Static = 0, Kinematic = 1, Dynamic = 2 };
+
+// What the pair filter needs, packed in a collision object's user index.
+struct ObjectInfo {
+    static int pack(Motion m, bool trigger, int layer) {
+        return static_cast<int>(m) | (trigger ? 4 : 0) | ((layer & 31) << 3);
+    }
+    static Motion motion(int v) { return static_cast<Motion>(v & 3); }
+    static bool trigger(int v) { return (v & 4) != 0; }
+    static int layer(int v) { return (v >> 3) & 31; }
+};
+
+// Kinematic bodies hand their target pose to Bullet through a motion state, so that Bullet
+// derives their velocity and pushes dynamic bodies properly.
+struct KinematicState : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct BodySlot;
+
+enum class SlotTag : int { Collider = 1, Body = 2 };
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    BodySlot* body = nullptr;                      // owning body, or null when static
+    ShapeDesc desc;
+    bool isTrigger = false;
+    bool isController = false;
+    int layer = 0;
+    std::shared_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;     // own object: static, trigger or controller
+    int childIndex = -1;                           // in the body's compound shape
+    Vec3 lastPos{0};
+    Quat lastRot{1, 0, 0, 0};
+    bool dirty = true;
+    size_t index = 0;                              // in the world's list
+    ObjectId id;                                   // the collider's id, for safe delivery
+};
+
+struct BodySlot {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    std::shared_ptr<btCollisionShape> shape;       // compound, or the single collider's own shape
+    std::vector<ColliderSlot*> solids;             // in compound child order
+    KinematicState motion;
+    Vec3 lastPos{0};
+    Quat lastRot{1, 0, 0, 0};
+    Vec3 preVelocity{0};                           // before the step, for relative velocities
+    // Configuration last applied, to notice changes made to the fields.
+    float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
+    bool isKinematic = false, useGravity = true, freezeRotation = false;
+    int constraints = 0, layer = 0;
+    bool dirty = true;
+    bool inWorld = false;
+    size_t index = 0;
+};
+
+// A pair of colliders touching (or overlapping, for triggers) after a step; a.seq < b.seq.
+struct Pair {
+    uint64_t key = 0;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    bool trigger = false;
+    Vec3 point{0};
+    Vec3 normal{0};  // pointing towards a
+};
+
+enum class EventKind { Enter, Stay, Exit };
+
+// A contact callback waiting to be delivered; ids, so that anything removed by an earlier
+// callback is skipped safely.
+struct ContactEvent {
+    EventKind kind = EventKind::Enter;
+    bool trigger = false;
+    ObjectId collider[2], object[2], bodyObject[2], body[2];
+    Vec3 point{0}, normal{0}, relativeVelocity{0};
+};
+
+}  // namespace ms::detail
+
+namespace ms {
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        const uint32_t* ignore = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    uint32_t ignore[kLayerCount] = {};
+
+    std::vector<std::unique_ptr<detail::ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<detail::BodySlot>> bodies;
+    std::vector<ObjectId> particles;
+    std::vector<detail::Pair> pairs;  // sorted by key
+    uint64_t nextSequence = 1;
+    bool structureDirty = false;
+    bool delivering = false;
+
+    Impl();
+    ~Impl();
+    void sync();
+    void checkChanges();
+    void rebuild();
+    void syncPoses();
+    void buildOwnObject(detail::ColliderSlot& c);
+    void buildBody(detail::BodySlot& b);
+    void removeOwnObject(detail::ColliderSlot& c);
+    void removeBodyObject(detail::BodySlot& b);
+    detail::BodySlot* ownerOf(Collider* c) const;
+    detail::ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
+    void wakeAround(const btVector3& min, const btVector3& max);
+    void collectContacts();
+    void dropPairs(detail::ColliderSlot* s, bool deliverExits);
+    detail::ContactEvent makeEvent(detail::EventKind kind, const detail::Pair& p) const;
+    void deliver(const detail::ContactEvent& e);
+    void refilter();
+    bool passes(const Collider* c, uint32_t mask, bool hitTriggers) const;
+};
+
+}  // namespace ms

@@ -1,0 +1,916 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace ms {
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+using detail::ContactEvent;
+using detail::EventKind;
+using detail::Motion;
+using detail::ObjectInfo;
+using detail::Pair;
+using detail::SlotTag;
+using detail::bt;
+using detail::toQuat;
+using detail::toVec;
+
+namespace {
+
+// Contacts of solid pairs count as touching up to this gap; Bullet keeps points a little apart.
+constexpr float kTouchSlop = 0.005f;
+constexpr float kPoseEpsilon = 1e-6f;
+
+bool samePose(const Vec3& p, const Quat& q, const Vec3& lp, const Quat& lq) {
+    Vec3 d = p - lp;
+    if (glm::dot(d, d) > kPoseEpsilon * kPoseEpsilon) return false;
+    return std::abs(glm::dot(q, lq)) > 1.0f - 1e-7f;
+}
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::shared_ptr<btCollisionShape> makeShape(const ShapeDesc& d) {
+    constexpr float kMin = 1e-3f;  // Bullet misbehaves with degenerate shapes
+    switch (d.kind) {
+        case ShapeKind::Box: {
+            btVector3 h(std::max(d.halfExtents.x, kMin), std::max(d.halfExtents.y, kMin),
+                        std::max(d.halfExtents.z, kMin));
+            auto s = std::make_shared<btBoxShape>(h);
+            // Keep the margin inside thin boxes, so their faces stay where they are.
+            s->setMargin(std::min(0.04f, 0.5f * std::min({h.x(), h.y(), h.z()})));
+            return s;
+        }
+        case ShapeKind::Sphere: return std::make_shared<btSphereShape>(std::max(d.radius, kMin));
+        case ShapeKind::Capsule: {
+            float r = std::max(d.radius, kMin), h = 2 * std::max(d.halfHeight, 0.0f);
+            if (d.axis == 0) return std::make_shared<btCapsuleShapeX>(r, h);
+            if (d.axis == 2) return std::make_shared<btCapsuleShapeZ>(r, h);
+            return std::make_shared<btCapsuleShape>(r, h);
+        }
+    }
+    return nullptr;
+}
+
+// Unity-style drag (v / (1 + drag dt) per step) as Bullet's damping ((1 - d)^dt).
+float dampingFor(float drag) {
+    if (!(drag > 0)) return 0;
+    constexpr float dt = static_cast<float>(Engine::kFixedDelta);
+    float d = 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+// Pose of a collider's shape: its object's pose with the centre offset applied. A character
+// controller's capsule stays upright whatever its object's rotation.
+void colliderPose(const Collider& c, const ShapeDesc& d, Vec3& pos, Quat& rot, bool upright = false) {
+    const Transform* t = c.transform();
+    if (upright) {
+        rot = Quat(1, 0, 0, 0);
+        pos = t->position() + d.center;
+        return;
+    }
+    rot = t->rotation();
+    pos = t->position() + rot * d.center;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pair filter
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    int ia = a->getUserIndex(), ib = b->getUserIndex();
+    if (ia < 0 || ib < 0)  // not one of ours (a query probe): the default rule
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    Motion ma = ObjectInfo::motion(ia), mb = ObjectInfo::motion(ib);
+    bool ta = ObjectInfo::trigger(ia), tb = ObjectInfo::trigger(ib);
+    // Something must move under physics: static pairs never meet, and kinematic things only
+    // meet static or kinematic ones through a trigger.
+    if (ma == Motion::Static && mb == Motion::Static) return false;
+    if (ma != Motion::Dynamic && mb != Motion::Dynamic && !ta && !tb) return false;
+    if (ignore[ObjectInfo::layer(ia)] & (1u << ObjectInfo::layer(ib))) return false;
+    // The parts of one body do not meet each other.
+    if (a->getUserIndex2() != 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::Impl::Impl() {
+    filter.ignore = ignore;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static objects' boxes are refreshed when they move, not every step.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& b : bodies) {
+        removeBodyObject(*b);
+        b->body->slot_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        removeOwnObject(*c);
+        c->collider->slot_ = nullptr;
+    }
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    // Components enabled before the module was added register now.
+    if (!Engine::exists()) return;
+    Engine::current().forEachObject([this](GameObject& g) {
+        if (!g.activeInHierarchy()) return true;
+        for (auto& comp : g.components()) {
+            if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->enabled()) addBody(b);
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled()) addCollider(c);
+        }
+        return true;
+    });
+    // ParticleSystem registers through its own onEnable; later ones find this module.
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::current() {
+    if (!Engine::exists()) return nullptr;
+    return Engine::current().module<PhysicsWorld>();
+}
+
+Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    if (!finite(g)) return;
+    impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->rb && b->body->useGravity && !b->body->isKinematic) {
+            b->rb->setGravity(bt(g));
+            b->rb->activate();
+        }
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    uint32_t before = impl_->ignore[a];
+    if (ignore) {
+        impl_->ignore[a] |= 1u << b;
+        impl_->ignore[b] |= 1u << a;
+    } else {
+        impl_->ignore[a] &= ~(1u << b);
+        impl_->ignore[b] &= ~(1u << a);
+    }
+    if (before != impl_->ignore[a]) impl_->refilter();
+}
+
+bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return (impl_->ignore[a] & (1u << b)) != 0;
+}
+
+void PhysicsWorld::Impl::refilter() {
+    // Existing pairs were admitted under the old matrix: make the broadphase ask again.
+    auto& objs = world.getCollisionObjectArray();
+    for (int i = 0; i < objs.size(); ++i) world.refreshBroadphaseProxy(objs[i]);
+}
+
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::addCollider(Collider* c) {
+    if (c->slot_) return;
+    auto s = std::make_unique<ColliderSlot>();
+    s->collider = c;
+    s->id = c->id();
+    s->isController = dynamic_cast<CharacterController*>(c) != nullptr;
+    if (c->sequence_ == 0) c->sequence_ = impl_->nextSequence++;
+    s->index = impl_->colliders.size();
+    c->slot_ = s.get();
+    impl_->colliders.push_back(std::move(s));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::removeCollider(Collider* c, bool deliverExits) {
+    ColliderSlot* s = c->slot_;
+    if (!s) return;
+    impl_->dropPairs(s, deliverExits);
+    if (!c->slot_) return;  // an exit callback removed it already
+    impl_->removeOwnObject(*s);
+    if (s->body) {
+        std::erase(s->body->solids, s);
+        s->body->dirty = true;
+    }
+    c->slot_ = nullptr;
+    auto& v = impl_->colliders;
+    size_t i = s->index;
+    std::swap(v[i], v.back());
+    v[i]->index = i;
+    v.pop_back();
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::colliderChanged(Collider* c) {
+    if (!c->slot_) return;
+    c->slot_->dirty = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::addBody(RigidBody* b) {
+    if (b->slot_) return;
+    auto s = std::make_unique<BodySlot>();
+    s->body = b;
+    if (b->sequence_ == 0) b->sequence_ = impl_->nextSequence++;
+    s->index = impl_->bodies.size();
+    b->slot_ = s.get();
+    impl_->bodies.push_back(std::move(s));
+    // Colliders below it may now belong to it.
+    for (Collider* c : b->gameObject()->getComponentsInChildren<Collider>())
+        if (c->slot_) c->slot_->dirty = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody* b, bool deliverExits) {
+    BodySlot* s = b->slot_;
+    if (!s) return;
+    if (s->rb) {
+        b->velocity_ = toVec(s->rb->getLinearVelocity());
+        b->angularVelocity_ = glm::degrees(toVec(s->rb->getAngularVelocity()));
+    }
+    // Its colliders' contacts end; they come back as static ones if they still touch.
+    std::vector<ColliderSlot*> owned;
+    for (auto& c : impl_->colliders)
+        if (c->body == s) owned.push_back(c.get());
+    for (ColliderSlot* c : owned) {
+        impl_->dropPairs(c, deliverExits);
+        if (!b->slot_) return;
+    }
+    for (auto& c : impl_->colliders)
+        if (c->body == s) {
+            impl_->removeOwnObject(*c);
+            c->body = nullptr;
+            c->dirty = true;
+        }
+    impl_->removeBodyObject(*s);
+    b->slot_ = nullptr;
+    auto& v = impl_->bodies;
+    size_t i = s->index;
+    std::swap(v[i], v.back());
+    v[i]->index = i;
+    v.pop_back();
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::bodyChanged(RigidBody* b) {
+    if (!b->slot_) return;
+    b->slot_->dirty = true;
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::addParticleSystem(ParticleSystem* p) {
+    if (std::find(impl_->particles.begin(), impl_->particles.end(), p->id()) == impl_->particles.end())
+        impl_->particles.push_back(p->id());
+}
+
+void PhysicsWorld::removeParticleSystem(ParticleSystem* p) { std::erase(impl_->particles, p->id()); }
+
+// ---------------------------------------------------------------- building Bullet objects
+
+BodySlot* PhysicsWorld::Impl::ownerOf(Collider* c) const {
+    if (dynamic_cast<CharacterController*>(c)) return nullptr;
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (RigidBody* b : t->gameObject()->getComponents<RigidBody>())
+            if (b->slot_) return b->slot_;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::removeOwnObject(ColliderSlot& c) {
+    if (c.object) {
+        world.removeCollisionObject(c.object.get());
+        c.object.reset();
+    }
+}
+
+void PhysicsWorld::Impl::removeBodyObject(BodySlot& b) {
+    if (b.rb && b.inWorld) world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::buildOwnObject(ColliderSlot& c) {
+    removeOwnObject(c);
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(c.shape.get());
+    Motion m = Motion::Static;
+    if (c.isController) m = Motion::Kinematic;
+    else if (c.body) m = c.body->body->isKinematic ? Motion::Kinematic : Motion::Dynamic;
+    int flags = m == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    if (m == Motion::Static) o->setActivationState(ISLAND_SLEEPING);
+    else o->setActivationState(DISABLE_DEACTIVATION);
+    o->setFriction(1);  // statics defer to the body's friction and bounciness (Bullet multiplies them)
+    o->setRestitution(1);
+    Vec3 p;
+    Quat q;
+    colliderPose(*c.collider, c.desc, p, q, c.isController);
+    o->setWorldTransform(bt(p, q));
+    c.lastPos = p;
+    c.lastRot = q;
+    o->setUserIndex(ObjectInfo::pack(m, c.isTrigger, c.layer));
+    o->setUserIndex2(c.body ? static_cast<int>(c.body->body->sequence_ & 0x7FFFFFFF) : 0);
+    o->setUserIndex3(static_cast<int>(SlotTag::Collider));
+    o->setUserPointer(&c);
+    world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.object = std::move(o);
+}
+
+void PhysicsWorld::Impl::buildBody(BodySlot& s) {
+    RigidBody* b = s.body;
+    Vec3 v = b->velocity_, w = glm::radians(b->angularVelocity_);
+    if (s.rb) {
+        v = toVec(s.rb->getLinearVelocity());
+        w = toVec(s.rb->getAngularVelocity());
+    }
+    removeBodyObject(s);
+
+    const Transform* t = b->transform();
+    Vec3 bp = t->position();
+    Quat bq = t->rotation();
+    Quat inv = glm::inverse(bq);
+
+    // One centred collider is used as is; anything else goes in a compound.
+    std::shared_ptr<btCollisionShape> shape;
+    std::sort(s.solids.begin(), s.solids.end(),
+              [](auto* x, auto* y) { return x->collider->sequence() < y->collider->sequence(); });
+    auto localOf = [&](ColliderSlot* c) {
+        Vec3 p;
+        Quat q;
+        colliderPose(*c->collider, c->desc, p, q);
+        return bt(inv * (p - bp), glm::normalize(inv * q));
+    };
+    bool single = false;
+    if (s.solids.size() == 1) {
+        btTransform local = localOf(s.solids[0]);
+        single = local.getOrigin().length2() < 1e-10f && std::abs(local.getRotation().getW()) > 1 - 1e-6f;
+    }
+    auto keep = std::make_shared<std::vector<std::shared_ptr<btCollisionShape>>>();
+    if (single) {
+        shape = s.solids[0]->shape;
+        s.solids[0]->childIndex = -1;
+    } else {
+        auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(s.solids.size()));
+        for (size_t i = 0; i < s.solids.size(); ++i) {
+            compound->addChildShape(localOf(s.solids[i]), s.solids[i]->shape.get());
+            s.solids[i]->childIndex = static_cast<int>(i);
+            keep->push_back(s.solids[i]->shape);
+        }
+        // The compound keeps its children alive for as long as it lives.
+        shape = std::shared_ptr<btCollisionShape>(compound.get(), [compound, keep](btCollisionShape*) {});
+    }
+    s.shape = shape;
+
+    bool kinematic = b->isKinematic;
+    float mass = kinematic ? 0.0f : (b->mass > 1e-4f && std::isfinite(b->mass) ? b->mass : 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (s.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        else shape->calculateLocalInertia(mass, inertia);
+    }
+    s.motion.pose = bt(bp, bq);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? &s.motion : nullptr, shape.get(), inertia);
+    info.m_startWorldTransform = bt(bp, bq);
+    info.m_friction = std::max(0.0f, b->friction);
+    info.m_restitution = std::clamp(b->bounciness, 0.0f, 1.0f);
+    info.m_linearDamping = dampingFor(b->drag);
+    info.m_angularDamping = dampingFor(b->angularDrag);
+    s.rb = std::make_unique<btRigidBody>(info);
+    btRigidBody* rb = s.rb.get();
+    if (kinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!b->useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    int c = b->constraints;
+    rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    if (b->freezeRotation) rb->setAngularFactor(0);
+    else rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+
+    // Continuous collision: a body that moves more than about its own size in a step is swept.
+    if (!s.solids.empty()) {
+        btVector3 mn, mx;
+        shape->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 half = (mx - mn) * 0.5f;
+        float smallest = std::max(0.005f, std::min({half.x(), half.y(), half.z()}));
+        rb->setCcdMotionThreshold(smallest * 0.5f);
+        rb->setCcdSweptSphereRadius(smallest * 0.8f);
+    }
+
+    int layer = b->gameObject()->layer();
+    rb->setUserIndex(ObjectInfo::pack(kinematic ? Motion::Kinematic : Motion::Dynamic, false, layer));
+    rb->setUserIndex2(static_cast<int>(b->sequence_ & 0x7FFFFFFF));
+    rb->setUserIndex3(static_cast<int>(SlotTag::Body));
+    rb->setUserPointer(&s);
+    world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!b->useGravity) rb->setGravity(btVector3(0, 0, 0));
+    s.inWorld = true;
+    if (!kinematic) {
+        rb->setLinearVelocity(bt(v) * rb->getLinearFactor());
+        rb->setAngularVelocity(bt(w) * rb->getAngularFactor());
+    }
+    s.lastPos = bp;
+    s.lastRot = bq;
+    s.mass = b->mass;
+    s.drag = b->drag;
+    s.angularDrag = b->angularDrag;
+    s.friction = b->friction;
+    s.bounciness = b->bounciness;
+    s.isKinematic = b->isKinematic;
+    s.useGravity = b->useGravity;
+    s.freezeRotation = b->freezeRotation;
+    s.constraints = b->constraints;
+    s.layer = layer;
+    s.dirty = false;
+}
+
+// Notices changes made to components' fields, layers and scales since the last sync.
+void PhysicsWorld::Impl::checkChanges() {
+    for (auto& cp : colliders) {
+        ColliderSlot& c = *cp;
+        if (c.dirty) continue;
+        const Collider* col = c.collider;
+        if (col->isTrigger != c.isTrigger || col->gameObject()->layer() != c.layer || !(col->shape() == c.desc)) {
+            c.dirty = true;
+            structureDirty = true;
+        }
+    }
+    for (auto& bp : bodies) {
+        BodySlot& s = *bp;
+        if (s.dirty) continue;
+        const RigidBody* b = s.body;
+        if (b->mass != s.mass || b->drag != s.drag || b->angularDrag != s.angularDrag || b->friction != s.friction ||
+            b->bounciness != s.bounciness || b->isKinematic != s.isKinematic || b->useGravity != s.useGravity ||
+            b->freezeRotation != s.freezeRotation || b->constraints != s.constraints ||
+            b->gameObject()->layer() != s.layer) {
+            s.dirty = true;
+            structureDirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::rebuild() {
+    if (!structureDirty) return;
+    structureDirty = false;
+    for (auto& cp : colliders) {
+        ColliderSlot& c = *cp;
+        if (!c.dirty) continue;
+        BodySlot* owner = ownerOf(c.collider);
+        bool wasSolidOf = c.body && !c.isTrigger;
+        if (c.body != owner || wasSolidOf) {
+            if (c.body) {
+                std::erase(c.body->solids, &c);
+                c.body->dirty = true;
+            }
+        }
+        removeOwnObject(c);
+        c.body = owner;
+        c.desc = c.collider->shape();
+        c.isTrigger = c.collider->isTrigger;
+        c.layer = c.collider->gameObject()->layer();
+        c.shape = makeShape(c.desc);
+        c.childIndex = -1;
+        if (owner && !c.isTrigger) {
+            owner->solids.push_back(&c);
+            owner->dirty = true;
+        } else {
+            buildOwnObject(c);
+        }
+        c.dirty = false;
+    }
+    for (auto& bp : bodies)
+        if (bp->dirty) {
+            buildBody(*bp);
+            // A kinematic switch changes how its triggers are filtered.
+            for (auto& cp : colliders)
+                if (cp->body == bp.get() && cp->object) buildOwnObject(*cp);
+        }
+}
+
+void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate();
+            return true;
+        }
+    } waker;
+    broadphase.aabbTest(mn, mx, waker);
+}
+
+void PhysicsWorld::Impl::syncPoses() {
+    // Static colliders, triggers and controllers follow their objects.
+    for (auto& cp : colliders) {
+        ColliderSlot& c = *cp;
+        if (!c.object) continue;
+        Vec3 p;
+        Quat q;
+        colliderPose(*c.collider, c.desc, p, q, c.isController);
+        if (samePose(p, q, c.lastPos, c.lastRot)) continue;
+        btVector3 oldMin, oldMax;
+        c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), oldMin, oldMax);
+        c.object->setWorldTransform(bt(p, q));
+        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+        world.updateSingleAabb(c.object.get());
+        c.lastPos = p;
+        c.lastRot = q;
+        if (!c.body && !c.isController) {
+            // Bullet does not wake what a moved static object now touches.
+            btVector3 mn, mx;
+            c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), mn, mx);
+            oldMin.setMin(mn);
+            oldMax.setMax(mx);
+            wakeAround(oldMin, oldMax);
+        }
+    }
+    for (auto& bp : bodies) {
+        BodySlot& s = *bp;
+        if (!s.rb) continue;
+        const Transform* t = s.body->transform();
+        Vec3 p = t->position();
+        Quat q = t->rotation();
+        if (!s.isKinematic) s.preVelocity = toVec(s.rb->getLinearVelocity());
+        if (samePose(p, q, s.lastPos, s.lastRot)) continue;
+        if (s.isKinematic) {
+            s.motion.pose = bt(p, q);
+        } else {
+            // Code moved a dynamic body: teleport it.
+            s.rb->setWorldTransform(bt(p, q));
+            s.rb->setInterpolationWorldTransform(s.rb->getWorldTransform());
+            s.rb->activate();
+            world.updateSingleAabb(s.rb.get());
+        }
+        s.lastPos = p;
+        s.lastRot = q;
+    }
+}
+
+void PhysicsWorld::Impl::sync() {
+    checkChanges();
+    rebuild();
+    syncPoses();
+}
+
+void PhysicsWorld::syncTransforms() { impl_->sync(); }
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::physicsStep(float dt) {
+    Impl& m = *impl_;
+    m.sync();
+    for (auto& bp : m.bodies) {
+        BodySlot& s = *bp;
+        if (s.isKinematic && s.rb) s.preVelocity = toVec(s.rb->getLinearVelocity());
+    }
+    m.world.stepSimulation(dt, 0);
+    // Dynamic bodies write their pose back.
+    for (auto& bp : m.bodies) {
+        BodySlot& s = *bp;
+        if (!s.rb || s.isKinematic || !s.rb->isActive()) continue;
+        const btTransform& tr = s.rb->getWorldTransform();
+        Transform* t = s.body->transform();
+        t->setPositionAndRotation(toVec(tr.getOrigin()), toQuat(tr.getRotation()));
+        s.lastPos = t->position();
+        s.lastRot = t->rotation();
+    }
+    // Controllers and triggers on bodies follow at the next sync; contacts now.
+    m.collectContacts();
+    std::vector<ObjectId> systems = m.particles;
+    for (ObjectId id : systems)
+        if (auto* p = dynamic_cast<ParticleSystem*>(Object::resolve(id))) p->stepCollisions(dt);
+}
+
+ColliderSlot* PhysicsWorld::Impl::slotOf(const btCollisionObject* o, int childIndex) const {
+    void* p = o->getUserPointer();
+    if (!p) return nullptr;
+    if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) return static_cast<ColliderSlot*>(p);
+    if (o->getUserIndex3() != static_cast<int>(SlotTag::Body)) return nullptr;
+    auto* b = static_cast<BodySlot*>(p);
+    if (b->solids.empty()) return nullptr;
+    if (b->solids.size() == 1 && b->solids[0]->childIndex < 0) return b->solids[0];
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
+    return b->solids[static_cast<size_t>(childIndex)];
+}
+
+ContactEvent PhysicsWorld::Impl::makeEvent(EventKind kind, const Pair& p) const {
+    ContactEvent e;
+    e.kind = kind;
+    e.trigger = p.trigger;
+    const ColliderSlot* side[2] = {p.a, p.b};
+    Vec3 vel[2];
+    for (int i = 0; i < 2; ++i) {
+        const ColliderSlot* s = side[i];
+        e.collider[i] = s->id;
+        e.object[i] = s->collider->gameObject()->id();
+        if (s->body) {
+            e.body[i] = s->body->body->id();
+            GameObject* bo = s->body->body->gameObject();
+            if (bo != s->collider->gameObject()) e.bodyObject[i] = bo->id();
+            vel[i] = s->body->preVelocity;
+        } else if (s->isController) {
+            vel[i] = static_cast<CharacterController*>(s->collider)->velocity();
+        }
+    }
+    e.point = p.point;
+    e.normal = p.normal;
+    e.relativeVelocity = vel[0] - vel[1];
+    return e;
+}
+
+void PhysicsWorld::Impl::collectContacts() {
+    std::vector<Pair> now;
+    int n = dispatcher.getNumManifolds();
+    now.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(i);
+        int points = mf->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = mf->getBody0();
+        const btCollisionObject* o1 = mf->getBody1();
+        bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        float slop = trigger ? 0.0f : kTouchSlop;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = mf->getContactPoint(j);
+            if (pt.getDistance() > slop) continue;
+            ColliderSlot* a = slotOf(o0, pt.m_index0);
+            ColliderSlot* b = slotOf(o1, pt.m_index1);
+            if (!a || !b || a == b) continue;
+            Vec3 normal = toVec(pt.m_normalWorldOnB);  // towards o0
+            Vec3 point = toVec(pt.getPositionWorldOnB());
+            uint64_t sa = a->collider->sequence(), sb = b->collider->sequence();
+            if (sa > sb) {
+                std::swap(a, b);
+                std::swap(sa, sb);
+                normal = -normal;
+            }
+            now.push_back({(sa << 32) | sb, a, b, trigger, point, normal});
+        }
+    }
+    std::stable_sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    now.erase(std::unique(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+              now.end());
+
+    // Merge with the last step's pairs, in key order.
+    std::vector<ContactEvent> events;
+    size_t i = 0, j = 0;
+    const std::vector<Pair>& was = pairs;
+    while (i < was.size() || j < now.size()) {
+        if (j == now.size() || (i < was.size() && was[i].key < now[j].key)) {
+            events.push_back(makeEvent(EventKind::Exit, was[i++]));
+        } else if (i == was.size() || now[j].key < was[i].key) {
+            events.push_back(makeEvent(EventKind::Enter, now[j++]));
+        } else {
+            if (now[j].trigger) events.push_back(makeEvent(EventKind::Stay, now[j]));
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(now);
+    delivering = true;
+    for (const ContactEvent& e : events) deliver(e);
+    delivering = false;
+}
+
+void PhysicsWorld::Impl::dropPairs(ColliderSlot* s, bool deliverExits) {
+    std::vector<ContactEvent> exits;
+    std::vector<Pair> keep;
+    keep.reserve(pairs.size());
+    for (const Pair& p : pairs) {
+        if (p.a == s || p.b == s) {
+            if (deliverExits) exits.push_back(makeEvent(EventKind::Exit, p));
+        } else {
+            keep.push_back(p);
+        }
+    }
+    if (keep.size() == pairs.size()) return;
+    pairs.swap(keep);
+    for (const ContactEvent& e : exits) deliver(e);
+}
+
+void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
+    for (int side = 0; side < 2; ++side) {
+        auto* self = dynamic_cast<Collider*>(Object::resolve(e.collider[side]));
+        auto* other = dynamic_cast<Collider*>(Object::resolve(e.collider[1 - side]));
+        if (!self || !other) return;
+        // Enter and stay only while both are still in the world; an exit goes out regardless.
+        if (e.kind != EventKind::Exit && (!self->slot_ || !other->slot_)) return;
+        Collision col;
+        if (!e.trigger) {
+            col.collider = other;
+            col.gameObject = other->gameObject();
+            col.rigidbody = dynamic_cast<RigidBody*>(Object::resolve(e.body[1 - side]));
+            col.point = e.point;
+            col.normal = side == 0 ? e.normal : -e.normal;
+            col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+        }
+        for (ObjectId objId : {e.object[side], e.bodyObject[side]}) {
+            auto* go = dynamic_cast<GameObject*>(Object::resolve(objId));
+            if (!go || !go->activeInHierarchy()) continue;
+            // Like the platform the game was written for, disabled behaviours hear contacts too.
+            const auto& comps = go->components();
+            for (size_t k = 0; k < comps.size(); ++k) {
+                auto* b = dynamic_cast<Behaviour*>(comps[k].get());
+                if (!b || dynamic_cast<Collider*>(b) || !go->activeInHierarchy()) continue;
+                if (e.trigger) {
+                    if (e.kind == EventKind::Enter) b->onTriggerEnter(other);
+                    else if (e.kind == EventKind::Stay) b->onTriggerStay(other);
+                    else b->onTriggerExit(other);
+                } else {
+                    if (e.kind == EventKind::Enter) b->onCollisionEnter(col);
+                    else if (e.kind == EventKind::Exit) b->onCollisionExit(col);
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Impl::passes(const Collider* c, uint32_t mask, bool hitTriggers) const {
+    if (!c || !c->slot_) return false;
+    if (!hitTriggers && c->isTrigger) return false;
+    int layer = c->gameObject()->layer();
+    return layer >= 0 && layer < 32 && (mask & (1u << layer));
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask, bool hitTriggers) {
+    std::vector<Collider*> out;
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
+    Impl& m = *impl_;
+    m.sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    probe.setUserIndex(-1);
+    struct Collect : btCollisionWorld::ContactResultCallback {
+        const Impl* m;
+        const btCollisionObject* probe;
+        std::vector<ColliderSlot*> found;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 1e-4f) return 0;
+            bool firstIsProbe = w0->getCollisionObject() == probe;
+            const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+            if (ColliderSlot* s = m->slotOf(o, firstIsProbe ? i1 : i0)) found.push_back(s);
+            return 0;
+        }
+    } cb;
+    cb.m = &m;
+    cb.probe = &probe;
+    m.world.contactTest(&probe, cb);
+    for (ColliderSlot* s : cb.found)
+        if (m.passes(s->collider, mask, hitTriggers)) out.push_back(s->collider);
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->sequence() < b->sequence(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 uint32_t mask, bool hitTriggers) {
+    std::vector<RaycastHit> out;
+    if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return out;
+    float len = glm::length(direction);
+    if (len < 1e-8f) return out;
+    Vec3 dir = direction / len;
+    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Impl& m = *impl_;
+    m.sync();
+    struct Collect : btCollisionWorld::RayResultCallback {
+        const Impl* m;
+        uint32_t mask;
+        bool triggers;
+        btVector3 from, to;
+        std::vector<RaycastHit> hits;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderSlot* s = m->slotOf(r.m_collisionObject, child);
+            if (!s || !m->passes(s->collider, mask, triggers)) return m_closestHitFraction;
+            btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            RaycastHit h;
+            h.collider = s->collider;
+            h.point = toVec(from.lerp(to, r.m_hitFraction));
+            h.normal = glm::normalize(toVec(n));
+            h.distance = r.m_hitFraction * (to - from).length();
+            hits.push_back(h);
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.m = &m;
+    cb.mask = mask;
+    cb.triggers = hitTriggers;
+    cb.from = bt(origin);
+    cb.to = bt(origin + dir * dist);
+    m.world.rayTest(cb.from, cb.to, cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->sequence() < b.collider->sequence();
+    });
+    // One hit per collider: its nearest.
+    std::unordered_set<Collider*> seen;
+    for (const RaycastHit& h : cb.hits)
+        if (seen.insert(h.collider).second) out.push_back(h);
+    return out;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t mask, bool hitTriggers) {
+    auto all = raycastAll(origin, direction, maxDistance, mask, hitTriggers);
+    if (all.empty()) return false;
+    hit = all.front();
+    return true;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+                           bool hitTriggers) {
+    RaycastHit h;
+    return raycast(origin, direction, h, maxDistance, mask, hitTriggers);
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                              float maxDistance, uint32_t mask, bool hitTriggers) {
+    if (!finite(origin) || !finite(direction) || !std::isfinite(radius) || radius <= 0 || !(maxDistance > 0))
+        return false;
+    float len = glm::length(direction);
+    if (len < 1e-8f) return false;
+    Vec3 dir = direction / len;
+    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Impl& m = *impl_;
+    m.sync();
+    struct Closest : btCollisionWorld::ConvexResultCallback {
+        const Impl* m;
+        uint32_t mask;
+        bool triggers;
+        RaycastHit best;
+        float dist = 0;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            if (r.m_hitFraction <= 0) return m_closestHitFraction;  // already overlapping at the start
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderSlot* s = m->slotOf(r.m_hitCollisionObject, child);
+            if (!s || !m->passes(s->collider, mask, triggers)) return m_closestHitFraction;
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            best.collider = s->collider;
+            best.point = toVec(r.m_hitPointLocal);
+            best.normal = glm::normalize(toVec(n));
+            best.distance = r.m_hitFraction * dist;
+            return r.m_hitFraction;
+        }
+    } cb;
+    cb.m = &m;
+    cb.mask = mask;
+    cb.triggers = hitTriggers;
+    cb.dist = dist;
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), bt(origin));
+    btTransform to(btQuaternion::getIdentity(), bt(origin + dir * dist));
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.best.collider) return false;
+    hit = cb.best;
+    return true;
+}
+
+// ---------------------------------------------------------------- hits and shorthands
+
+RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+namespace physics {
+std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask) {
+    auto* w = PhysicsWorld::current();
+    return w ? w->overlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
+}
+bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+    auto* w = PhysicsWorld::current();
+    return w && w->raycast(origin, direction, hit, maxDistance, layerMask);
+}
+bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask) {
+    auto* w = PhysicsWorld::current();
+    return w && w->raycast(origin, direction, maxDistance, layerMask);
+}
+bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                uint32_t layerMask) {
+    auto* w = PhysicsWorld::current();
+    return w && w->sphereCast(origin, radius, direction, hit, maxDistance, layerMask);
+}
+}  // namespace physics
+
+}  // namespace ms

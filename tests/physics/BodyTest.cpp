@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace ms;
+using mstest::PhysicsFixture;
+
+TEST_F(PhysicsFixture, BodyFallsAndRestsOnTheGround) {
+    ground();
+    SphereCollider* ball = sphere("Ball", {0, 3, 0}, 0.5f);
+    RigidBody* rb = body(ball);
+    steps(10);
+    EXPECT_LT(ball->transform()->position().y, 3.0f);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+    steps(150);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_EQ(log.count("Ball.collisionEnter:Ground"), 1);
+    EXPECT_EQ(log.count("Ground.collisionEnter:Ball"), 1);
+}
+
+TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
+    struct Case { ForceMode mode; float mass; Vec3 push; float expectedVx; };
+    const Case cases[] = {
+        {ForceMode::Impulse, 2, {4, 0, 0}, 2},             // J / m
+        {ForceMode::VelocityChange, 2, {4, 0, 0}, 4},      // whatever the mass
+        {ForceMode::Force, 2, {100, 0, 0}, 1},             // F dt / m over one step
+        {ForceMode::Acceleration, 2, {50, 0, 0}, 1},       // a dt over one step
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SphereCollider* s = sphere("B", {x, 0, 0}, 0.25f);
+        x += 10;
+        RigidBody* rb = body(s, false, false, c.mass);
+        rb->addForce(c.push, c.mode);
+        steps(1);
+        EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-3f) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(PhysicsFixture, ExplosionPushesAwayAndFallsOffWithDistance) {
+    // Unit spheres at growing distances from the centre; their surfaces are 0.5 nearer.
+    const float distances[] = {1.5f, 2.5f, 3.5f, 6.0f};
+    std::vector<RigidBody*> bodies;
+    for (float d : distances) bodies.push_back(body(sphere("B", {d, 0, 0}, 0.5f), false));
+    for (RigidBody* b : bodies) b->addExplosionForce(10, {0, 0, 0}, 4, 0, ForceMode::Impulse);
+    steps(1);
+    for (size_t i = 0; i < 3; ++i) {
+        float surface = distances[i] - 0.5f;
+        EXPECT_NEAR(bodies[i]->velocity().x, 10 * (1 - surface / 4), 1e-2f) << i;
+        EXPECT_NEAR(bodies[i]->velocity().y, 0, 1e-4f);
+    }
+    EXPECT_NEAR(glm::length(bodies[3]->velocity()), 0, 1e-6f);  // beyond the radius
+}
+
+TEST_F(PhysicsFixture, ExplosionLiftThrowsUpwardsAndZeroRadiusIsFullForce) {
+    RigidBody* lifted = body(sphere("L", {2, 0, 0}, 0.5f), false);
+    RigidBody* far = body(sphere("F", {0, 0, 50}, 0.5f), false);
+    lifted->addExplosionForce(10, {0, 0, 0}, 5, 2, ForceMode::Impulse);
+    far->addExplosionForce(10, {0, 0, 0}, 0, 0, ForceMode::Impulse);
+    steps(1);
+    Vec3 v = lifted->velocity();
+    // From (0, -2, 0) to the body at (2, 0, 0): up and out at 45 degrees.
+    EXPECT_GT(v.y, 0);
+    EXPECT_NEAR(v.x, v.y, 1e-3f);
+    EXPECT_NEAR(glm::length(v), 10 * (1 - 1.5f / 5), 1e-2f);
+    EXPECT_NEAR(far->velocity().z, 10, 1e-3f);
+}
+
+// A fast small ball against a thin wall, along each horizontal direction.
+TEST_F(PhysicsFixture, FastBallNeverPassesThroughAThinWall) {
+    const float yaws[] = {0, 90, 180, 270, 45};
+    for (float yaw : yaws) {
+        Quat r = quatFromEuler({0, yaw, 0});
+        Vec3 fwd = r * kForward;
+        Vec3 origin(yaw * 10, 0, 0);
+        BoxCollider* wall = box("Wall", origin + fwd * 6.0f, {4, 4, 0.5f});
+        wall->transform()->setRotation(r);
+        SphereCollider* ball = sphere("Ball", origin, 0.1f);  // 0.2 m across
+        ball->transform()->setRotation(r);
+        RigidBody* rb = body(ball, false, false, 1);
+        steps(1);
+        rb->addForce(ball->transform()->forward() * 80.0f, ForceMode::Impulse);
+        for (int i = 0; i < 100; ++i) {
+            steps(1);
+            float along = glm::dot(ball->transform()->position() - origin, fwd);
+            ASSERT_LT(along, 6.0f) << "yaw " << yaw << " step " << i;
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, KinematicBodyFollowsItsTransformAndPushes) {
+    BoxCollider* paddle = box("Paddle", {-2, 0, 0}, {1, 1, 1});
+    RigidBody* k = body(paddle, false, true);
+    SphereCollider* ball = sphere("Ball", {0, 0, 0}, 0.5f);
+    body(ball, false);
+    for (int i = 0; i < 40; ++i) {
+        paddle->transform()->setPosition({-2 + 0.05f * static_cast<float>(i), 0, 0});
+        steps(1);
+    }
+    EXPECT_NEAR(paddle->transform()->position().x, -0.05f, 1e-5f);  // the body never moves it
+    EXPECT_GT(ball->transform()->position().x, 0.4f);
+    EXPECT_EQ(log.count("Ball.collisionEnter:Paddle"), 1);
+    EXPECT_TRUE(k->isKinematic);
+}
+
+TEST_F(PhysicsFixture, StaticColliderFollowsItsObjectAndWakesWhatItLeaves) {
+    BoxCollider* shelf = box("Shelf", {0, 0, 0}, {2, 0.2f, 2});
+    SphereCollider* ball = sphere("Ball", {0, 0.6f, 0}, 0.5f);
+    RigidBody* rb = body(ball);
+    steps(200);
+    ASSERT_TRUE(rb->isSleeping());
+    shelf->transform()->setPosition({10, 0, 0});
+    steps(30);
+    EXPECT_LT(ball->transform()->position().y, -0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(world->raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider, shelf);
+    EXPECT_NEAR(hit.point.y, 0.1f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, TeleportingADynamicBodyMovesIt) {
+    SphereCollider* ball = sphere("Ball", {0, 0, 0}, 0.5f);
+    RigidBody* rb = body(ball, false);
+    rb->setVelocity({1, 0, 0});
+    steps(1);
+    ball->transform()->setPosition({0, 10, 0});
+    steps(1);
+    EXPECT_NEAR(ball->transform()->position().y, 10, 1e-4f);
+    EXPECT_NEAR(ball->transform()->position().x, 0.02f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, ChangedFieldsTakeEffect) {
+    ground();
+    BoxCollider* crate = box("Crate", {0, 2, 0}, {1, 1, 1});
+    RigidBody* rb = body(crate);
+    steps(1);
+    rb->useGravity = false;
+    rb->setVelocity({0, 0, 0});
+    steps(10);
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-4f);
+    crate->size = {1, 3.5f, 1};  // now it reaches into the ground: pushed up
+    rb->useGravity = true;
+    steps(100);
+    EXPECT_NEAR(crate->transform()->position().y, 1.75f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, RejectsNonFiniteInput) {
+    SphereCollider* ball = sphere("Ball", {0, 0, 0}, 0.5f);
+    RigidBody* rb = body(ball, false);
+    rb->addForce({NAN, 0, 0}, ForceMode::Impulse);
+    rb->setVelocity({INFINITY, 0, 0});
+    rb->addExplosionForce(NAN, {0, 0, 0}, 1);
+    steps(1);
+    EXPECT_EQ(rb->velocity(), Vec3(0));
+    EXPECT_TRUE(world->overlapSphere({NAN, 0, 0}, 1).empty());
+    EXPECT_TRUE(world->overlapSphere({0, 0, 0}, -1).empty());
+    EXPECT_FALSE(world->raycast({0, 5, 0}, {0, 0, 0}, 10));
+}

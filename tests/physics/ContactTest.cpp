@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "engine/reflect/Reflect.h"
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace ms;
+using mstest::ContactListener;
+using mstest::PhysicsFixture;
+
+namespace {
+
+enum class Kind { StaticSolid, StaticTrigger, DynamicSolid, DynamicTrigger, KinematicSolid, KinematicTrigger, Controller };
+enum class Expect { Nothing, Collision, Trigger };
+
+struct ContactCase {
+    const char* label;
+    Kind mover;
+    Kind still;
+    Expect expect;
+};
+
+class Contacts : public PhysicsFixture, public ::testing::WithParamInterface<ContactCase> {
+protected:
+    Collider* make(const std::string& name, Kind k, Vec3 pos) {
+        if (k == Kind::Controller) {
+            auto* cc = object(name, pos)->addComponent<CharacterController>();
+            return cc;
+        }
+        bool trigger = k == Kind::StaticTrigger || k == Kind::DynamicTrigger || k == Kind::KinematicTrigger;
+        SphereCollider* c = sphere(name, pos, 0.5f, trigger);
+        if (k == Kind::DynamicSolid || k == Kind::DynamicTrigger) body(c, false);
+        if (k == Kind::KinematicSolid || k == Kind::KinematicTrigger) body(c, false, true);
+        return c;
+    }
+};
+
+}  // namespace
+
+// Each pair kind: touching starts, lasts and ends, seen by both objects.
+TEST_P(Contacts, EnterStayExit) {
+    const ContactCase& c = GetParam();
+    Collider* a = make("A", c.mover, {5, 0, 0});
+    make("B", c.still, {0, 0, 0});
+    steps(3);
+    EXPECT_TRUE(log.lines.empty());
+
+    a->transform()->setPosition({0.6f, 0, 0});
+    steps(1);
+    const char* enter = c.expect == Expect::Trigger ? "triggerEnter" : "collisionEnter";
+    const char* exit = c.expect == Expect::Trigger ? "triggerExit" : "collisionExit";
+    if (c.expect == Expect::Nothing) {
+        steps(3);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        return;
+    }
+    EXPECT_EQ(log.count(std::string("A.") + enter + ":B"), 1);
+    EXPECT_EQ(log.count(std::string("B.") + enter + ":A"), 1);
+    steps(3);
+    if (c.expect == Expect::Trigger) {
+        EXPECT_EQ(log.count("A.triggerStay:B"), 3);
+        EXPECT_EQ(log.count("B.triggerStay:A"), 3);
+    }
+    a->transform()->setPosition({5, 0, 0});
+    steps(2);
+    EXPECT_EQ(log.count(std::string("A.") + enter + ":B"), 1);
+    EXPECT_EQ(log.count(std::string("A.") + exit + ":B"), 1);
+    EXPECT_EQ(log.count(std::string("B.") + exit + ":A"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PairKinds, Contacts,
+    ::testing::Values(ContactCase{"DynamicOnStatic", Kind::DynamicSolid, Kind::StaticSolid, Expect::Collision},
+                      ContactCase{"DynamicOnDynamic", Kind::DynamicSolid, Kind::DynamicSolid, Expect::Collision},
+                      ContactCase{"KinematicOnDynamic", Kind::KinematicSolid, Kind::DynamicSolid, Expect::Collision},
+                      ContactCase{"ControllerOnDynamic", Kind::Controller, Kind::DynamicSolid, Expect::Collision},
+                      ContactCase{"KinematicOnStatic", Kind::KinematicSolid, Kind::StaticSolid, Expect::Nothing},
+                      ContactCase{"KinematicOnKinematic", Kind::KinematicSolid, Kind::KinematicSolid, Expect::Nothing},
+                      ContactCase{"DynamicInTrigger", Kind::DynamicSolid, Kind::StaticTrigger, Expect::Trigger},
+                      ContactCase{"KinematicInTrigger", Kind::KinematicSolid, Kind::StaticTrigger, Expect::Trigger},
+                      ContactCase{"ControllerInTrigger", Kind::Controller, Kind::StaticTrigger, Expect::Trigger},
+                      ContactCase{"TriggerOnBodyOverStatic", Kind::DynamicTrigger, Kind::StaticSolid, Expect::Trigger},
+                      ContactCase{"KinematicTriggerInTrigger", Kind::KinematicTrigger, Kind::StaticTrigger, Expect::Trigger},
+                      ContactCase{"DynamicTriggerInTrigger", Kind::DynamicTrigger, Kind::DynamicTrigger, Expect::Trigger},
+                      ContactCase{"StaticTriggerOverStatic", Kind::StaticTrigger, Kind::StaticSolid, Expect::Nothing},
+                      ContactCase{"StaticTriggerInTrigger", Kind::StaticTrigger, Kind::StaticTrigger, Expect::Nothing}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A trigger with a body inside it, for the ways a touching collider can go away.
+struct TouchingFixture : PhysicsFixture {
+    SphereCollider* zone = nullptr;
+    SphereCollider* ball = nullptr;
+    void SetUp() override {
+        zone = sphere("Zone", {0, 0, 0}, 1, true);
+        ball = sphere("Ball", {0.5f, 0, 0}, 0.25f);
+        body(ball, false);
+        steps(1);
+        ASSERT_EQ(log.count("Zone.triggerEnter:Ball"), 1);
+        log.clear();
+    }
+};
+
+TEST_F(TouchingFixture, DisabledColliderGetsExitAndReentersWhenEnabled) {
+    ball->setEnabled(false);
+    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);
+    EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 1);
+    steps(2);
+    EXPECT_EQ(log.count("Zone.triggerStay:Ball"), 0);
+    ball->setEnabled(true);
+    steps(1);
+    EXPECT_EQ(log.count("Zone.triggerEnter:Ball"), 1);
+}
+
+TEST_F(TouchingFixture, RemovedColliderGetsExit) {
+    engine.destroy(zone);
+    steps(1);  // removed at the end of the frame
+    EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 1);
+    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);
+    steps(2);
+    EXPECT_EQ(log.count("Ball.triggerStay:Zone"), 0);
+    EXPECT_EQ(world->colliderCount(), 1);
+}
+
+TEST_F(TouchingFixture, DeactivatedObjectGetsNothingButTheOtherSideHearsTheExit) {
+    ball->gameObject()->setActive(false);
+    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);
+    EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 0);
+    steps(2);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(TouchingFixture, RemovingTheRigidBodyEndsItsContacts) {
+    engine.destroy(ball->attachedRigidbody());
+    steps(1);
+    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);
+    // A static collider in a static trigger is not reported.
+    steps(2);
+    EXPECT_EQ(log.count("Zone.triggerEnter:Ball"), 0);
+}
+
+TEST_F(PhysicsFixture, ChildColliderReportsToItsObjectAndTheBodyObject) {
+    GameObject* car = object("Car", {0, 0, 0});
+    RigidBody* rb = car->addComponent<RigidBody>();
+    rb->useGravity = false;
+    GameObject* bumper = engine.createObject("Bumper", car->transform());
+    bumper->transform()->setLocalPosition({0, 0, 1});
+    bumper->addComponent<ContactListener>()->log = &log;
+    auto* c = bumper->addComponent<BoxCollider>();
+    c->size = {1, 1, 0.5f};
+    sphere("Cone", {0, 0, 1.6f}, 0.3f, true);
+    steps(1);
+    EXPECT_EQ(c->attachedRigidbody(), rb);
+    EXPECT_EQ(log.count("Bumper.triggerEnter:Cone"), 1);
+    EXPECT_EQ(log.count("Car.triggerEnter:Cone"), 1);
+    EXPECT_EQ(log.count("Cone.triggerEnter:Bumper"), 1);
+}
+
+TEST_F(PhysicsFixture, CallbacksComeInRegistrationOrder) {
+    // Made far apart in one order, they enter one body in the same step.
+    std::vector<std::string> names = {"T3", "T1", "T2"};
+    for (size_t i = 0; i < names.size(); ++i) sphere(names[i], {static_cast<float>(i) * 0.1f, 0, 0}, 1, true);
+    SphereCollider* ball = sphere("Ball", {20, 0, 0}, 0.5f);
+    body(ball, false);
+    steps(1);
+    ball->transform()->setPosition({0, 0, 0});
+    steps(1);
+    std::vector<std::string> ballEnters;
+    for (auto& l : log.lines)
+        if (l.rfind("Ball.triggerEnter", 0) == 0) ballEnters.push_back(l);
+    EXPECT_EQ(ballEnters, (std::vector<std::string>{"Ball.triggerEnter:T3", "Ball.triggerEnter:T1", "Ball.triggerEnter:T2"}));
+}
+
+TEST_F(PhysicsFixture, ExitCallbackThatDisablesAnotherColliderIsSafe) {
+    struct Closer : Behaviour {
+        Collider* other = nullptr;
+        void onTriggerExit(Collider*) override {
+            if (other) other->gameObject()->setActive(false);
+        }
+    };
+    SphereCollider* zone = sphere("Zone", {0, 0, 0}, 1, true);
+    SphereCollider* a = sphere("A", {0.2f, 0, 0}, 0.2f);
+    SphereCollider* b = sphere("B", {-0.2f, 0, 0}, 0.2f);
+    body(a, false);
+    body(b, false);
+    zone->gameObject()->addComponent<Closer>()->other = b;
+    steps(1);
+    a->transform()->setPosition({10, 0, 0});
+    steps(2);
+    EXPECT_FALSE(b->gameObject()->activeInHierarchy());
+    EXPECT_EQ(log.count("Zone.triggerExit:A"), 1);
+    EXPECT_EQ(log.count("Zone.triggerExit:B"), 1);
+    EXPECT_EQ(log.count("B.triggerExit:Zone"), 0);
+}
+
+TEST_F(PhysicsFixture, IgnoredLayersPassThroughEachOther) {
+    ground()->gameObject()->setLayer(8);
+    SphereCollider* ball = sphere("Ball", {0, 1, 0}, 0.5f);
+    ball->gameObject()->setLayer(9);
+    body(ball);
+    world->ignoreLayerCollision(8, 9);
+    steps(60);
+    EXPECT_LT(ball->transform()->position().y, -1.0f);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(world->getIgnoreLayerCollision(9, 8));
+}
+
+TEST_F(PhysicsFixture, FieldsAreReachableByName) {
+    BoxCollider* c = box("Crate", {0, 0, 0}, {1, 1, 1});
+    RigidBody* rb = body(c);
+    setField(*c, "size", Value(Vec3(2, 3, 4)));
+    setField(*c, "isTrigger", Value(true));
+    setField(*rb, "mass", Value(5.0f));
+    setField(*rb, "isKinematic", Value(true));
+    EXPECT_EQ(c->size, Vec3(2, 3, 4));
+    EXPECT_TRUE(c->isTrigger);
+    EXPECT_FLOAT_EQ(rb->mass, 5);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_THROW(setField(*rb, "Mass", Value(1.0f)), ReflectError);
+}
