@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Modules.h"
+
+namespace {
+
+struct AudioRig {
+    ms::Engine engine;
+    ms::AudioSystem* audio = nullptr;
+    std::vector<float> volumeEvents;
+    AudioRig() {
+        ms::addPresentationModules(engine);
+        audio = engine.module<ms::AudioSystem>();
+        engine.events().addListener([this](const nlohmann::json& j) {
+            if (j.value("type", "") == "volume") volumeEvents.push_back(j.value("value", -1.0f));
+        });
+    }
+    ms::AudioSource* source(const char* name, float volume, bool exempt, std::shared_ptr<ms::AudioClip> clip) {
+        auto* s = engine.createObject(name)->addComponent<ms::AudioSource>();
+        s->clip = std::move(clip);
+        s->playOnAwake = false;
+        s->setVolume(volume);
+        s->ignoreListenerVolume = exempt;
+        return s;
+    }
+    float volumeOf(const ms::AudioSource* s) const {
+        for (auto& v : audio->voices()) if (v.source == s->id() && !v.oneShot) return v.volume;
+        return -1;
+    }
+};
+
+TEST(AudioListenerVolume, ScalesEverySourceExceptExemptOnes) {
+    AudioRig r;
+    auto music = r.source("Music", 0.8f, false, ms::AudioClip::tone("music", 5));
+    auto win = r.source("WinSound", 0.6f, true, ms::AudioClip::tone("win", 5));
+    music->play();
+    win->play();
+    EXPECT_FLOAT_EQ(r.volumeOf(music), 0.8f);
+
+    ms::AudioListener::setVolume(0);
+    EXPECT_FLOAT_EQ(r.volumeOf(music), 0);
+    EXPECT_FLOAT_EQ(r.volumeOf(win), 0.6f);
+    EXPECT_FLOAT_EQ(music->effectiveVolume(), 0);
+    // Sources started while the listener is silent are silent too, unless exempt.
+    music->playOneShot(ms::AudioClip::tone("click", 0.1f), 0.5f);
+    EXPECT_FLOAT_EQ(r.audio->voicesOf("click").at(0)->volume, 0);
+
+    ms::AudioListener::setVolume(0);   // no change: no event
+    ms::AudioListener::setVolume(0.5f);
+    EXPECT_FLOAT_EQ(r.volumeOf(music), 0.4f);
+    EXPECT_FLOAT_EQ(r.audio->voicesOf("click").at(0)->volume, 0.2f);
+    ms::AudioListener::setVolume(7);
+    EXPECT_EQ(ms::AudioListener::volume(), 1);
+    ms::AudioListener::setVolume(std::nanf(""));
+    EXPECT_EQ(ms::AudioListener::volume(), 1);
+    EXPECT_EQ(r.volumeEvents, (std::vector<float>{0, 0.5f, 1}));
+
+    music->mute = true;
+    r.engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(r.volumeOf(music), 0);
+}
+
+TEST(AudioSource, SoundsEndOnRealTimeLoopOrStopWithTheirSource) {
+    AudioRig r;
+    auto clip = ms::AudioClip::tone("beep", 0.5f);
+    auto once = r.source("Once", 1, false, clip);
+    auto looped = r.source("Looped", 1, false, clip);
+    looped->loop = true;
+    once->play();
+    looped->play();
+    r.engine.setTimeScale(0);   // sounds keep playing while the game is paused
+    for (int i = 0; i < 40; ++i) r.engine.runFrame(1.0 / 60);
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_TRUE(looped->isPlaying());
+    EXPECT_NEAR(looped->playbackTime(), 40.0f / 60 - 0.5f, 1e-3f);
+
+    looped->gameObject()->setActive(false);
+    EXPECT_FALSE(looped->isPlaying());
+    EXPECT_TRUE(r.audio->voices().empty());
+    looped->play();   // inactive: plays nothing
+    EXPECT_TRUE(r.audio->voices().empty());
+}
+
+TEST(AudioSource, PlayOnAwakeAndFieldsByName) {
+    AudioRig r;
+    auto* go = r.engine.createObject("Ambience");
+    go->setActive(false);
+    auto* s = go->addComponent<ms::AudioSource>();
+    s->clip = ms::AudioClip::tone("wind", 2);
+    ms::setField(*s, "volume", ms::Value(3.0f));
+    EXPECT_EQ(s->volume(), 1);
+    ms::setField(*s, "pitch", ms::Value(-9.0f));
+    EXPECT_EQ(s->pitch(), -3);
+    EXPECT_FALSE(s->isPlaying());
+    go->setActive(true);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+std::string wav16(const std::vector<int16_t>& frames, int channels, int rate) {
+    auto u32 = [](uint32_t v) { std::string s(4, '\0'); for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i)); return s; };
+    auto u16 = [](uint16_t v) { std::string s(2, '\0'); s[0] = static_cast<char>(v); s[1] = static_cast<char>(v >> 8); return s; };
+    std::string data;
+    for (int16_t f : frames) data += u16(static_cast<uint16_t>(f));
+    std::string fmt = u16(1) + u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
+                      u32(static_cast<uint32_t>(rate * channels * 2)) + u16(static_cast<uint16_t>(channels * 2)) + u16(16);
+    std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+    return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
+}
+
+TEST(AudioClipWav, ReadsPcmAndRefusesBrokenFiles) {
+    std::vector<std::string> errors;
+    auto c = ms::AudioClip::fromWav(wav16({16384, -16384, 32767, 32767}, 2, 8000), errors);
+    ASSERT_TRUE(c) << errors.at(0);
+    ASSERT_EQ(c->samples.size(), 2u);   // stereo mixed to mono
+    EXPECT_NEAR(c->samples[0], 0, 1e-4f);
+    EXPECT_NEAR(c->samples[1], 1, 1e-3f);
+    EXPECT_NEAR(c->length(), 2.0f / 8000, 1e-7f);
+
+    std::string good = wav16({1, 2, 3}, 1, 8000);
+    std::string truncated = good.substr(0, good.size() - 2);   // data chunk claims more than is there
+    std::string notWav = "RIFF....AVI LIST";
+    for (auto* bad : {&truncated, &notWav}) {
+        errors.clear();
+        EXPECT_EQ(ms::AudioClip::fromWav(*bad, errors), nullptr);
+        EXPECT_EQ(errors.size(), 1u);
+    }
+}
+
+}  // namespace
