@@ -121,8 +121,11 @@ void Projectile::fixedUpdate() {
             hit(*h.collider, h.point);
             return;
         }
-        if (radius > 0) {
-            for (Collider* c : world->overlapSphere(from + dir * dist, radius, mask, hitTriggers)) {
+        // A ray misses what it starts inside or only grazes at its end; a small sphere where the
+        // step ends catches those.
+        float r = radius > 0 ? radius : 0.02f;
+        {
+            for (Collider* c : world->overlapSphere(from + dir * dist, r, mask, hitTriggers)) {
                 if (skip(c)) continue;
                 hit(*c, c->closestPoint(from + dir * dist));
                 return;
