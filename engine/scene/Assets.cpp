@@ -98,6 +98,24 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
         errors.push_back(formatError(file, "", "malformed JSON at line " + std::to_string(l) + ", column " +
                                                    std::to_string(col) + ": " + detail));
         return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too big for a double ("1e400") is not a parse_error and carries no position;
+        // find the token nlohmann quotes to give one.
+        std::string what = e.what();
+        std::string where;
+        auto q1 = what.find('\'');
+        auto q2 = q1 == std::string::npos ? std::string::npos : what.find('\'', q1 + 1);
+        if (q2 != std::string::npos) {
+            auto pos = text.find(what.substr(q1 + 1, q2 - q1 - 1));
+            if (pos != std::string::npos) {
+                auto [l, col] = lineColumn(text, pos);
+                where = " at line " + std::to_string(l) + ", column " + std::to_string(col);
+            }
+        }
+        auto close = what.find("] ");
+        std::string detail = close == std::string::npos ? what : what.substr(close + 2);
+        errors.push_back(formatError(file, "", "malformed JSON" + where + ": " + detail));
+        return std::nullopt;
     }
 }
 

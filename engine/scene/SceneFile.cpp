@@ -748,6 +748,7 @@ bool buildScene(Engine& engine, Assets& assets, const std::string& name, std::ve
         for (auto& e : assets.lastSceneErrors) std::cerr << "  " << e << "\n";
         return false;
     }
+    assets.lastSceneErrors.clear();
     data->instantiate(engine);
     return true;
 }

@@ -153,12 +153,13 @@ private:
             cj["type"] = ti->name;
             if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
             if (auto it = ids_.find(c->id()); it != ids_.end()) cj["id"] = it->second;
-            auto fresh = ti->create();
+            const auto& defaults = defaultsOf(ti);
             json fields = json::object();
-            for (const FieldInfo* f : ti->allFields()) {
-                Value v = f->get(c.get());
-                if (same(v, f->get(fresh.get()))) continue;
-                fields[f->name] = value(v, f->type);
+            auto all = ti->allFields();
+            for (size_t i = 0; i < all.size(); ++i) {
+                Value v = all[i]->get(c.get());
+                if (same(v, defaults[i])) continue;
+                fields[all[i]->name] = value(v, all[i]->type);
             }
             if (!fields.empty()) cj["fields"] = fields;
             comps.push_back(cj);
@@ -170,6 +171,16 @@ private:
             o["children"] = children;
         }
         return o;
+    }
+
+    // The field values of a freshly made component of the type, in allFields order.
+    const std::vector<Value>& defaultsOf(const TypeInfo* t) {
+        auto [it, fresh] = defaults_.emplace(t, std::vector<Value>{});
+        if (fresh) {
+            auto made = t->create();
+            for (const FieldInfo* f : t->allFields()) it->second.push_back(f->get(made.get()));
+        }
+        return it->second;
     }
 
     json value(const Value& v, const FieldType& type) {
@@ -245,6 +256,7 @@ private:
     const std::vector<GameObject*>& roots_;
     std::unordered_map<ObjectId, std::string, IdHash> paths_;
     std::unordered_map<ObjectId, std::string, IdHash> ids_;
+    std::unordered_map<const TypeInfo*, std::vector<Value>> defaults_;
 };
 
 }  // namespace

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     SceneFile, BrokenFiles,
     ::testing::Values(
         Broken{"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", F + "malformed JSON at line 2, column 16: syntax error while parsing object key"},
+        Broken{"number beyond a double", "{\"objects\": [\n {\"name\": \"A\", \"layer\": 1e400}]}",
+               F + "malformed JSON at line 2, column 25: number overflow parsing '1e400'"},
         Broken{"not an object", "[1, 2]", F + "expected an object {\"objects\": [...]}, got an array"},
         Broken{"too deep", std::string(200, '[') + std::string(200, ']'), F + "malformed JSON: nesting deeper than 96 levels"},
         Broken{"unknown top key", R"({"objects": [], "objcts": []})", F + "/objcts: unknown key \"objcts\""},

@@ -1,0 +1,143 @@
+// Load time of a big scene: about 20,000 objects in areas and groups, with the components a level
+// carries (renderers, colliders, some rigid bodies, behaviours with references between objects).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/SceneFile.h"
+
+namespace {
+
+class BenchAgent : public ms::Behaviour {
+public:
+    float speed = 3;
+    int health = 100;
+    ms::Ref<ms::Transform> target;
+    std::vector<ms::Vec3> waypoints;
+};
+
+}  // namespace
+
+MS_REFLECT(BenchAgent, ms::Behaviour) {
+    t.field("speed", &BenchAgent::speed);
+    t.field("health", &BenchAgent::health);
+    t.field("target", &BenchAgent::target);
+    t.field("waypoints", &BenchAgent::waypoints);
+}
+
+namespace {
+
+bool registered(const char* type) { return ms::Registry::get().find(type) != nullptr; }
+
+// 20 areas x 10 groups x 99 objects, plus the areas and groups: 20,020 objects.
+std::string generateScene() {
+    const bool mesh = registered("MeshRenderer"), box = registered("BoxCollider"), body = registered("RigidBody");
+    std::string s = R"({"objects": [)";
+    for (int a = 0; a < 20; ++a) {
+        std::string area = "Area" + std::to_string(a);
+        s += (a ? "," : "") + std::string(R"({"name": ")") + area + R"(", "children": [)";
+        for (int g = 0; g < 10; ++g) {
+            std::string group = "Group" + std::to_string(g);
+            s += (g ? "," : "") + std::string(R"({"name": ")") + group + R"(", "transform": {"position": [)" +
+                 std::to_string(g * 10) + R"(, 0, 0]}, "children": [)";
+            for (int i = 0; i < 99; ++i) {
+                s += i ? "," : "";
+                s += R"({"name": "Item)" + std::to_string(i) + R"(", "tag": "Enemy", "layer": 9, "transform": {"position": [)" +
+                     std::to_string(i) + R"(, 0.5, 2], "rotation": [0, )" + std::to_string(i * 7 % 360) +
+                     R"(, 0], "scale": [1, 1, 1]}, "components": [)";
+                bool first = true;
+                auto comp = [&](const std::string& c) {
+                    s += (first ? "" : ",") + c;
+                    first = false;
+                };
+                if (mesh) comp(R"({"type": "MeshRenderer", "fields": {"castShadows": false}})");
+                if (box) comp(R"({"type": "BoxCollider", "fields": {"size": [1, 2, 1], "center": [0, 1, 0]}})");
+                if (body && i % 10 == 0) comp(R"({"type": "RigidBody", "fields": {"mass": 2}})");
+                if (i % 4 == 0)
+                    comp(R"({"type": "BenchAgent", "fields": {"speed": 4.5, "health": 80, "target": {"ref": ")" + area + "/" +
+                         group + R"(/Item0"}, "waypoints": [[0, 0, 0], [5, 0, 5], [10, 0, 0]]}})");
+                s += "]}";
+            }
+            s += "]}";
+        }
+        s += "]}";
+    }
+    return s + "]}";
+}
+
+const std::string& sceneText() {
+    static const std::string text = generateScene();
+    return text;
+}
+
+std::string scratchAssets() {
+    auto dir = std::filesystem::temp_directory_path() / "mechshift-bench-assets";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void BM_ParseAndCheckScene(benchmark::State& state) {
+    ms::Assets assets(scratchAssets());
+    size_t objects = 0;
+    for (auto _ : state) {
+        std::vector<std::string> errors;
+        auto data = ms::parseScene(sceneText(), "scenes/Big.json", assets, errors);
+        if (!data) {
+            state.SkipWithError(errors.empty() ? "load failed" : errors.front().c_str());
+            return;
+        }
+        objects = data->objectCount();
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["bytes"] = static_cast<double>(sceneText().size());
+}
+BENCHMARK(BM_ParseAndCheckScene)->Unit(benchmark::kMillisecond);
+
+// The whole scene load as a run sees it: read, check, build the live objects, wake them.
+void BM_LoadSceneIntoEngine(benchmark::State& state) {
+    ms::Assets assets(scratchAssets());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<ms::Engine>();
+        state.ResumeTiming();
+        std::vector<std::string> errors;
+        auto data = ms::parseScene(sceneText(), "scenes/Big.json", assets, errors);
+        if (!data) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        engine->registerScene("Big", 0, [&](ms::Scene&) {
+            data->instantiate(*engine);
+            return true;
+        });
+        engine->loadScene("Big");
+        engine->runFrame(1.0 / 60);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSceneIntoEngine)->Unit(benchmark::kMillisecond);
+
+void BM_SaveScene(benchmark::State& state) {
+    ms::Assets assets(scratchAssets());
+    std::vector<std::string> errors;
+    auto data = ms::parseScene(sceneText(), "scenes/Big.json", assets, errors);
+    if (!data) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto j = ms::saveObjects(data->roots());
+        benchmark::DoNotOptimize(j);
+    }
+}
+BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
