@@ -1,8 +1,10 @@
 #pragma once
 // Ad mediation. The game asks for interstitials, rewarded videos, a banner and native adverts by
 // placement number and listens to the service's events. `LocalAdService` simulates all of it on
-// this machine: nothing is fetched or sent. Every call is written to the event log as
-// {"type":"ad","op":...,"placement":...} (placement null for calls that take none).
+// this machine: nothing is fetched or sent. Every load, readiness query, show, hide and overlay
+// close is written to the event log as {"type":"ad","op":...,"placement":...} (placement null
+// for calls that take none; queries add "ready", shows "result"). isInitialized() is a state
+// read and is not logged.
 //
 // An interstitial or a rewarded video on screen is an overlay that the player closes (the
 // desktop front end draws it with a close button; scripts and tests call closeOverlay()).

@@ -123,13 +123,11 @@ void Projectile::fixedUpdate() {
         }
         // A ray misses what it starts inside or only grazes at its end; a small sphere where the
         // step ends catches those.
-        float r = radius > 0 ? radius : 0.02f;
-        {
-            for (Collider* c : world->overlapSphere(from + dir * dist, r, mask, hitTriggers)) {
-                if (skip(c)) continue;
-                hit(*c, c->closestPoint(from + dir * dist));
-                return;
-            }
+        Vec3 to = from + dir * dist;
+        for (Collider* c : world->overlapSphere(to, radius > 0 ? radius : 0.02f, mask, hitTriggers)) {
+            if (skip(c)) continue;
+            hit(*c, c->closestPoint(to));
+            return;
         }
     }
     tr->setPosition(from + dir * dist);

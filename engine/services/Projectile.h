@@ -2,7 +2,9 @@
 // The weapon kit's projectiles and launchers. A projectile flies along its forward direction
 // each physics step, casting ahead through the physics world so that fast shots do not pass
 // through thin targets; what it hits receives "ApplyDamage" with a DamageRecord. A homing
-// projectile turns towards its target while its launcher's homing switch is on.
+// projectile turns towards its target while its launcher's homing switch is on. A projectile
+// moves itself: its template should carry no dynamic rigid body (a kinematic one, or triggers
+// for contact callbacks, are fine).
 #include <memory>
 
 #include "engine/core/Behaviour.h"
