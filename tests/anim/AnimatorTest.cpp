@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Modules.h"
+#include "engine/scene/Assets.h"
 
 namespace {
 
@@ -224,6 +225,43 @@ TEST(AnimatorControllerFile, BadFilesNameThePlace) {
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].rfind(std::string(c.pointer) + ":", 0), 0u) << errors[0];
     }
+}
+
+}  // namespace
+
+namespace {
+
+class StompProbe : public ms::Behaviour {
+public:
+    std::vector<std::pair<std::string, float>> calls;
+    void PlayNewStompAudio() { calls.emplace_back("PlayNewStompAudio", ms::time()); }
+    void StompDamage() { calls.emplace_back("StompDamage", ms::time()); }
+};
+MS_REFLECT(StompProbe, ms::Behaviour) {
+    t.op("PlayNewStompAudio", &StompProbe::PlayNewStompAudio);
+    t.op("StompDamage", &StompProbe::StompDamage);
+}
+
+TEST(AnimatorControllerFile, RobotControllerLoadsFromTheAssetsFolder) {
+    ms::Engine engine;
+    ms::addPresentationModules(engine);
+    ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
+    std::vector<std::string> errors;
+    auto c = assets.get<ms::AnimatorController>("RobotPlayer", &errors);
+    ASSERT_TRUE(c) << (errors.empty() ? "" : errors.front());
+    auto* go = engine.createObject("RobotPlayer");
+    auto* probe = go->addComponent<StompProbe>();
+    auto* a = go->addComponent<ms::Animator>();
+    a->controller = c;
+    ASSERT_EQ(a->layerCount(), 9);
+    // The power layer: weight 1 and the trigger, as the stomp button does.
+    a->setLayerWeight(8, 1);
+    a->setTrigger("Stomp");
+    for (int i = 0; i < 180; ++i) engine.runFrame(1.0 / 60);
+    ASSERT_EQ(probe->calls.size(), 2u);
+    EXPECT_EQ(probe->calls[1].first, "StompDamage");
+    EXPECT_NEAR(probe->calls[1].second, 1.0f, 0.05f);
+    EXPECT_EQ(a->currentStateName(8), "Empty");   // back after the clip
 }
 
 }  // namespace

@@ -133,3 +133,47 @@ TEST(AudioClipWav, ReadsPcmAndRefusesBrokenFiles) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/Assets.h"
+
+namespace {
+
+TEST(AudioClipFile, ToneAndWavThroughTheAssetsFolder) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("animui_sounds_" + std::to_string(::getpid()));
+    fs::create_directories(root / "sounds");
+    auto put = [&](const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; };
+    put("sounds/beep.json", R"({"tone": {"frequency": 440}, "length": 0.25, "fade": 0.01})");
+    put("sounds/hit.wav", wav16({100, 200, 300, 400}, 1, 8000));
+    put("sounds/hit.json", R"({"wav": "hit.wav"})");
+    put("sounds/escape.json", R"({"wav": "../secret.wav"})");
+    put("sounds/loud.json", R"({"tone": {"volume": 3}})");
+    ms::Assets assets(root.string());
+    std::vector<std::string> errors;
+    auto beep = assets.get<ms::AudioClip>("beep", &errors);
+    ASSERT_TRUE(beep);
+    EXPECT_NEAR(beep->length(), 0.25f, 1e-4f);
+    EXPECT_EQ(beep->name(), "beep");
+    auto hit = assets.get<ms::AudioClip>("hit", &errors);
+    ASSERT_TRUE(hit) << errors.at(0);
+    EXPECT_EQ(hit->samples.size(), 4u);
+    for (const char* bad : {"escape", "loud", "missing"}) {
+        errors.clear();
+        EXPECT_EQ(assets.get<ms::AudioClip>(bad, &errors), nullptr) << bad;
+        EXPECT_FALSE(errors.empty());
+    }
+    fs::remove_all(root);
+}
+
+TEST(AudioClipFile, ShippedSoundsLoad) {
+    ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
+    for (auto& name : assets.list(ms::AudioClip::kKind)) {
+        std::vector<std::string> errors;
+        EXPECT_TRUE(assets.get<ms::AudioClip>(name, &errors)) << name << ": " << (errors.empty() ? "" : errors[0]);
+    }
+}
+
+}  // namespace
