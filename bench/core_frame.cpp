@@ -86,6 +86,58 @@ void BM_FrameWithDueRepeatingInvokes(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithDueRepeatingInvokes)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// range(0) plain objects at the scene root while 50 short-lived ones are made and removed every
+// frame, as bullets and effects are.
+void BM_FrameWithRootChurn(benchmark::State& state) {
+    const auto n = state.range(0);
+    ms::Engine engine;
+    for (int64_t i = 0; i < n; ++i) engine.createObject("static");
+    std::vector<ms::GameObject*> live;
+    for (int i = 0; i < 50; ++i) live.push_back(engine.createObject("bullet"));
+    engine.runFrame(kFrame);
+    for (auto _ : state) {
+        for (ms::GameObject* g : live) engine.destroy(g);
+        live.clear();
+        for (int i = 0; i < 50; ++i) live.push_back(engine.createObject("bullet"));
+        engine.runFrame(kFrame);
+    }
+    if (engine.objectCount() != static_cast<size_t>(n) + 50) state.SkipWithError("objects leaked or lost");
+    state.counters["roots"] = static_cast<double>(n);
+}
+BENCHMARK(BM_FrameWithRootChurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// range(0) objects waiting for a removal long after the run.
+void BM_FrameWithPendingRemovals(benchmark::State& state) {
+    const auto n = state.range(0);
+    ms::Engine engine;
+    for (int64_t i = 0; i < n; ++i) engine.destroy(engine.createObject("effect"), 1e6f);
+    engine.runFrame(kFrame);
+    for (auto _ : state) engine.runFrame(kFrame);
+    if (engine.objectCount() != static_cast<size_t>(n)) state.SkipWithError("a removal ran early");
+    state.counters["pending"] = static_cast<double>(n);
+}
+BENCHMARK(BM_FrameWithPendingRemovals)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Replacing a scene of range(0) objects, each with a behaviour, by a fresh copy of itself.
+void BM_SceneReload(benchmark::State& state) {
+    const auto n = state.range(0);
+    ms::Engine engine;
+    engine.registerScene("Full", 0, [n](ms::Scene&) {
+        for (int64_t i = 0; i < n; ++i) ms::engine().createObject("ticker")->addComponent<Ticker>();
+        return true;
+    });
+    engine.loadScene("Full");
+    engine.runFrame(kFrame);
+    for (auto _ : state) {
+        engine.loadScene("Full");
+        engine.runFrame(kFrame);
+    }
+    if (engine.objectCount() != static_cast<size_t>(n)) state.SkipWithError("the scene did not reload");
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -50,6 +50,21 @@ struct Removal {
     double due;
     uint64_t seq;
 };
+struct RemovalLater {
+    bool operator()(const Removal& a, const Removal& b) const {
+        if (a.due != b.due) return a.due > b.due;
+        return a.seq > b.seq;
+    }
+};
+// Roots mostly leave from the ends (a scene unloading front to back, short-lived objects made
+// last), so look from both ends at once.
+template <class Seq, class T> auto findOwned(Seq& seq, const T* p) {
+    for (size_t lo = 0, hi = seq.size(); lo < hi; ++lo) {
+        if (seq[lo].get() == p) return seq.begin() + static_cast<std::ptrdiff_t>(lo);
+        if (seq[--hi].get() == p) return seq.begin() + static_cast<std::ptrdiff_t>(hi);
+    }
+    return seq.end();
+}
 Engine* gCurrent = nullptr;
 // Delays arrive as floats: a call due within a microsecond of now is due now, so that a 0.1 s
 // delay at 50 frames a second runs on the fifth frame and not the sixth.
@@ -63,7 +78,7 @@ struct Engine::Impl {
     std::vector<std::unique_ptr<Timed>> timed;  // a min-heap by (due, seq)
     std::vector<std::pair<RoutineState*, int>> nextFrame;  // routine, frame it was filed in
     std::vector<RoutineState*> physicsWaiters;
-    std::vector<Removal> removals;
+    std::vector<Removal> removals;  // a min-heap by (due, seq)
     uint64_t seq = 0;
     int batchDepth = 0;
     std::vector<ObjectId> batchObjects;
@@ -455,6 +470,7 @@ void Engine::destroy(GameObject* object, float delay) {
     if (!object || object->dormant_) return;
     if (!std::isfinite(delay) || delay < 0) delay = 0;
     impl_->removals.push_back({object->id(), time_ + delay, impl_->seq++});
+    std::push_heap(impl_->removals.begin(), impl_->removals.end(), RemovalLater{});
 }
 
 void Engine::destroy(Component* component, float delay) {
@@ -462,6 +478,7 @@ void Engine::destroy(Component* component, float delay) {
     if (component->gameObject()->dormant_) return;
     if (!std::isfinite(delay) || delay < 0) delay = 0;
     impl_->removals.push_back({component->id(), time_ + delay, impl_->seq++});
+    std::push_heap(impl_->removals.begin(), impl_->removals.end(), RemovalLater{});
 }
 
 void Engine::destroyImmediate(GameObject* object) {
@@ -484,11 +501,15 @@ void Engine::keepAlive(GameObject* object) {
 
 void Engine::runRemovals() {
     // Removals asked for by the callbacks of a removal are handled in the same frame.
-    for (int pass = 0; pass < 64 && !impl_->removals.empty(); ++pass) {
-        std::vector<Removal> due, later;
-        for (auto& r : impl_->removals) (r.due <= time_ + kTimeEpsilon ? due : later).push_back(r);
+    auto& heap = impl_->removals;
+    for (int pass = 0; pass < 64 && !heap.empty(); ++pass) {
+        std::vector<Removal> due;
+        while (!heap.empty() && heap.front().due <= time_ + kTimeEpsilon) {
+            std::pop_heap(heap.begin(), heap.end(), RemovalLater{});
+            due.push_back(heap.back());
+            heap.pop_back();
+        }
         if (due.empty()) return;
-        impl_->removals.swap(later);
         std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.seq < b.seq; });
         for (auto& r : due) {
             Object* o = Object::resolve(r.target);
@@ -545,7 +566,7 @@ void Engine::removeNow(GameObject* go) {
         }
     } else if (Scene* s = go->scene_) {
         auto& roots = s->roots_;
-        auto it = std::find_if(roots.begin(), roots.end(), [go](auto& p) { return p.get() == go; });
+        auto it = findOwned(roots, go);
         if (it != roots.end()) {
             std::unique_ptr<GameObject> doomed = std::move(*it);
             roots.erase(it);

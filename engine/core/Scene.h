@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ private:
     friend class Transform;
     std::string name_;
     int buildIndex_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::deque<std::unique_ptr<GameObject>> roots_;  // a deque: unloading removes from the front
 };
 
 }  // namespace ms
