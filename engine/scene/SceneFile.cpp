@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/PathIndex.h"
 #include "engine/scene/SceneCopy.h"
 
 using nlohmann::json;
@@ -479,15 +480,9 @@ private:
         return false;
     }
 
-    GameObject* findPath(const std::string& path) const {
-        size_t slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        for (GameObject* r : roots) {
-            if (r->name() != first) continue;
-            if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->find(std::string_view(path).substr(slash + 1))) return t->gameObject();
-        }
-        return nullptr;
+    GameObject* findPath(const std::string& path) {
+        if (!paths_) paths_ = std::make_unique<PathIndex>(roots);
+        return paths_->find(path);
     }
 
     bool reference(const json& j, const FieldType& type, const std::string& ptr, Value& out) {
@@ -622,6 +617,7 @@ private:
     std::vector<Pending> pending_;
     std::map<std::string, std::string> idPlaces_;
     bool tooMany_ = false;
+    std::unique_ptr<PathIndex> paths_;  // made once every object exists
 };
 
 // The number of objects a list of object entries expands to, template instances included, so that

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/PathIndex.h"
 #include "engine/scene/SceneFile.h"
 
 using nlohmann::json;
@@ -59,7 +60,7 @@ struct IdHash {
 
 class Saver {
 public:
-    explicit Saver(const std::vector<GameObject*>& roots) : roots_(roots) {
+    explicit Saver(const std::vector<GameObject*>& roots) : roots_(roots), pathIndex_(roots) {
         for (GameObject* r : roots) index(*r, "");
         for (GameObject* r : roots) collect(*r);
     }
@@ -76,17 +77,6 @@ private:
         std::string path = parentPath.empty() ? g.name() : parentPath + "/" + g.name();
         paths_[g.id()] = path;
         for (int i = 0; i < g.transform()->childCount(); ++i) index(*g.transform()->child(i)->gameObject(), path);
-    }
-
-    GameObject* findPath(const std::string& path) const {
-        size_t slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        for (GameObject* r : roots_) {
-            if (r->name() != first) continue;
-            if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->find(std::string_view(path).substr(slash + 1))) return t->gameObject();
-        }
-        return nullptr;
     }
 
     // Gives an id to every referenced object that a path cannot name (duplicate names, slashes)
@@ -108,7 +98,7 @@ private:
             if (!go && comp) go = comp->gameObject();
             auto p = paths_.find(go->id());
             if (p == paths_.end()) return;  // outside what is saved: written as null
-            if (findPath(p->second) != go && !ids_.count(go->id())) ids_[go->id()] = "o" + std::to_string(ids_.size() + 1);
+            if (pathIndex_.find(p->second) != go && !ids_.count(go->id())) ids_[go->id()] = "o" + std::to_string(ids_.size() + 1);
             if (comp && comp != go->transform() && !firstOfItsType(*comp) && !ids_.count(comp->id()))
                 ids_[comp->id()] = "c" + std::to_string(ids_.size() + 1);
         } else if (auto* l = v.as<ValueList>()) {
@@ -254,6 +244,7 @@ private:
     }
 
     const std::vector<GameObject*>& roots_;
+    PathIndex pathIndex_;
     std::unordered_map<ObjectId, std::string, IdHash> paths_;
     std::unordered_map<ObjectId, std::string, IdHash> ids_;
     std::unordered_map<const TypeInfo*, std::vector<Value>> defaults_;
