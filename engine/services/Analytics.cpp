@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/store/SettingsStore.h"
+
 namespace ms {
 
 const char* progressionStatusName(ProgressionStatus s) {
@@ -24,7 +26,9 @@ Analytics* Analytics::instance() {
 LocalAnalytics::LocalAnalytics(std::string filePath) : path_(std::move(filePath)) {}
 
 std::string LocalAnalytics::fileIn(const std::string& dataDir) {
-    return (std::filesystem::path(dataDir) / "analytics.jsonl").string();
+    // Never the working directory by accident.
+    std::string dir = dataDir.empty() ? defaultDataDir() : dataDir;
+    return (std::filesystem::path(dir) / "analytics.jsonl").string();
 }
 
 void LocalAnalytics::initialize() { started_ = true; }

@@ -40,7 +40,7 @@ public:
 
     // `filePath` empty: events go to the event log only.
     explicit LocalAnalytics(std::string filePath = {});
-    // The file "analytics.jsonl" in `dataDir`.
+    // The file "analytics.jsonl" in `dataDir` (empty: the default data directory).
     static std::string fileIn(const std::string& dataDir);
 
     void initialize() override;
