@@ -45,6 +45,12 @@ bool LocalAdService::slotReady(const Slot& s, AdReadiness r) const {
 }
 
 void LocalAdService::requestLoad(Slot& s, AdReadiness r, double seconds) {
+    if (r == AdReadiness::Always) {
+        // Always ready, but a load is still answered with the loaded event.
+        s.announce = true;
+        s.readyAt = std::max(now(), config_.initDelay);
+        return;
+    }
     // A load while one is pending or loaded keeps the earlier one, as a mediation does.
     if (r != AdReadiness::AfterSeconds || s.loading) return;
     s.loading = true;
@@ -138,10 +144,15 @@ void LocalAdService::completeOverlay() { close(true); }
 void LocalAdService::lateFrame() {
     for (Slot* s : {&interstitial_, &rewarded_}) {
         AdReadiness r = s == &interstitial_ ? config_.interstitialReadiness : config_.rewardedReadiness;
+        bool fire = false;
         if (r == AdReadiness::AfterSeconds && s->loading && !s->loaded && slotReady(*s, r)) {
             s->loaded = true;
-            if (s == &interstitial_) interstitialLoaded.emit();
+            fire = true;
+        } else if (r == AdReadiness::Always && s->announce && now() >= s->readyAt) {
+            s->announce = false;
+            fire = true;
         }
+        if (fire && s == &interstitial_) interstitialLoaded.emit();
     }
     if (overlayActive()) {
         overlay_.elapsed = now() - overlay_.openedAt;

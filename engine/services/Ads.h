@@ -129,6 +129,7 @@ private:
         bool loading = false;
         double readyAt = 0;
         bool loaded = false;      // the loaded event has fired
+        bool announce = false;    // Always: a load is answered with the loaded event
     };
     bool placementKnown(int placement) const;
     bool slotReady(const Slot& s, AdReadiness r) const;

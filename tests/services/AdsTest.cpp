@@ -53,10 +53,13 @@ TEST_F(AdsFixture, ReadinessModes) {
         c.interstitialReadiness = k.r;
         c.interstitialLoadSeconds = 2;
         auto* s = e.addModule<LocalAdService>(c);
+        int loaded = 0;
+        s->interstitialLoaded.subscribe([&] { ++loaded; });
         s->loadInterstitial();
         EXPECT_EQ(s->isInterstitialReady(4), k.readyAt0) << static_cast<int>(k.r);
         for (int i = 0; i < 30; ++i) e.runFrame(0.1);
         EXPECT_EQ(s->isInterstitialReady(4), k.readyAt3) << static_cast<int>(k.r);
+        EXPECT_EQ(loaded, k.readyAt3 ? 1 : 0) << static_cast<int>(k.r);
     }
 }
 
