@@ -69,6 +69,9 @@ void ThirdPersonController::setParam(const char* name, float v, bool damped) {
 }
 
 void ThirdPersonController::update() {
+    // Components added after this one (code that builds the robot piece by piece) are found late.
+    if (!controller_) controller_ = getComponent<CharacterController>();
+    if (!animatorRef_) animatorRef_ = gameObject()->getComponentInChildren<Animator>(true);
     float dt = deltaTime();
     Vec3 wish{0};
     bool jump = jumpRequest_;

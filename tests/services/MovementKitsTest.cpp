@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
@@ -136,13 +137,25 @@ TEST_F(KitFixture, CharacterWalksTurnsAndJumpsFromTheStick) {
     auto* cc = robot->addComponent<CharacterController>();
     auto* walk = robot->addComponent<ThirdPersonController>();
     walk->cameraRelative = false;
+    // The model's animator sits on a child; it has no "Turn", which must not be asked for.
+    auto ctrl = std::make_shared<AnimatorController>();
+    for (auto [name, type] : {std::pair{"Forward", ParamType::Float}, {"OnGround", ParamType::Bool},
+                              {"Jump", ParamType::Float}})
+        ctrl->parameters.push_back({name, type, 0});
+    ctrl->layers.push_back(AnimLayer{"Base", 1, 0, {AnimState{"Idle"}}, {}});
+    auto* anim = engine.createObject("model", robot->transform())->addComponent<Animator>();
+    anim->controller = ctrl;
+    int debugLines = 0;
+    engine.events().addListener([&](const nlohmann::json& j) { debugLines += j["type"] == "log"; });
     seconds(0.5);
     EXPECT_TRUE(walk->grounded());
+    EXPECT_TRUE(anim->getBool("OnGround"));
 
     VirtualInput::setAxis("Vertical", 1);
     seconds(1);
     EXPECT_NEAR(robot->transform()->position().z, walk->moveSpeed, 0.5f);
     EXPECT_NEAR(walk->forwardAmount(), 1.0f, 1e-4);
+    EXPECT_NEAR(anim->getFloat("Forward"), 1.0f, 0.05f);  // damped towards the amount
 
     // A stick to the right turns the robot to face +X, then it walks that way.
     VirtualInput::setAxis("Vertical", 0);
@@ -157,7 +170,10 @@ TEST_F(KitFixture, CharacterWalksTurnsAndJumpsFromTheStick) {
     VirtualInput::release("Jump");
     EXPECT_GT(robot->transform()->position().y, groundY + 0.5f);
     EXPECT_FALSE(walk->grounded());
+    EXPECT_FALSE(anim->getBool("OnGround"));
+    EXPECT_GT(anim->getFloat("Jump"), 0.0f);  // rising
     seconds(2);
+    EXPECT_EQ(debugLines, 0);
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(robot->transform()->position().y, groundY, 0.1f);
 }
