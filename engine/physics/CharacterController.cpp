@@ -28,6 +28,7 @@ struct Hit {
     bool hit = false;
     float fraction = 1;
     Vec3 normal{0};
+    Vec3 point{0};
 };
 
 // Sweeps of the controller's capsule against what it can stand on or bump into: solid colliders
@@ -66,6 +67,7 @@ struct Sweeper {
                 best.hit = true;
                 best.fraction = r.m_hitFraction;
                 best.normal = glm::normalize(toVec(n));
+                best.point = toVec(r.m_hitPointLocal);
                 return r.m_hitFraction;
             }
         } cb;
@@ -74,6 +76,36 @@ struct Sweeper {
         btTransform a(btQuaternion::getIdentity(), bt(from)), b(btQuaternion::getIdentity(), bt(to));
         m.world.convexSweepTest(shape, a, b, cb);
         return cb.best;
+    }
+
+    // The normal of the surface under a contact point. A capsule resting on an edge gets a
+    // slanted contact normal, but what it stands on is a face beside the edge: probe both sides
+    // and take the flatter face found there.
+    Vec3 surfaceNormal(const Vec3& contact, const Vec3& center, const Vec3& fallback) const {
+        Vec3 in(center.x - contact.x, 0, center.z - contact.z);
+        float len = glm::length(in);
+        if (len < 1e-5f) return fallback;
+        in *= 0.02f / len;
+        struct Closest : btCollisionWorld::ClosestRayResultCallback {
+            const Sweeper* s;
+            Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
+            }
+        };
+        Vec3 best = fallback;
+        bool found = false;
+        for (Vec3 probe : {contact + in, contact - in}) {
+            btVector3 from = bt(probe + Vec3(0, 0.1f, 0)), to = bt(probe - Vec3(0, 0.1f, 0));
+            Closest cb(from, to);
+            cb.s = this;
+            m.world.rayTest(from, to, cb);
+            if (!cb.hasHit()) continue;
+            Vec3 n = glm::normalize(toVec(cb.m_hitNormalWorld));
+            if (!found || n.y > best.y) best = n;
+            found = true;
+        }
+        return best;
     }
 
     // Pushes the capsule at `pos` out of anything it has sunk into.
@@ -147,6 +179,7 @@ int CharacterController::move(const Vec3& motion) {
     int flags = CollisionNone;
     Vec3 groundNormal{0};
     bool landed = false;
+    float landedAt = 0;  // height of the point it came down on
 
     auto classify = [&](const Vec3& n) {
         if (n.y > 0.05f) flags |= CollisionBelow;
@@ -201,13 +234,16 @@ int CharacterController::move(const Vec3& motion) {
         float raised = pos.y - y0;
         float stepPart = raised - std::min(raised, rise);
         slide(pos, horizontal);
+        // Sweeps can graze past an edge they start very near; never end a move inside one.
+        pos = sw.recover(obj, pos);
         float down = stepPart + std::max(0.0f, -motion.y);
         if (down > 0) {
             Hit h = vertical(pos, -down);
             if (h.hit) {
                 classify(h.normal);
-                groundNormal = h.normal;
+                groundNormal = sw.surfaceNormal(h.point, pos, h.normal);
                 landed = true;
+                landedAt = h.point.y;
             }
         }
         return pos;
@@ -215,8 +251,14 @@ int CharacterController::move(const Vec3& motion) {
 
     float stepUp = (motion.x != 0 || motion.z != 0) ? std::max(0.0f, stepOffset) : 0.0f;
     Vec3 pos = attempt(stepUp);
-    // Stepping up must not carry it up a slope too steep to walk.
-    if (stepUp > 0 && landed && groundNormal.y <= cosLimit && pos.y > start.y + 1e-4f) pos = attempt(0);
+    // Stepping up must not carry it up a slope too steep to walk, nor onto a ledge higher than a
+    // step; without the step it still slides up walkable slopes.
+    // The round bottom would also roll it up onto any edge: what it lands on must be no higher
+    // than a step above its feet.
+    float feet = start.y - d.halfHeight - d.radius;
+    if (stepUp > 0 && pos.y > start.y + 1e-4f &&
+        ((landed && (groundNormal.y <= cosLimit || landedAt > feet + stepUp + gap)) || pos.y > start.y + stepUp + gap))
+        pos = attempt(0);
     if (!(flags & CollisionBelow) && motion.y <= 0) {
         // Standing on something within the gap counts as grounded.
         Hit h = sw.sweep(pos, pos - Vec3(0, gap * 2 + 0.005f, 0));

@@ -40,16 +40,22 @@ TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
 }
 
 TEST_F(PhysicsFixture, ExplosionPushesAwayAndFallsOffWithDistance) {
-    // Unit spheres at growing distances from the centre; their surfaces are 0.5 nearer.
+    // Unit spheres at growing distances from the centre, each in its own direction; their
+    // surfaces are 0.5 nearer.
     const float distances[] = {1.5f, 2.5f, 3.5f, 6.0f};
     std::vector<RigidBody*> bodies;
-    for (float d : distances) bodies.push_back(body(sphere("B", {d, 0, 0}, 0.5f), false));
+    std::vector<Vec3> dirs;
+    for (int i = 0; i < 4; ++i) {
+        dirs.push_back(quatFromEuler({0, 90.0f * static_cast<float>(i), 0}) * kForward);
+        bodies.push_back(body(sphere("B", dirs.back() * distances[i], 0.5f), false));
+    }
     for (RigidBody* b : bodies) b->addExplosionForce(10, {0, 0, 0}, 4, 0, ForceMode::Impulse);
     steps(1);
     for (size_t i = 0; i < 3; ++i) {
         float surface = distances[i] - 0.5f;
-        EXPECT_NEAR(bodies[i]->velocity().x, 10 * (1 - surface / 4), 1e-2f) << i;
-        EXPECT_NEAR(bodies[i]->velocity().y, 0, 1e-4f);
+        Vec3 v = bodies[i]->velocity();
+        EXPECT_NEAR(glm::dot(v, dirs[i]), 10 * (1 - surface / 4), 1e-2f) << i;
+        EXPECT_NEAR(glm::length(v - dirs[i] * glm::dot(v, dirs[i])), 0, 1e-3f) << i;
     }
     EXPECT_NEAR(glm::length(bodies[3]->velocity()), 0, 1e-6f);  // beyond the radius
 }

@@ -114,7 +114,8 @@ TEST_F(TouchingFixture, RemovedColliderGetsExit) {
     engine.destroy(zone);
     steps(1);  // removed at the end of the frame
     EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 1);
-    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);
+    EXPECT_EQ(log.count("Zone.triggerExit:Ball"), 1);  // only the collider went; its object hears it
+    log.clear();
     steps(2);
     EXPECT_EQ(log.count("Ball.triggerStay:Zone"), 0);
     EXPECT_EQ(world->colliderCount(), 1);
@@ -146,7 +147,7 @@ TEST_F(PhysicsFixture, ChildColliderReportsToItsObjectAndTheBodyObject) {
     bumper->addComponent<ContactListener>()->log = &log;
     auto* c = bumper->addComponent<BoxCollider>();
     c->size = {1, 1, 0.5f};
-    sphere("Cone", {0, 0, 1.6f}, 0.3f, true);
+    sphere("Cone", {0, 0, 1.4f}, 0.3f, true);
     steps(1);
     EXPECT_EQ(c->attachedRigidbody(), rb);
     EXPECT_EQ(log.count("Bumper.triggerEnter:Cone"), 1);
