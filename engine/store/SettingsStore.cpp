@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +42,23 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+// Immutable: no locks and no shared-memory file, so a read-only directory is no obstacle. (It
+// also skips a leftover write-ahead log; that log could not have been written without write
+// access anyway.)
+std::string readOnlyUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 bool exists(const std::string& p) {
@@ -114,6 +132,9 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
                aside + " and started with empty settings");
         r = store->openDatabase(why);
     }
+    // A file we may read but not write (nor its directory, which a WAL database needs even for
+    // reading): keep its values for this run.
+    if (r == OpenResult::ReadOnly) r = store->openDatabase(why, true);
     if (r != OpenResult::Ok) {
         store->closeDatabase();
         store->values_.clear();
@@ -123,7 +144,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     return store;
 }
 
-SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why) {
+SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool immutable) {
     closeDatabase();
     values_.clear();
     auto fail = [&](OpenResult r) {
@@ -133,13 +154,18 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why) {
         return r;
     };
     // Damage shows up as these codes from the first statement that reads the file.
-    auto classify = [](int rc) {
+    auto classify = [&](int rc) {
         rc &= 0xff;
-        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotSettings : OpenResult::Failed;
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return OpenResult::NotSettings;
+        if (!immutable && (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN) && access(path_.c_str(), R_OK) == 0)
+            return OpenResult::ReadOnly;
+        return OpenResult::Failed;
     };
 
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return fail(OpenResult::Failed);
+    int opened = immutable
+        ? sqlite3_open_v2(readOnlyUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) return fail(classify(opened));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
@@ -234,7 +260,7 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why) {
 
     if (readOnly) {
         closeDatabase();
-        report(path_ + " is read-only; settings changed in this run will not be kept");
+        report(path_ + " cannot be written (read-only file or directory); settings changed in this run will not be kept");
         return OpenResult::Ok;
     }
 

@@ -74,8 +74,8 @@ private:
     };
     using Map = std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>;
 
-    enum class OpenResult { Ok, NotSettings, Failed };
-    OpenResult openDatabase(std::string& why);
+    enum class OpenResult { Ok, NotSettings, ReadOnly, Failed };
+    OpenResult openDatabase(std::string& why, bool immutable = false);
     bool moveAside(std::string& aside, std::string& why);
     void closeDatabase();
     void persist(const std::string& key, const StoreValue& value);

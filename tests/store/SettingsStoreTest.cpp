@@ -252,17 +252,26 @@ TEST_F(StoreFixture, UnwritableDirectoryRunsFromMemory) {
 
 TEST_F(StoreFixture, ReadOnlyDatabaseKeepsItsValuesAndRunsFromMemory) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-    reopen()->setInt("kept", 4);
-    fs::permissions(db(), fs::perms::owner_read);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    auto s = reopen();
-    s->setInt("new", 1);
-    std::string err = testing::internal::GetCapturedStderr();
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(s->getInt("kept"), 4);
-    EXPECT_EQ(s->getInt("new"), 1);
-    EXPECT_EQ(countLines(err), 1) << err;
+    for (bool fileWritable : {false, true}) {
+        SCOPED_TRACE(fileWritable ? "read-only directory" : "read-only file and directory");
+        TearDown();
+        SetUp();
+        reopen()->setInt("kept", 4);
+        if (!fileWritable) fs::permissions(db(), fs::perms::owner_read);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        testing::internal::CaptureStderr();
+        auto s = reopen();
+        s->setInt("new", 1);
+        s->setInt("newer", 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::permissions(db(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(s->getInt("kept"), 4);
+        EXPECT_EQ(s->getInt("new"), 1);
+        EXPECT_EQ(countLines(err), 1) << err;
+        s.reset();
+        EXPECT_EQ(reopen()->getInt("kept"), 4);
+    }
 }
 
 TEST_F(StoreFixture, FailedWriteSwitchesToMemoryOnce) {
