@@ -130,6 +130,8 @@ void Engine::setTimeScale(float s) {
 
 // ---------------------------------------------------------------- frame loop
 
+// Modules are walked by index: a module may be added while the frame runs (the first use of one
+// adds it), which would invalidate iterators.
 void Engine::runFrame(double dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     ++frame_;
@@ -140,7 +142,7 @@ void Engine::runFrame(double dt) {
 
     applySceneChange();
     runStarts();
-    for (auto& m : modules_) m->sampleInput();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->sampleInput();
 
     fixedAccumulator_ += delta_;
     // A small tolerance so that 0.02 s frames step exactly once despite rounding.
@@ -152,11 +154,11 @@ void Engine::runFrame(double dt) {
     for (size_t i = 0, n = impl_->frameList.size(); i < n; ++i)
         if (Behaviour* b = impl_->frameList[i]) b->update();
     runDue();
-    for (auto& m : modules_) m->animate(static_cast<float>(delta_));
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->animate(static_cast<float>(delta_));
     for (size_t i = 0, n = impl_->frameList.size(); i < n; ++i)
         if (Behaviour* b = impl_->frameList[i]) b->lateUpdate();
-    for (auto& m : modules_) m->lateFrame();
-    for (auto& m : modules_) m->draw();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->lateFrame();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->draw();
     runRemovals();
     compactFrameList();
 }
@@ -185,7 +187,7 @@ void Engine::runFixedStep() {
     std::vector<RoutineState*> waiting;
     waiting.swap(impl_->physicsWaiters);
     for (RoutineState* r : waiting) resumeRoutine(r);
-    for (auto& m : modules_) m->physicsStep(static_cast<float>(kFixedDelta));
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->physicsStep(static_cast<float>(kFixedDelta));
     inFixedStep_ = false;
 }
 
@@ -727,7 +729,7 @@ void Engine::applySceneChange() {
         endBatch();
         return;
     }
-    for (auto& m : modules_) m->sceneLoaded(*active_);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->sceneLoaded(*active_);
     events_.write("scene", {{"name", entry.name}, {"build", entry.buildIndex}});
     endBatch();
 }
