@@ -27,7 +27,8 @@ void TimerUI::start() {
 void TimerUI::update() {
     const int whole = static_cast<int>(myTime);   // from the value at the start of the frame
     myTime -= ms::deltaTime();
-    if (myTime < 30) {
+    // Once the time is over the panel stays down behind the time-over screen.
+    if (myTime < 30 && !addd) {
         level::show(timerleftpanel);
         if (timelefttxt) timelefttxt->text = std::to_string(static_cast<int>(myTime));
     }
