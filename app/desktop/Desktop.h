@@ -1,0 +1,25 @@
+#pragma once
+// The desktop front end: the game in a window, on SDL2, OpenGL 3.3 core and Dear ImGui. A thin
+// backend over the engine: it feeds input in, draws what the engine holds, and plays sound.
+#include <optional>
+#include <string>
+
+namespace ms::app {
+
+class Session;
+
+struct DesktopOptions {
+    std::string screenshotPath;       // write the last frame here (PNG) and quit
+    std::optional<double> seconds;    // run this many seconds of game frames, then quit
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Opens the window, starts the session and runs it until the player closes the window, the game
+// quits or the seconds are up. Without a display (or an OpenGL 3.3 context) it says so, tells how
+// to run headless and returns 2; a session that cannot start returns 1; otherwise the session's
+// exit code (1 also when the screenshot cannot be written).
+int runDesktop(Session& session, const DesktopOptions& opts);
+
+}  // namespace ms::app

@@ -1,0 +1,45 @@
+#pragma once
+// What the front end draws over the game: the simulated adverts with their close buttons, the
+// minimap's frame and markers, and the F1 debug panel.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "app/desktop/Renderer.h"
+#include "engine/core/Engine.h"
+
+namespace ms {
+class LocalAdService;
+class Minimap;
+}
+
+namespace ms::app {
+
+// Interstitials and rewarded videos cover the screen until closed; banners and native adverts
+// sit at the bottom. Returns true while an advert covers the screen (the game then gets no
+// pointer input).
+bool drawAdOverlays(LocalAdService& ads, ImVec2 screen, ImFont* font);
+
+// Where the minimap inset goes on a screen of this size (pixels, origin bottom-left).
+Viewport minimapViewport(int screenW, int screenH);
+void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH);
+
+// The median of frame times (seconds); 0 for none.
+double medianOf(std::vector<double> values);
+
+class DebugPanel {
+public:
+    bool visible = false;
+    void addFrameTime(double seconds);
+    void addEvent(std::string line);
+    double medianFrameTime() const;
+    void draw(Engine& engine, const RenderStats& stats);
+
+private:
+    std::deque<double> frames_;
+    std::deque<std::string> events_;
+};
+
+}  // namespace ms::app

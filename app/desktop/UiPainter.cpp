@@ -1,0 +1,312 @@
+#include "app/desktop/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <imgui_internal.h>
+#include <stb/stb_image.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace ms::app {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 toU32(const Color& c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ImVec2 toIm(Vec2 p, float screenH) { return {p.x, screenH - p.y}; }
+
+// Where a ray from `c` at `angle` radians leaves `r`.
+Vec2 rimPoint(const Rect& r, Vec2 c, float angle) {
+    Vec2 d(std::cos(angle), std::sin(angle));
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (r.x - c.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (r.y + r.height - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (r.y - c.y) / d.y);
+    if (t > 1e8f) t = 0;
+    return c + d * std::max(t, 0.f);
+}
+
+}  // namespace
+
+Rect linearFill(const Rect& r, FillMethod method, int origin, float amount) {
+    amount = std::clamp(std::isnan(amount) ? 0.f : amount, 0.f, 1.f);
+    Rect out = r;
+    if (method == FillMethod::Horizontal) {
+        out.width = r.width * amount;
+        if (origin == 1) out.x = r.x + r.width - out.width;   // filled from the right
+    } else if (method == FillMethod::Vertical) {
+        out.height = r.height * amount;
+        if (origin == 1) out.y = r.y + r.height - out.height; // filled from the top
+    }
+    return out;
+}
+
+std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool clockwise, float amount) {
+    amount = std::clamp(std::isnan(amount) ? 0.f : amount, 0.f, 1.f);
+    std::vector<Vec2> out;
+    if (amount <= 0) return out;
+    origin = ((origin % 4) + 4) % 4;
+    Vec2 c;
+    float start = 0, sweep = 0;   // degrees; math angles, y up
+    switch (method) {
+        case FillMethod::Radial90: {
+            const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+            c = corners[origin];
+            start = 90.f - 90.f * origin;
+            sweep = 90;
+            break;
+        }
+        case FillMethod::Radial180: {
+            const Vec2 edges[4] = {{r.x + r.width / 2, r.y}, {r.x, r.y + r.height / 2},
+                                   {r.x + r.width / 2, r.y + r.height}, {r.x + r.width, r.y + r.height / 2}};
+            c = edges[origin];
+            start = 180.f - 90.f * origin;
+            sweep = 180;
+            break;
+        }
+        case FillMethod::Radial360:
+            c = r.center();
+            start = -90.f + 90.f * origin;
+            sweep = 360;
+            break;
+        default:
+            return out;
+    }
+    // Counter-clockwise runs the same arc from its other end (a full circle starts at the origin).
+    const float dir = clockwise ? -1.f : 1.f;
+    if (!clockwise && sweep < 360) start -= sweep;
+    const float total = sweep * amount;
+    std::vector<float> angles;
+    const int steps = std::max(2, static_cast<int>(std::ceil(total / 5)));
+    for (int i = 0; i <= steps; ++i) angles.push_back(start + dir * total * i / steps);
+    // Corners inside the arc, so that the rim follows the rectangle's edges exactly.
+    for (Vec2 corner : {r.min(), Vec2(r.x, r.y + r.height), r.max(), Vec2(r.x + r.width, r.y)}) {
+        Vec2 d = corner - c;
+        if (glm::length(d) < 1e-4f) continue;
+        float a = glm::degrees(std::atan2(d.y, d.x));
+        // bring into the arc's turn: 0..total along dir from start
+        float along = std::fmod((a - start) * dir + 720.f, 360.f);
+        if (along > 0 && along < total) angles.push_back(start + dir * along);
+    }
+    std::sort(angles.begin(), angles.end(), [&](float a, float b) { return (a - start) * dir < (b - start) * dir; });
+    out.push_back(c);
+    for (float a : angles) out.push_back(rimPoint(r, c, glm::radians(a)));
+    return out;
+}
+
+Color buttonTint(bool interactable, bool pressed, bool hovered) {
+    if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
+    if (pressed) return {0.78f, 0.78f, 0.78f, 1};
+    if (hovered) return {0.96f, 0.96f, 0.96f, 1};
+    return {1, 1, 1, 1};
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [name, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+}
+
+const TextureCache::Texture& TextureCache::get(const std::string& file) {
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second;
+    Texture& t = textures_[file];
+    std::string error;
+    // Sprites name their picture inside the sprites folder, or anywhere under the assets folder.
+    std::optional<std::string> bytes = assets_.readFile("sprites/" + file, error);
+    if (!bytes) bytes = assets_.readFile(file, error);
+    if (!bytes) {
+        std::fprintf(stderr, "mechshift: sprite texture '%s': %s\n", file.c_str(), error.c_str());
+        return t;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                              static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    if (!px) {
+        std::fprintf(stderr, "mechshift: sprite texture '%s': %s\n", file.c_str(), stbi_failure_reason());
+        return t;
+    }
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    stbi_image_free(px);
+    t.width = w;
+    t.height = h;
+    return t;
+}
+
+void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
+    UISystem& ui = UISystem::of(engine_);
+    const float h = screen.y;
+    std::vector<const Slider*> slidersDrawn;
+    for (const UIDrawItem& item : ui.drawList()) {
+        if (item.kind == UIDrawItem::ImageItem && item.image) {
+            Color c = item.color;
+            GameObject* go = item.image->gameObject();
+            if (auto* b = go->getComponent<Button>())
+                c = mul(c, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer)));
+            drawImage(dl, *item.image, item.rect, c, h);
+            if (auto* s = go->getComponent<Slider>(); s && s->isActiveAndEnabled()) {
+                drawSlider(dl, *s, item.rect, h);
+                slidersDrawn.push_back(s);
+            }
+        } else if (item.kind == UIDrawItem::TextItem && item.text) {
+            drawText(dl, font, *item.text, item.rect, item.scale, h);
+        }
+    }
+    // Sliders without an image of their own still show their value.
+    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+        if (!s->isActiveAndEnabled() || std::find(slidersDrawn.begin(), slidersDrawn.end(), s) != slidersDrawn.end())
+            continue;
+        auto* rt = s->gameObject()->getComponent<RectTransform>();
+        if (rt && rt->canvas() && rt->canvas()->isActiveAndEnabled()) drawSlider(dl, *s, rt->screenRect(screen), h);
+    }
+}
+
+void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH) {
+    if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+    const ImU32 col = toU32(c);
+    // The sprite's picture, when it has one that loads.
+    const TextureCache::Texture* tex = nullptr;
+    Vec4 uv(0, 0, 1, 1);   // u0, v0 (top), u1, v1 (bottom)
+    if (img.sprite && !img.sprite->texture.empty()) {
+        const auto& t = textures_.get(img.sprite->texture);
+        if (t.id) {
+            tex = &t;
+            const Vec4 sr = img.sprite->rect;
+            if (sr.z > 0 && sr.w > 0 && t.width > 0 && t.height > 0) {
+                // sprite rects count y from the bottom of the picture
+                uv = {sr.x / t.width, 1 - (sr.y + sr.w) / t.height, (sr.x + sr.z) / t.width, 1 - sr.y / t.height};
+            }
+        }
+    }
+    auto uvAt = [&](Vec2 p) {   // screen point inside r → texture coordinate
+        float s = (p.x - r.x) / r.width, t = (p.y - r.y) / r.height;
+        return ImVec2(uv.x + (uv.z - uv.x) * s, uv.w + (uv.y - uv.w) * t);
+    };
+    auto quad = [&](const Rect& q) {
+        if (q.width <= 0 || q.height <= 0) return;
+        ImVec2 a = toIm({q.x, q.y + q.height}, screenH), b = toIm({q.x + q.width, q.y}, screenH);
+        if (tex)
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)), a, b,
+                         uvAt({q.x, q.y + q.height}), uvAt({q.x + q.width, q.y}), col);
+        else
+            dl->AddRectFilled(a, b, col);
+    };
+    if (img.type != ImageType::Filled) {
+        quad(r);
+        return;
+    }
+    if (img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical) {
+        quad(linearFill(r, img.fillMethod, img.fillOrigin, img.fillAmount()));
+        return;
+    }
+    std::vector<Vec2> fan = radialFill(r, img.fillMethod, img.fillOrigin, img.fillClockwise, img.fillAmount());
+    if (fan.size() < 3) return;
+    if (tex) dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)));
+    const ImVec2 white = dl->_Data->TexUvWhitePixel;
+    dl->PrimReserve(static_cast<int>(fan.size() - 2) * 3, static_cast<int>(fan.size()));
+    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (Vec2 p : fan) dl->PrimWriteVtx(toIm(p, screenH), tex ? uvAt(p) : white, col);
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+        dl->PrimWriteIdx(base);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    if (tex) dl->PopTextureID();
+}
+
+void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH) {
+    if (t.text.empty() || t.color.a <= 0 || !font) return;
+    const float size = std::max(1.f, static_cast<float>(t.fontSize) * scale);
+    const float fontScale = size / font->FontSize;
+    const char* begin = t.text.c_str();
+    const char* end = begin + t.text.size();
+    const float wrap = std::max(r.width, size);
+    // Lines as the text wraps inside its rect's width.
+    std::vector<std::pair<const char*, const char*>> lines;
+    for (const char* s = begin; s < end;) {
+        const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
+        const char* lineEnd = nl ? nl : end;
+        if (s == lineEnd) {
+            lines.push_back({s, s});
+        }
+        while (s < lineEnd) {
+            const char* cut = font->CalcWordWrapPositionA(fontScale, s, lineEnd, wrap);
+            if (cut == s) cut = s + 1;   // a glyph wider than the rect still takes its line
+            lines.push_back({s, cut});
+            s = cut;
+            while (s < lineEnd && *s == ' ') ++s;
+        }
+        s = nl ? nl + 1 : end;
+    }
+    const float lineH = size * 1.15f;
+    const float blockH = lineH * static_cast<float>(lines.size());
+    const int a = static_cast<int>(t.alignment);
+    const int col = a % 3, row = a / 3;   // 0 left/upper, 1 centre/middle, 2 right/lower
+    const float top = screenH - (r.y + r.height);
+    float y = row == 0 ? top : row == 1 ? top + (r.height - blockH) / 2 : top + r.height - blockH;
+    const ImU32 c = toU32(t.color);
+    for (auto [s, e] : lines) {
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
+        const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+        dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineH - size) / 2)), c, s, e);
+        y += lineH;
+    }
+}
+
+void UiPainter::drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH) {
+    const float t = s.normalizedValue();
+    const bool horizontal = s.direction == SliderDirection::LeftToRight || s.direction == SliderDirection::RightToLeft;
+    const bool reversed = s.direction == SliderDirection::RightToLeft || s.direction == SliderDirection::TopToBottom;
+    const Color fillColor = s.interactable ? Color{0.35f, 0.75f, 1.f, 0.9f} : Color{0.6f, 0.6f, 0.6f, 0.6f};
+    Rect track = r, fill = r;
+    Vec2 knob;
+    if (horizontal) {
+        track.y = r.y + r.height * 0.35f;
+        track.height = r.height * 0.3f;
+        fill = track;
+        fill.width = track.width * t;
+        if (reversed) fill.x = track.x + track.width - fill.width;
+        knob = {reversed ? fill.x : fill.x + fill.width, r.y + r.height / 2};
+    } else {
+        track.x = r.x + r.width * 0.35f;
+        track.width = r.width * 0.3f;
+        fill = track;
+        fill.height = track.height * t;
+        if (reversed) fill.y = track.y + track.height - fill.height;
+        knob = {r.x + r.width / 2, reversed ? fill.y : fill.y + fill.height};
+    }
+    auto rect = [&](const Rect& q, Color c) {
+        if (q.width > 0 && q.height > 0)
+            dl->AddRectFilled(toIm({q.x, q.y + q.height}, screenH), toIm({q.x + q.width, q.y}, screenH), toU32(c),
+                              std::min(q.width, q.height) / 2);
+    };
+    rect(track, {0.1f, 0.1f, 0.1f, 0.6f});
+    rect(fill, fillColor);
+    const float radius = std::max(4.f, (horizontal ? r.height : r.width) * 0.45f);
+    dl->AddCircleFilled(toIm(knob, screenH), radius, toU32({0.95f, 0.95f, 0.95f, 1}));
+    dl->AddCircle(toIm(knob, screenH), radius, toU32({0.2f, 0.2f, 0.2f, 1}), 0, 1.5f);
+}
+
+}  // namespace ms::app

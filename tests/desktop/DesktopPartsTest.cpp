@@ -1,0 +1,347 @@
+// The desktop front end's parts that need no window: meshes, fills, input mapping, screenshots,
+// audio mixing and the key presses of on-screen controls.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "app/desktop/InputMap.h"
+#include "app/desktop/Overlays.h"
+#include "app/desktop/Primitives.h"
+#include "app/desktop/Renderer.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/SdlAudio.h"
+#include "app/desktop/UiPainter.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Modules.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ms::app {
+namespace {
+
+TEST(DesktopPrimitives, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
+    struct Case {
+        PrimitiveShape shape;
+        Vec3 extent;   // half sizes
+    };
+    const Case cases[] = {
+        {PrimitiveShape::Box, {0.5f, 0.5f, 0.5f}},      {PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveShape::Capsule, {0.5f, 1.f, 0.5f}},   {PrimitiveShape::Cylinder, {0.5f, 1.f, 0.5f}},
+        {PrimitiveShape::Plane, {5.f, 0.f, 5.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        MeshData m = makePrimitive(c.shape);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const MeshVertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+            // outward: never facing the centre (the plane faces up)
+            if (c.shape != PrimitiveShape::Plane) EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f);
+            else EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+        }
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(hi[a], c.extent[a], 1e-3f) << "axis " << a;
+            EXPECT_NEAR(lo[a], -c.extent[a], 1e-3f) << "axis " << a;
+        }
+        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    }
+}
+
+TEST(DesktopFill, LinearFillsFromTheirOrigin) {
+    const Rect r{10, 20, 100, 50};
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, {10, 20, 25, 50}},
+        {FillMethod::Horizontal, 1, 0.25f, {85, 20, 25, 50}},
+        {FillMethod::Vertical, 0, 0.5f, {10, 20, 100, 25}},
+        {FillMethod::Vertical, 1, 0.5f, {10, 45, 100, 25}},
+        {FillMethod::Horizontal, 0, 2.f, {10, 20, 100, 50}},   // held within 0..1
+        {FillMethod::Horizontal, 0, std::numeric_limits<float>::quiet_NaN(), {10, 20, 0, 50}},
+    };
+    for (const Case& c : cases) {
+        Rect got = linearFill(r, c.method, c.origin, c.amount);
+        EXPECT_EQ(got, c.expected) << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
+    }
+}
+
+double fanArea(const std::vector<Vec2>& fan) {
+    double a = 0;
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+        Vec2 u = fan[i] - fan[0], v = fan[i + 1] - fan[0];
+        a += std::fabs(u.x * v.y - u.y * v.x) / 2;
+    }
+    return a;
+}
+
+Vec2 fanCentroid(const std::vector<Vec2>& fan) {
+    Vec2 c(0);
+    for (size_t i = 1; i < fan.size(); ++i) c += fan[i];
+    return c / static_cast<float>(fan.size() - 1);
+}
+
+TEST(DesktopFill, RadialFillCoversItsShareOfTheRect) {
+    const Rect r{0, 0, 100, 100};
+    EXPECT_TRUE(radialFill(r, FillMethod::Radial360, 0, true, 0).empty());
+    EXPECT_TRUE(radialFill(r, FillMethod::Horizontal, 0, true, 1).empty());
+    for (FillMethod m : {FillMethod::Radial90, FillMethod::Radial180, FillMethod::Radial360}) {
+        // The fill runs by angle; half the sweep of a square is half its area, whatever the origin.
+        for (int origin = 0; origin < 4; ++origin) {
+            for (float amount : {0.5f, 1.f}) {
+                SCOPED_TRACE(static_cast<int>(m) * 10 + origin);
+                EXPECT_NEAR(fanArea(radialFill(r, m, origin, true, amount)), 10000.0 * amount, 1.0);
+                EXPECT_NEAR(fanArea(radialFill(r, m, origin, false, amount)), 10000.0 * amount, 1.0);
+            }
+        }
+    }
+    EXPECT_NEAR(fanArea(radialFill(r, FillMethod::Radial360, 1, true, 0.25f)), 2500, 1.0);
+    // by angle, not area: an eighth of the turn from the bottom reaches the corner
+    EXPECT_NEAR(fanArea(radialFill(r, FillMethod::Radial360, 0, true, 0.125f)), 1250, 1.0);
+    // From the bottom, clockwise as seen on screen: the first quarter is the lower left.
+    Vec2 c = fanCentroid(radialFill(r, FillMethod::Radial360, 0, true, 0.25f));
+    EXPECT_LT(c.x, 50);
+    EXPECT_LT(c.y, 50);
+    c = fanCentroid(radialFill(r, FillMethod::Radial360, 0, false, 0.25f));
+    EXPECT_GT(c.x, 50);
+    EXPECT_LT(c.y, 50);
+}
+
+TEST(DesktopFill, ButtonLooks) {
+    EXPECT_EQ(buttonTint(true, false, false), (Color{1, 1, 1, 1}));
+    Color pressed = buttonTint(true, true, false), off = buttonTint(false, false, false);
+    EXPECT_LT(pressed.r, 1.f);
+    EXPECT_EQ(pressed.a, 1.f);
+    EXPECT_LT(off.a, 1.f);   // a locked button shows through
+    EXPECT_EQ(buttonTint(false, true, true), off);
+}
+
+TEST(DesktopInput, EveryMappedKeyIsOneTheEngineKnows) {
+    int named = 0;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        std::string name = engineKeyName(static_cast<SDL_Scancode>(sc));
+        if (name.empty()) continue;
+        ++named;
+        EXPECT_TRUE(InputSystem::isKnownKey(name)) << name;
+    }
+    EXPECT_EQ(engineKeyName(SDL_SCANCODE_W), "W");
+    EXPECT_EQ(engineKeyName(SDL_SCANCODE_1), "Alpha1");
+    EXPECT_EQ(engineKeyName(SDL_SCANCODE_0), "Alpha0");
+    EXPECT_EQ(engineKeyName(SDL_SCANCODE_LEFT), "LeftArrow");
+    EXPECT_EQ(engineKeyName(SDL_SCANCODE_F12), "F12");
+    EXPECT_GT(named, 26 + 10 + 12);
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        std::string k = padButtonKey(static_cast<SDL_GameControllerButton>(b));
+        if (!k.empty()) EXPECT_TRUE(InputSystem::isKnownKey(k)) << k;
+    }
+    for (const ControlKey& k : controlKeys()) EXPECT_TRUE(InputSystem::isKnownKey(k.key)) << k.key;
+}
+
+TEST(DesktopInput, StickAxesAndFrameTimes) {
+    EXPECT_EQ(padAxisValue(0), 0);
+    EXPECT_EQ(padAxisValue(3000), 0);   // inside the dead zone
+    EXPECT_FLOAT_EQ(padAxisValue(32767), 1);
+    EXPECT_FLOAT_EQ(padAxisValue(-32768), -1);
+    EXPECT_GT(padAxisValue(6000), 0);
+    EXPECT_LT(padAxisValue(6000), 0.05f);   // no jump at the dead zone's edge
+
+    struct Case {
+        double in, out;
+    };
+    for (Case c : {Case{1.0 / 60, 1.0 / 60}, Case{0.1, 0.1}, Case{2.5, 0.1}, Case{-0.01, 0},
+                   Case{std::numeric_limits<double>::quiet_NaN(), 0}})
+        EXPECT_DOUBLE_EQ(capFrameTime(c.in), c.out) << c.in;
+}
+
+TEST(DesktopInput, FingersGetSmallReusedIds) {
+    FingerIds f;
+    EXPECT_EQ(f.down(9000), 1);
+    EXPECT_EQ(f.down(-5), 2);
+    EXPECT_EQ(f.down(9000), 1);   // already down
+    EXPECT_EQ(f.up(9000), 1);
+    EXPECT_EQ(f.up(9000), -1);
+    EXPECT_EQ(f.find(9000), -1);
+    EXPECT_EQ(f.down(77), 1);     // the freed id comes back
+    EXPECT_EQ(f.find(-5), 2);
+}
+
+// A canvas with a power button "Stomp" in the lower right, and an optional dialog covering it.
+struct ControlsFixture : ::testing::Test {
+    Engine engine;
+    Button* stomp = nullptr;
+    GameObject* dialog = nullptr;
+    int clicks = 0;
+
+    void SetUp() override {
+        addPresentationModules(engine);
+        RenderSystem::of(engine).setScreenSize({1280, 720});
+        GameObject* canvas = engine.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>();
+        GameObject* b = engine.createObject("Stomp", canvas->transform());
+        auto* rt = b->addComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {1, 0};
+        rt->anchoredPosition = {-100, 100};
+        rt->sizeDelta = {80, 80};
+        b->addComponent<Image>();
+        stomp = b->addComponent<Button>();
+        stomp->clickListeners.add([this] { ++clicks; });
+        dialog = engine.createObject("Dialog", canvas->transform());
+        auto* drt = dialog->addComponent<RectTransform>();
+        drt->anchorMin = {0, 0};
+        drt->anchorMax = {1, 1};
+        drt->sizeDelta = {0, 0};
+        dialog->addComponent<Image>();
+        dialog->setActive(false);
+        engine.runFrame(1.0 / 60);
+    }
+};
+
+TEST_F(ControlsFixture, AKeyPressesItsOnScreenControlLikeAFinger) {
+    ControlPresser p(engine);
+    EXPECT_FALSE(p.keyDown("Z"));   // not a control key
+    ASSERT_TRUE(p.keyDown("Alpha1"));
+    engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(stomp->isPressed());
+    EXPECT_EQ(clicks, 0);           // a click is a press and a release
+    EXPECT_TRUE(p.keyUp("Alpha1"));
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(p.keyUp("Alpha1"));
+
+    stomp->interactable = false;    // a locked power does nothing, as on a phone
+    p.keyDown("Alpha1");
+    p.keyUp("Alpha1");
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsFixture, ACoveredOrHiddenControlIsNotPressed) {
+    dialog->setActive(true);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(findControl(engine, {"Stomp"}), nullptr);
+    dialog->setActive(false);
+    stomp->gameObject()->setActive(false);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(findControl(engine, {"Stomp"}), nullptr);
+    stomp->gameObject()->setActive(true);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(findControl(engine, {"Missing", "Stomp"}), stomp->gameObject());
+}
+
+TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
+    const int w = 3, h = 2;
+    // OpenGL order: bottom row first. Bottom row red, top row blue.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px.insert(px.end(), {uint8_t(y == 0 ? 255 : 0), 0, uint8_t(y == 1 ? 255 : 0)});
+    flipRows(px, w, h, 3);
+    auto dir = std::filesystem::temp_directory_path() / ("ms_desktop_png_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string err;
+    const std::string path = (dir / "shot.png").string();
+    ASSERT_TRUE(writePng(path, px, w, h, err)) << err;
+    int rw = 0, rh = 0, n = 0;
+    unsigned char* back = stbi_load(path.c_str(), &rw, &rh, &n, 3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(rw, w);
+    EXPECT_EQ(rh, h);
+    EXPECT_EQ(back[2], 255);                   // top-left is blue
+    EXPECT_EQ(back[(w * 1) * 3 + 0], 255);     // bottom-left is red
+    stbi_image_free(back);
+
+    // A place that cannot be written fails with the reason and leaves nothing behind.
+    const std::string bad = (dir / "no" / "such" / "dir" / "shot.png").string();
+    EXPECT_FALSE(writePng(bad, px, w, h, err));
+    EXPECT_NE(err.find("cannot write"), std::string::npos);
+    EXPECT_FALSE(writePng(path, {}, w, h, err));   // no pixels
+
+    // F12 names never overwrite an earlier shot.
+    std::string first = nextScreenshotPath(dir.string(), err);
+    ASSERT_FALSE(first.empty()) << err;
+    ASSERT_TRUE(writePng(first, px, w, h, err));
+    std::string second = nextScreenshotPath(dir.string(), err);
+    EXPECT_NE(first, second);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DesktopAudio, MixesVoicesAtTheirVolumes) {
+    SdlAudioBackend b;   // no device: mixing only
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = 100;
+    clip->samples.assign(10, 0.5f);
+    Voice v;
+    v.id = 1;
+    v.clip = clip;
+    v.volume = 0.5f;
+    b.start(v);
+    std::vector<float> out(2 * 20);
+    b.mix(out.data(), 20, 100);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[1], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 9], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 10], 0.f);   // a clip that ran out is quiet, not repeated
+
+    v.id = 2;
+    v.loop = true;
+    v.volume = 1;
+    b.start(v);
+    b.stop(1);
+    b.mix(out.data(), 20, 100);
+    EXPECT_FLOAT_EQ(out[2 * 15], 0.5f);   // the loop wraps
+    v.paused = true;
+    b.update(v);
+    b.mix(out.data(), 20, 100);
+    EXPECT_FLOAT_EQ(out[0], 0.f);
+    b.stop(2);
+    EXPECT_EQ(b.playing(), 0u);
+
+    // Loud voices together are held within -1..1 rather than wrapping.
+    for (int id = 10; id < 14; ++id) {
+        Voice loud = v;
+        loud.id = id;
+        loud.paused = false;
+        b.start(loud);
+    }
+    b.mix(out.data(), 5, 100);
+    EXPECT_FLOAT_EQ(out[0], 1.f);
+}
+
+TEST(DesktopView, TopDownViewPutsTheFacingAtTheTop) {
+    const Vec3 c(10, 0, 20);
+    auto project = [](const Mat4& v, Vec3 p) { return Vec3(v * Vec4(p, 1)); };
+    Mat4 v = topDownView(c, 0, 100);
+    EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).x, 1, 1e-4);   // east is right
+    EXPECT_NEAR(project(v, c + Vec3(0, 0, 1)).y, 1, 1e-4);   // north is up
+    EXPECT_NEAR(project(v, c).z, -100, 1e-3);                // in front of the eye
+    v = topDownView(c, 90, 100);                             // facing east: east is up
+    EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).y, 1, 1e-4);
+}
+
+TEST(DesktopDebug, MedianFrameTime) {
+    EXPECT_EQ(medianOf({}), 0);
+    EXPECT_EQ(medianOf({3, 1, 2}), 2);
+    EXPECT_EQ(medianOf({4, 1, 3, 2}), 2.5);
+    EXPECT_EQ(medianOf({0.016, 5.0, 0.017}), 0.017);   // one stall does not move it
+}
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
