@@ -29,11 +29,6 @@ const char* typeName(ParamType t) {
     return "?";
 }
 
-// Lines already written, so that a behaviour setting a missing parameter every frame writes one.
-std::set<std::pair<uint32_t, std::string>>& warned() {
-    static std::set<std::pair<uint32_t, std::string>> w;
-    return w;
-}
 }  // namespace
 
 const std::vector<Animator*>& Animator::all() { return live(); }
@@ -72,7 +67,8 @@ int Animator::param(const std::string& name, ParamType want, const char* what) c
         problem = "parameter '" + name + "' is a " + typeName(bound_->parameters[static_cast<size_t>(i)].type) +
                   ", not a " + typeName(want);
     if (problem.empty()) return i;
-    if (warned().insert({id().index * 2654435761u ^ id().generation, std::string(what) + name}).second && Engine::exists())
+    // Once per animator and problem: a behaviour setting a missing parameter every frame writes one line.
+    if (warned_.insert(std::string(what) + ":" + name).second && Engine::exists())
         Engine::current().log("Animator on '" + gameObject()->name() + "': " + what + ": " + problem);
     return -1;
 }
@@ -238,7 +234,7 @@ bool Animator::fire(const AnimEvent& e) {
         n = 1;
     }
     if (!Object::resolve(self)) return false;
-    if (n == 0 && warned().insert({id().index * 2654435761u ^ id().generation, "event:" + e.function}).second && Engine::exists())
+    if (n == 0 && warned_.insert("event:" + e.function).second && Engine::exists())
         Engine::current().log("Animation event '" + e.function + "' on '" + go->name() + "' has no receiver");
     return isActiveAndEnabled();
 }

@@ -11,6 +11,7 @@
 //
 // Setting or reading an unknown parameter changes nothing and writes one debug line.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ private:
     Vec3 deltaPosition_{0};
     Quat deltaRotation_{1, 0, 0, 0};
     uint64_t generation_ = 0;   // bumped by play/enter so event loops notice a state change
+    mutable std::set<std::string> warned_;   // problems already written to the log
 };
 
 }  // namespace ms

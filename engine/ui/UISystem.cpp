@@ -12,7 +12,13 @@
 
 namespace ms {
 
-UISystem::UISystem() {
+UISystem::UISystem() { connect(); }
+
+void UISystem::sampleInput() {
+    if (!input_) connect();
+}
+
+void UISystem::connect() {
     if (!Engine::exists()) return;
     if (auto* in = Engine::current().module<InputSystem>()) {
         input_ = in;
@@ -26,10 +32,9 @@ UISystem::UISystem() {
     }
 }
 
-UISystem::~UISystem() {
-    if (input_ && Engine::exists() && Engine::current().module<InputSystem>() == input_)
-        input_->removePointerListener(listenerId_);
-}
+// Modules live and die with their engine, so the input module never calls a UI that is gone;
+// the engine's module list must not be searched while it is being torn down.
+UISystem::~UISystem() = default;
 
 UISystem& UISystem::of(Engine& e) {
     if (auto* m = e.module<UISystem>()) return *m;

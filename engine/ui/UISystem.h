@@ -75,6 +75,8 @@ public:
 
     std::vector<UIDrawItem> drawList() const;
 
+    void sampleInput() override;   // connects to the input module if it came later
+
 private:
     struct Press {
         Ref<PointerHandler> handler;   // first handler on the pressed object
@@ -82,6 +84,7 @@ private:
         Vec2 pressPosition{0}, last{0};
         bool dragging = false;
     };
+    void connect();
     PointerEvent eventFor(const Press& p, Vec2 pos, const PointerHandler* h) const;
     GameObject* handlerObjectFor(Image* hit) const;
 
