@@ -1,7 +1,180 @@
 #include "app/Autopilot.h"
 
-namespace ms::app {
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void Autopilot::frame() {}
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
+#include "game/level/CollectPoint.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelStatistics.h"
+#include "game/level/LevelTriggers.h"
+
+namespace ms::app {
+namespace {
+
+// What the player shoots at: every enemy kind's tag.
+const char* const kEnemyTags[] = {"Enemy", "RobotEnemy", "EnemyTank", "Car", "Vehicle", "VehicleAi", "TrafficCar"};
+
+bool isEnemy(const GameObject& g) {
+    for (const char* t : kEnemyTags) if (g.compareTag(t)) return true;
+    return false;
+}
+
+std::string pathOf(const GameObject& g) {
+    std::string p = g.name();
+    for (const Transform* t = g.transform()->parent(); t; t = t->parent()) p = t->gameObject()->name() + "/" + p;
+    return p;
+}
+
+bool under(const GameObject& g, const GameObject* root) {
+    return root && g.transform()->isChildOf(root->transform());
+}
+
+}  // namespace
+
+bool Autopilot::press(const std::string& operation) {
+    Button* chosen = nullptr;
+    engine_.forEachObject([&](GameObject& g) {
+        if (!g.activeInHierarchy()) return true;
+        if (auto* b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable) {
+            for (auto& binding : b->onClick)
+                if (binding.operation == operation) { chosen = b; return false; }
+        }
+        return true;
+    });
+    if (!chosen) return false;
+    std::string error;
+    return UISystem::of(engine_).click(pathOf(*chosen->gameObject()), error);
+}
+
+GameObject* Autopilot::chooseTarget(const Vec3& from) {
+    GameManager* gm = GameManager::instance.get();
+    GameObject* level = gm ? gm->activeLevel.get() : nullptr;
+    // The current stage's object: the first shown one.
+    GameObject* stage = nullptr;
+    if (gm && gm->LevelMg)
+        for (auto& c : gm->LevelMg->Checkpoints)
+            if (c && c->activeInHierarchy()) { stage = c.get(); break; }
+
+    GameObject* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    engine_.forEachObject([&](GameObject& g) {
+        if (!g.activeInHierarchy()) return true;
+        bool collect = g.getComponent<CollectPoint>() != nullptr;
+        if (!collect && !isEnemy(g)) return true;
+        if (level && !under(g, level)) return true;
+        float d = glm::length(g.transform()->position() - from);
+        // Things of the current stage come first.
+        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f);
+        if (score < bestScore) { bestScore = score; best = &g; }
+        return true;
+    });
+    return best;
+}
+
+void Autopilot::stop() {
+    VirtualInput::setAxis("Horizontal", 0);
+    VirtualInput::setAxis("Vertical", 0);
+}
+
+void Autopilot::steer(GameObject& player, const Vec3& target, float stopDistance) {
+    Vec3 pos = player.transform()->position();
+    Vec3 to = target - pos;
+    to.y = 0;
+    float dist = glm::length(to);
+    if (dist < 1e-3f) { stop(); return; }
+    Vec3 dir = to / dist;
+    double now = engine_.time();
+
+    // Walk round what blocks the way: when the robot has barely moved for a second while it
+    // wants to, it sidesteps for a moment.
+    if (glm::length(pos - lastPos_) > 0.05f) stuckSince_ = -1;
+    else if (dist > stopDistance && stuckSince_ < 0) stuckSince_ = now;
+    lastPos_ = pos;
+    if (stuckSince_ >= 0 && now - stuckSince_ > 1.0) {
+        sidestepUntil_ = now + 0.8;
+        sidestep_ = -sidestep_;
+        stuckSince_ = -1;
+    }
+    if (now < sidestepUntil_) dir = glm::normalize(dir + Vec3(dir.z, 0, -dir.x) * (1.5f * sidestep_));
+
+    // The stick is read relative to the main camera's heading.
+    Vec3 fwd = kForward, right = kRight;
+    if (Camera* cam = Camera::main()) {
+        fwd = cam->transform()->forward();
+        fwd.y = 0;
+        if (glm::length(fwd) > 1e-3f) {
+            fwd = glm::normalize(fwd);
+            right = Vec3(fwd.z, 0, -fwd.x);
+        } else {
+            fwd = kForward;
+        }
+    }
+    float facing = glm::dot(player.transform()->forward(), dir);
+    // Close in while far; near the target only turn to face it.
+    float speed = dist > stopDistance ? 1.0f : 0.25f;
+    if (facing < 0.5f) speed = std::min(speed, 0.3f);
+    VirtualInput::setAxis("Horizontal", glm::dot(dir, right) * speed);
+    VirtualInput::setAxis("Vertical", glm::dot(dir, fwd) * speed);
+}
+
+void Autopilot::frame() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || engine_.timeScale() == 0) {
+        // The objective box holds the level at time scale 0 until its start button is pressed.
+        if (gm && engine_.unscaledTime() >= nextStart_) {
+            nextStart_ = engine_.unscaledTime() + 0.5;
+            if (!press("StartingGame") && !press("EnemyIntroStart")) press("PlayLevel");
+        }
+        return;
+    }
+    if (gm->gameOver) { stop(); return; }
+    GameObject* player = gm->activePlayer.get();
+    if (!player || !player->activeInHierarchy()) { stop(); return; }
+    double now = engine_.time();
+
+    // A potion when health runs low.
+    if (gm->playerHealth < 40 && now >= nextPotion_) {
+        nextPotion_ = now + 2;
+        press("UseHealth");
+    }
+
+    Vec3 pos = player->transform()->position();
+    GameObject* target = chooseTarget(pos);
+    if (!target) { stop(); return; }
+    bool collect = target->getComponent<CollectPoint>() != nullptr;
+    Vec3 tp = target->transform()->position();
+    float dist = glm::length(Vec3(tp.x - pos.x, 0, tp.z - pos.z));
+    steer(*player, tp, collect ? 0.0f : 12.0f);
+    if (collect) return;
+
+    Vec3 dir = tp - pos;
+    dir.y = 0;
+    float facing = dist > 1e-3f ? glm::dot(player->transform()->forward(), dir / dist) : 1;
+    if (dist < 40 && facing > 0.97f && now >= nextFire_) {
+        nextFire_ = now + 0.25;
+        press("FireBullet");
+    }
+    // The powers that are open, one at a time, when an enemy is near and in front.
+    if (dist < 15 && facing > 0.9f && now >= nextPower_) {
+        static const char* const kPowers[] = {"StompAnim", "KickAnim", "LaserAnim", "FireballAnim"};
+        LevelTriggers* triggers = LevelTriggers::Instance.get();
+        for (int k = 0; k < 4; ++k) {
+            int i = (powerTurn_ + k) % 4;
+            bool covered = !triggers || i >= static_cast<int>(triggers->powers.size()) || !triggers->powers[i] ||
+                           triggers->powers[i]->activeSelf();
+            if (covered) continue;
+            if (press(kPowers[i])) {
+                powerTurn_ = i + 1;
+                nextPower_ = now + 5;
+                break;
+            }
+        }
+    }
+}
 
 }  // namespace ms::app

@@ -1,7 +1,10 @@
 #pragma once
 // The autopilot: plays a level the way a player would, through the virtual stick and the
-// interface's buttons only. It reads the scene to choose where to go, never touches enemies or
-// counters directly.
+// interface's buttons only. It reads the scene to choose where to go and what to press; it never
+// calls enemies, counters or the game manager directly.
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 namespace ms::app {
@@ -9,10 +12,23 @@ namespace ms::app {
 class Autopilot {
 public:
     explicit Autopilot(Engine& engine) : engine_(engine) {}
+    // Called after every frame.
     void frame();
 
 private:
+    // Clicks the first active, interactable button bound to `operation`; false when there is none.
+    bool press(const std::string& operation);
+    GameObject* chooseTarget(const Vec3& from);
+    void steer(GameObject& player, const Vec3& target, float stopDistance);
+    void stop();
+
     Engine& engine_;
+    double nextFire_ = 0, nextPower_ = 0, nextPotion_ = 0, nextStart_ = 0;
+    int powerTurn_ = 0;
+    Vec3 lastPos_{0};
+    double stuckSince_ = -1;
+    double sidestepUntil_ = 0;
+    float sidestep_ = 1;
 };
 
 }  // namespace ms::app
