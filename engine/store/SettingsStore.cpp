@@ -204,10 +204,20 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
 
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     if (!readOnly) {
-        // WAL: one sync per write instead of several. FULL: the write survives power loss too.
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return fail(OpenResult::Failed);
+        // WAL with NORMAL sync: each write is in the file before the call returns, so it survives
+        // the process being killed, and the file stays consistent through a power cut (which may
+        // lose the last writes). FULL would sync on every write: about 4 ms each on a plain disk,
+        // on the main thread, several times in a frame when a kill pays its rewards. Without WAL
+        // (a file system that has no shared memory) the rollback journal with FULL keeps both.
+        std::string mode = "delete";
+        {
+            Stmt journal;
+            if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal.s, nullptr) == SQLITE_OK &&
+                sqlite3_step(journal.s) == SQLITE_ROW)
+                if (const unsigned char* m = sqlite3_column_text(journal.s, 0)) mode = reinterpret_cast<const char*>(m);
+        }
+        const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+        if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
         int rc = sqlite3_exec(db_,
             "CREATE TABLE IF NOT EXISTS settings ("
             " key TEXT PRIMARY KEY NOT NULL,"

@@ -3,8 +3,8 @@
 // keys, kept in SQLite (<data dir>/settings.db).
 //
 // Reads come from an in-memory copy loaded at open and never touch the database. Every write
-// reaches the database before the call returns, so a process killed right after a write keeps
-// it. Trouble with the file never stops the game: a damaged or foreign file is moved aside and
+// reaches the database file before the call returns, so a process killed right after a write
+// keeps it; a power cut leaves the file consistent. Trouble with the file never stops the game: a damaged or foreign file is moved aside and
 // the store starts empty; a directory that cannot be written, or a write that fails (full disk),
 // leaves the store running from memory for the rest of the run. Each is reported once on stderr.
 //
