@@ -63,7 +63,8 @@ int Animator::param(const std::string& name, ParamType want, const char* what) c
     int i = bound_ ? bound_->findParameter(name) : -1;
     std::string problem;
     if (i < 0) problem = "parameter '" + name + "' does not exist";
-    else if (bound_->parameters[static_cast<size_t>(i)].type != want)
+    else if (ParamType have = bound_->parameters[static_cast<size_t>(i)].type;
+             have != want && !(want == ParamType::Bool && have == ParamType::Trigger))
         problem = "parameter '" + name + "' is a " + typeName(bound_->parameters[static_cast<size_t>(i)].type) +
                   ", not a " + typeName(want);
     if (problem.empty()) return i;

@@ -9,7 +9,9 @@
 // behaviour on the object then gets onAnimatorMove() (one that takes the motion itself should
 // run with applyRootMotion off).
 //
-// Setting or reading an unknown parameter changes nothing and writes one debug line.
+// Setting or reading an unknown parameter (or one of another kind) changes nothing and writes
+// one debug line per animator and name. A trigger is also a bool: setBool sets or resets it.
+// Triggers stay set until a transition that tests them fires (or resetTrigger).
 #include <memory>
 #include <set>
 #include <string>

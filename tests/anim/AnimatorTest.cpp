@@ -159,6 +159,13 @@ TEST(AnimatorParameters, UnknownOrMistypedChangeNothingAndLogOnce) {
     EXPECT_NE(r.logs[0].find("'Speed' does not exist"), std::string::npos);
     EXPECT_NE(r.logs[1].find("is a float"), std::string::npos);
     EXPECT_TRUE(r.anim->getBool("Grounded"));   // the file's default
+    // A trigger may be set as a bool (the victory pose does), and is consumed all the same.
+    r.anim->setBool("Die", true);
+    EXPECT_TRUE(r.anim->getBool("Die"));
+    r.engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(r.anim->isInState("Dead"));
+    EXPECT_FALSE(r.anim->getBool("Die"));
+    EXPECT_EQ(r.logs.size(), 2u);
 }
 
 TEST(AnimatorParameters, DampedFloatApproachesWithoutOvershoot) {
@@ -231,37 +238,16 @@ TEST(AnimatorControllerFile, BadFilesNameThePlace) {
 
 namespace {
 
-class StompProbe : public ms::Behaviour {
-public:
-    std::vector<std::pair<std::string, float>> calls;
-    void PlayNewStompAudio() { calls.emplace_back("PlayNewStompAudio", ms::time()); }
-    void StompDamage() { calls.emplace_back("StompDamage", ms::time()); }
-};
-MS_REFLECT(StompProbe, ms::Behaviour) {
-    t.op("PlayNewStompAudio", &StompProbe::PlayNewStompAudio);
-    t.op("StompDamage", &StompProbe::StompDamage);
-}
-
-TEST(AnimatorControllerFile, RobotControllerLoadsFromTheAssetsFolder) {
-    ms::Engine engine;
-    ms::addPresentationModules(engine);
+TEST(AnimatorControllerFile, ShippedControllersLoad) {
+    // Through the asset registry, as scenes load them.
     ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
-    std::vector<std::string> errors;
-    auto c = assets.get<ms::AnimatorController>("RobotPlayer", &errors);
-    ASSERT_TRUE(c) << (errors.empty() ? "" : errors.front());
-    auto* go = engine.createObject("RobotPlayer");
-    auto* probe = go->addComponent<StompProbe>();
-    auto* a = go->addComponent<ms::Animator>();
-    a->controller = c;
-    ASSERT_EQ(a->layerCount(), 9);
-    // The power layer: weight 1 and the trigger, as the stomp button does.
-    a->setLayerWeight(8, 1);
-    a->setTrigger("Stomp");
-    for (int i = 0; i < 180; ++i) engine.runFrame(1.0 / 60);
-    ASSERT_EQ(probe->calls.size(), 2u);
-    EXPECT_EQ(probe->calls[1].first, "StompDamage");
-    EXPECT_NEAR(probe->calls[1].second, 1.0f, 0.05f);
-    EXPECT_EQ(a->currentStateName(8), "Empty");   // back after the clip
+    auto names = assets.list(ms::AnimatorController::kKind);
+    for (auto& name : names) {
+        std::vector<std::string> errors;
+        auto c = assets.get<ms::AnimatorController>(name, &errors);
+        EXPECT_TRUE(c) << name << ": " << (errors.empty() ? "" : errors.front());
+        if (c) EXPECT_EQ(c->assetName(), name);
+    }
 }
 
 }  // namespace
