@@ -3,6 +3,7 @@
 // enabled flag. Lifecycle, in order: awake (created), onEnable, start (once, before the first
 // frame after it was enabled), fixedUpdate / update / lateUpdate, onDisable, onDestroy.
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -65,9 +66,11 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The defaults note that they were not overridden, and the engine stops calling them: a
+    // behaviour costs a frame only for the callbacks it has.
+    virtual void update() { skipped_ |= kUpdateCall; }
+    virtual void fixedUpdate() { skipped_ |= kFixedCall; }
+    virtual void lateUpdate() { skipped_ |= kLateCall; }
 
 public:
     // Contact callbacks, delivered after each physics step.
@@ -86,11 +89,13 @@ private:
     void cancelInvokes(InvokeKey key, bool byKey);
     int countInvokes(InvokeKey key, bool byKey) const;
 
+    static constexpr uint8_t kFixedCall = 1, kUpdateCall = 2, kLateCall = 4;  // as the engine's lists
+    uint8_t skipped_ = 0;        // frame callbacks found not overridden
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false;          // onEnable has run without a matching onDisable
     bool startQueued_ = false;
-    int updateSlot_ = -1;        // index in the engine's frame list, or -1
+    int slots_[3] = {-1, -1, -1};  // index in the engine's physics-step, frame and late lists, or -1
     std::vector<RoutineState*> routines_;
 };
 

@@ -72,8 +72,10 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 struct Engine::Impl {
-    std::vector<Behaviour*> frameList;  // started, live behaviours; null slots are compacted later
-    size_t frameListHoles = 0;
+    // Started, live behaviours, one list per frame callback (physics step, frame, late frame), each
+    // holding only those that have the callback; removed ones leave null slots, compacted later.
+    std::vector<Behaviour*> lists[3];
+    size_t holes = 0;
     std::vector<ObjectId> startQueue;
     std::vector<std::unique_ptr<Timed>> timed;  // a min-heap by (due, seq)
     std::vector<std::pair<RoutineState*, int>> nextFrame;  // routine, frame it was filed in
@@ -151,12 +153,10 @@ void Engine::runFrame(double dt) {
         runFixedStep();
     }
 
-    for (size_t i = 0, n = impl_->frameList.size(); i < n; ++i)
-        if (Behaviour* b = impl_->frameList[i]) b->update();
+    callEach(1);
     runDue();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->animate(static_cast<float>(delta_));
-    for (size_t i = 0, n = impl_->frameList.size(); i < n; ++i)
-        if (Behaviour* b = impl_->frameList[i]) b->lateUpdate();
+    callEach(2);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->lateFrame();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->draw();
     runRemovals();
@@ -173,17 +173,13 @@ void Engine::runStarts() {
         if (b->started_ || !b->live_) continue;
         b->started_ = true;
         b->start();
-        if (b->live_ && b->updateSlot_ < 0) {
-            b->updateSlot_ = static_cast<int>(impl_->frameList.size());
-            impl_->frameList.push_back(b);
-        }
+        if (b->live_) addToFrameLists(b);
     }
 }
 
 void Engine::runFixedStep() {
     inFixedStep_ = true;
-    for (size_t i = 0, n = impl_->frameList.size(); i < n; ++i)
-        if (Behaviour* b = impl_->frameList[i]) b->fixedUpdate();
+    callEach(0);
     std::vector<RoutineState*> waiting;
     waiting.swap(impl_->physicsWaiters);
     for (RoutineState* r : waiting) resumeRoutine(r);
@@ -225,16 +221,49 @@ void Engine::runDue() {
 }
 
 void Engine::compactFrameList() {
-    if (impl_->frameListHoles == 0) return;
-    auto& list = impl_->frameList;
-    size_t w = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        list[i]->updateSlot_ = static_cast<int>(w);
-        list[w++] = list[i];
+    if (impl_->holes == 0) return;
+    for (int k = 0; k < 3; ++k) {
+        auto& list = impl_->lists[k];
+        size_t w = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            list[i]->slots_[k] = static_cast<int>(w);
+            list[w++] = list[i];
+        }
+        list.resize(w);
     }
-    list.resize(w);
-    impl_->frameListHoles = 0;
+    impl_->holes = 0;
+}
+
+// The physics-step, frame and late-frame lists, by Behaviour's bits for their callbacks.
+static constexpr uint8_t kCallBit[3] = {1, 2, 4};
+
+void Engine::addToFrameLists(Behaviour* b) {
+    for (int k = 0; k < 3; ++k) {
+        if (b->slots_[k] >= 0 || (b->skipped_ & kCallBit[k])) continue;
+        b->slots_[k] = static_cast<int>(impl_->lists[k].size());
+        impl_->lists[k].push_back(b);
+    }
+}
+
+void Engine::dropFromList(Behaviour* b, int k) {
+    if (b->slots_[k] < 0) return;
+    impl_->lists[k][static_cast<size_t>(b->slots_[k])] = nullptr;
+    b->slots_[k] = -1;
+    ++impl_->holes;
+}
+
+void Engine::callEach(int k) {
+    auto& list = impl_->lists[k];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        if (k == 0) b->fixedUpdate();
+        else if (k == 1) b->update();
+        else b->lateUpdate();
+        // The slot is still b's unless the call removed it; a default body marks itself skipped.
+        if (list[i] == b && (b->skipped_ & kCallBit[k])) dropFromList(b, k);
+    }
 }
 
 // ---------------------------------------------------------------- routines
@@ -443,19 +472,14 @@ void Engine::enableBehaviour(Behaviour* b) {
             b->startQueued_ = true;
             impl_->startQueue.push_back(b->id());
         }
-    } else if (b->updateSlot_ < 0) {
-        b->updateSlot_ = static_cast<int>(impl_->frameList.size());
-        impl_->frameList.push_back(b);
+    } else {
+        addToFrameLists(b);
     }
 }
 
 void Engine::disableBehaviour(Behaviour* b) {
     b->live_ = false;
-    if (b->updateSlot_ >= 0) {
-        impl_->frameList[static_cast<size_t>(b->updateSlot_)] = nullptr;
-        b->updateSlot_ = -1;
-        ++impl_->frameListHoles;
-    }
+    for (int k = 0; k < 3; ++k) dropFromList(b, k);
     b->onDisable();
 }
 

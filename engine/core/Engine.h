@@ -179,6 +179,9 @@ private:
     void removeComponentNow(Component* c);
     void teardown(GameObject* go);
     void compactFrameList();
+    void addToFrameLists(Behaviour* b);
+    void dropFromList(Behaviour* b, int list);
+    void callEach(int list);
 
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
