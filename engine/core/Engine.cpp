@@ -343,8 +343,18 @@ void Engine::scheduleInvoke(Behaviour* owner, InvokeKey key, std::function<void(
 }
 
 void Engine::cancelInvokes(Behaviour* owner, InvokeKey key, bool byKey) {
-    for (auto& t : impl_->timed)
+    auto& heap = impl_->timed;
+    size_t cancelled = 0;
+    for (auto& t : heap) {
         if (!t->routine && t->owner == owner->id() && (!byKey || t->key == key)) t->cancelled = true;
+        if (t->cancelled) ++cancelled;
+    }
+    // Cancelled calls wait for their time to be dropped; when they are most of the queue (long
+    // delays scheduled and cancelled over and over), sweep them out now.
+    if (cancelled > 64 && cancelled * 2 > heap.size()) {
+        std::erase_if(heap, [](const std::unique_ptr<Timed>& t) { return t->cancelled; });
+        std::make_heap(heap.begin(), heap.end(), TimedLater{});
+    }
 }
 
 int Engine::countInvokes(const Behaviour* owner, InvokeKey key, bool byKey) const {

@@ -127,3 +127,16 @@ TEST(Random, SeedGivesSameSequence) {
         EXPECT_LE(glm::length(p), 1.0f);
     }
 }
+
+TEST_F(DelayFixture, CancelledLongDelaysDoNotPileUp) {
+    frames(1);
+    for (int i = 0; i < 10000; ++i) {
+        t->invoke(&Timed::Ping, 1000.0f);
+        t->cancelInvoke(&Timed::Ping);
+    }
+    t->invoke(&Timed::Tick, 0.02f);
+    EXPECT_FALSE(t->isInvoking(&Timed::Ping));
+    EXPECT_TRUE(t->isInvoking(&Timed::Tick));
+    frames(2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"tick@2"}));
+}
