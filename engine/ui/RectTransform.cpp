@@ -31,8 +31,9 @@ Rect RectTransform::screenRect(Vec2 screenSize) const {
         if (auto* c = g->getComponent<Canvas>()) { cv = c; break; }
         if (auto* r = g->getComponent<RectTransform>()) chain.push_back(r);
     }
-    float scale = cv ? cv->scaleFactor(screenSize) : 1.0f;
+    float scale = 1;
     Rect rect{0, 0, screenSize.x, screenSize.y};
+    if (cv && !cv->rootRect(screenSize, rect, scale)) return {};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RectTransform* r = *it;
         // Offsets and sizes are in canvas units: lay out in units, then convert.

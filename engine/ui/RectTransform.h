@@ -28,6 +28,7 @@ public:
     Rect rectIn(const Rect& parent) const;
     // The rectangle in screen pixels for a screen of the given size, through the parents'
     // rect transforms up to the canvas, with the canvas scale and each level's local scale.
+    // Empty (zero size) for a world-space canvas out of the main camera's view.
     Rect screenRect(Vec2 screenSize) const;
     // The canvas this widget is drawn on (nearest in the parents), or null.
     Canvas* canvas() const;

@@ -53,7 +53,12 @@ std::vector<Canvas*> canvasesBackToFront() {
     std::vector<Canvas*> cs;
     for (Canvas* c : Canvas::all())
         if (c->isActiveAndEnabled()) cs.push_back(c);
-    std::stable_sort(cs.begin(), cs.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // World-space canvases are part of the 3D view, behind every screen canvas.
+    std::stable_sort(cs.begin(), cs.end(), [](Canvas* a, Canvas* b) {
+        bool wa = a->renderMode == CanvasRenderMode::WorldSpace, wb = b->renderMode == CanvasRenderMode::WorldSpace;
+        if (wa != wb) return wa;
+        return a->sortingOrder < b->sortingOrder;
+    });
     return cs;
 }
 
@@ -71,6 +76,7 @@ Image* UISystem::raycast(Vec2 p) const {
     Vec2 screen = screenSize();
     auto cs = canvasesBackToFront();
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+        if ((*it)->renderMode == CanvasRenderMode::WorldSpace) continue;   // display only
         Image* hit = nullptr;   // the last one drawn wins
         walkCanvas(*it, (*it)->gameObject(), [&](GameObject* go) {
             auto* img = go->getComponent<Image>();
@@ -223,7 +229,9 @@ std::vector<UIDrawItem> UISystem::drawList() const {
     std::vector<UIDrawItem> out;
     Vec2 screen = screenSize();
     for (Canvas* c : canvasesBackToFront()) {
-        float scale = c->scaleFactor(screen);
+        Rect root;
+        float scale = 1;
+        if (!c->rootRect(screen, root, scale)) continue;
         walkCanvas(c, c->gameObject(), [&](GameObject* go) {
             auto* rt = go->getComponent<RectTransform>();
             if (!rt) return;

@@ -222,3 +222,40 @@ TEST(EventTriggerDrag, DragStartAndEndBindings) {
 }
 
 }  // namespace
+
+#include "engine/render/Camera.h"
+
+namespace {
+
+TEST(WorldSpaceCanvas, DrawnWhereTheCameraSeesItAndTakesNoPresses) {
+    ButtonScreen s;
+    auto* camGo = s.engine.createObject("Main Camera");
+    camGo->setTag("MainCamera");
+    auto* cam = camGo->addComponent<ms::Camera>();
+    cam->fieldOfView = 90;
+    camGo->transform()->setPosition({0, 0, -10});
+    // A 2 m x 0.2 m health bar 10 m in front of the camera, over the button.
+    auto* bar = s.engine.createObject("EnemyCanvas");
+    bar->addComponent<ms::Canvas>()->renderMode = ms::CanvasRenderMode::WorldSpace;
+    bar->addComponent<ms::RectTransform>()->sizeDelta = {200, 20};
+    bar->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+    auto* fill = s.widget("Fill", {0, 0}, {0, 0}, bar);
+    auto* frt = fill->getComponent<ms::RectTransform>();
+    frt->anchorMin = {0, 0};
+    frt->anchorMax = {1, 1};
+    // 90 degrees at 10 m: 600 px span 20 m, so 30 px a metre.
+    ms::Rect r = frt->screenRect({800, 600});
+    EXPECT_NEAR(r.x, 370, 0.1f);
+    EXPECT_NEAR(r.width, 60, 0.1f);
+    EXPECT_NEAR(r.height, 6, 0.1f);
+    auto items = s.ui->drawList();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().image, fill->getComponent<ms::Image>());   // behind the screen canvas
+    s.tap({400, 300}, {400, 300});
+    EXPECT_EQ(s.rx->calls.size(), 1u);   // the button underneath still clicks
+
+    camGo->transform()->setEulerAngles({0, 180, 0});   // looking away
+    EXPECT_EQ(frt->screenRect({800, 600}).width, 0);
+}
+
+}  // namespace
