@@ -1,17 +1,36 @@
 #pragma once
-// The enemy car that chases the player. Here only its target follows the player's form; the
-// driving builds on this class.
+// An armed enemy car: what the game manager and the car's health use. Chasing and firing come
+// with the car's movement.
+#include <memory>
+
 #include "engine/core/Behaviour.h"
+#include "engine/core/Template.h"
+
+namespace ms { class Animator; class NavAgent; }
 
 class EnemyCarAI : public ms::Behaviour {
 public:
+    // The first enemy car of the scene; a later one does not replace it while it exists.
     static ms::Ref<EnemyCarAI> instance;
 
-    ms::Ref<ms::Transform> target;
+    ms::Ref<ms::NavAgent> Navigator;
+    ms::Ref<ms::Transform> TargetPlayer;
+    ms::Ref<ms::Transform> EnemyMissileLocation;
+    std::shared_ptr<ms::Template> EnemyMissile;
+    float EnemyMissileFireRate = 0;
+    ms::Ref<ms::Animator> GunAnimator;
+    ms::Ref<ms::Animator> FrontWheelAnimator;
+    bool FlyingCar = false;
+    bool CanFire = true;
 
-    // Takes the player's current form as the target.
+    // Chase the player's current form.
     void SetTarget();
+    void NextFireReady();
 
 protected:
     void awake() override;
+    void onEnable() override;
+
+private:
+    bool enabledOnce_ = false;
 };

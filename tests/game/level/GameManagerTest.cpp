@@ -100,7 +100,8 @@ TEST_F(GameManagerTest, DeathIsHandledOnceWhenHealthReachesZero) {
         for (float h : c.hits) gm()->ReducePlayerHealth(h);
         frames(1);
         EXPECT_EQ(gm()->gameOver, c.dead);
-        EXPECT_EQ(anim->isInState("Death"), c.dead);
+        // The robot either plays "Death" or is already replaced by its wreck (its own physics step).
+        EXPECT_EQ(anim->isInState("Death") || !robot->activeSelf(), c.dead);
         EXPECT_EQ(objectsNamed("Blast"), c.dead ? 1 : 0);
         if (c.dead) {
             EXPECT_FALSE(shown(ui()->Controls[0]));
@@ -255,7 +256,7 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     EXPECT_FALSE(shown(ui()->Controls[0]));
     EXPECT_FALSE(gm()->generalUI->gameObject()->activeSelf());
     EXPECT_EQ(gm()->miniMapView->target.get(), gm()->JetPlayer->transform());
-    EXPECT_EQ(car->target.get(), gm()->JetPlayer->transform());
+    EXPECT_EQ(car->TargetPlayer.get(), gm()->JetPlayer->transform());
 
     run(2.9);
     EXPECT_FALSE(shown(gm()->JetPlayer));
@@ -274,7 +275,7 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     EXPECT_TRUE(shown(gm()->mainCamera));
     EXPECT_TRUE(shown(ui()->Controls[0]));
     EXPECT_FALSE(shown(gm()->canvas[0]));   // not brought back by the change from the jet
-    EXPECT_EQ(car->target.get(), gm()->robotPlayer->transform());
+    EXPECT_EQ(car->TargetPlayer.get(), gm()->robotPlayer->transform());
 }
 
 TEST_F(GameManagerTest, RobotToCarAndBack) {

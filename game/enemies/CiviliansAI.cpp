@@ -1,0 +1,50 @@
+#include "game/enemies/CiviliansAI.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "game/enemies/CombatLinks.h"
+
+MS_REFLECT(CiviliansAI, ms::Behaviour) {
+    t.field("destroyPoints", &CiviliansAI::destroyPoints);
+    t.field("isDead", &CiviliansAI::isDead);
+    t.field("agent", &CiviliansAI::agent);
+    t.field("rb", &CiviliansAI::rb);
+    t.field("myAnim", &CiviliansAI::myAnim);
+    t.field("path", &CiviliansAI::path);
+    t.field("startingPoint", &CiviliansAI::startingPoint);
+    t.field("points", &CiviliansAI::points);
+    t.field("counter", &CiviliansAI::counter);
+    t.field("target", &CiviliansAI::target);
+    t.op("GetDamage", &CiviliansAI::GetDamage);
+    t.op("Run", &CiviliansAI::Run);
+}
+
+void CiviliansAI::GetDamage() {
+    if (health_ > 0) Run();
+    else die();
+}
+
+void CiviliansAI::Run() { startRoutine(flee()); }
+
+ms::Routine CiviliansAI::flee() {
+    if (myAnim) myAnim->setBool("isRun", true);
+    if (agent) agent->isStopped = true;
+    co_await ms::seconds(0.8f);
+    if (agent) { agent->isStopped = false; agent->speed = 6; }
+    co_await ms::seconds(6.0f - 0.8f);
+    if (myAnim) myAnim->setBool("isRun", false);
+    if (agent) agent->speed = 2;
+}
+
+void CiviliansAI::die() {
+    // Once only, so that hits on a dying civilian pay nothing more.
+    if (isDead) return;
+    isDead = true;
+    combat::reward(destroyPoints);
+    if (rb) ms::destroy(rb.get());
+    if (agent) agent->isStopped = true;
+    if (myAnim) myAnim->setTrigger("Dead");
+    ms::destroy(gameObject(), 2.5f);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A civilian: a hit makes it run for a few seconds. Walking its path comes with its movement.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+namespace ms { class Animator; class NavAgent; class RigidBody; }
+
+class CiviliansAI : public ms::Behaviour {
+public:
+    int destroyPoints = 0;
+    bool isDead = false;
+    ms::Ref<ms::NavAgent> agent;
+    ms::Ref<ms::RigidBody> rb;
+    ms::Ref<ms::Animator> myAnim;
+
+    ms::Ref<ms::Transform> path;
+    int startingPoint = 0;
+    std::vector<ms::Ref<ms::Transform>> points;
+    int counter = 0;
+    ms::Ref<ms::Transform> target;
+
+    void GetDamage();
+    void Run();
+    float currentHealth() const { return health_; }
+
+private:
+    ms::Routine flee();
+    void die();
+    float health_ = 100;  // nothing lowers it: a hit always makes the civilian run
+};

@@ -1,0 +1,95 @@
+#include "game/enemies/CombatLinks.h"
+
+#include "engine/render/Camera.h"
+#include "engine/services/Minimap.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelStatistics.h"
+#include "game/level/LevelTriggers.h"
+#include "game/level/ShakeObject.h"
+#include "game/level/UIManager.h"
+#include "game/progress/playerPreferenceManagerScript.h"
+
+namespace combat {
+
+ms::GameObject* activePlayer() {
+    GameManager* gm = GameManager::instance.get();
+    return gm ? gm->activePlayer.get() : nullptr;
+}
+
+bool gameOver() {
+    GameManager* gm = GameManager::instance.get();
+    return gm && gm->gameOver;
+}
+
+bool isTransforming() {
+    GameManager* gm = GameManager::instance.get();
+    return gm && gm->isTransforming;
+}
+
+bool playerHealth(float& out) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return false;
+    out = gm->playerHealth;
+    return true;
+}
+
+void hurtPlayer(float damage) {
+    if (GameManager* gm = GameManager::instance.get()) gm->ReducePlayerHealth(damage);
+}
+
+void countKill() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    gm->EnemyIterator();
+    if (gm->LevelMg) gm->LevelMg->UpdateKillCount();
+}
+
+void showKillMarker(int index) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || index < 0 || index >= static_cast<int>(gm->robotsekeleton.size())) return;
+    if (ms::GameObject* marker = gm->robotsekeleton[static_cast<size_t>(index)].get()) marker->setActive(true);
+}
+
+void lowerEnemyCount() {
+    if (GameManager* gm = GameManager::instance.get()) gm->num -= 1;
+}
+
+void payCoins(int n) {
+    if (auto* prefs = playerPreferenceManagerScript::instance.get()) prefs->SetTotalGolds(n);
+}
+
+void voiceCue() {
+    if (auto* triggers = LevelTriggers::Instance.get()) triggers->playsound();
+}
+
+void reward(int points, int spawnIndex) {
+    if (auto* ui = UIManager::instance.get()) ui->AddToReward(points, spawnIndex);
+}
+
+void reward(int points) {
+    if (auto* ui = UIManager::instance.get()) ui->AddToReward(points);
+}
+
+bool levelComplete() {
+    UIManager* ui = UIManager::instance.get();
+    return ui && ui->iscomplete;
+}
+
+void shakeCamera(float power, float duration) {
+    ms::Camera* cam = ms::Camera::main();
+    if (!cam) return;
+    if (auto* shake = cam->getComponent<ShakeObject>()) shake->ShakeCamera(power, duration);
+}
+
+void removeMinimapMarker(ms::GameObject& go) {
+    ms::Minimap::removeMarker(go);
+}
+
+ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Quat& rot, float lifetime) {
+    if (!tmpl) return nullptr;
+    ms::GameObject* copy = ms::engine().instantiate(*tmpl, pos, rot);
+    if (copy && lifetime > 0) ms::destroy(copy, lifetime);
+    return copy;
+}
+
+}  // namespace combat

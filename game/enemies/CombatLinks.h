@@ -1,0 +1,51 @@
+#pragma once
+// What enemies and player attacks need from the level: the player's form and health, the kill
+// counters, coins, voice-over, camera shake, minimap, and effect copies. A manager missing from
+// the scene skips only its own call, so a death is never left half done.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+
+namespace combat {
+
+using TemplateRef = std::shared_ptr<ms::Template>;
+
+// ---- the player (GameManager)
+ms::GameObject* activePlayer();
+bool gameOver();
+bool isTransforming();
+// The player's health, or nothing without a game manager.
+bool playerHealth(float& out);
+void hurtPlayer(float damage);
+
+// ---- kill reports
+// GameManager.EnemyIterator, then LevelMg.UpdateKillCount.
+void countKill();
+// Shows entry `index` of the game manager's robot kill markers.
+void showKillMarker(int index);
+// The game manager's enemy counter `num`, lowered by a tank's death.
+void lowerEnemyCount();
+// playerPreferenceManagerScript.SetTotalGolds(n).
+void payCoins(int n);
+// LevelTriggers.playsound.
+void voiceCue();
+// UIManager.AddToReward, with and without the spawn index.
+void reward(int points, int spawnIndex);
+void reward(int points);
+// True once the level interface has started the win sequence.
+bool levelComplete();
+
+// ---- effects
+// ShakeObject.ShakeCamera on the main camera.
+void shakeCamera(float power, float duration);
+// Drops the object's minimap marker, if it has one.
+void removeMinimapMarker(ms::GameObject& go);
+// A copy of `tmpl` at the pose, removed after `lifetime` seconds when that is above 0. Null when
+// the template is unset.
+ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Quat& rot, float lifetime = 0);
+inline ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, float lifetime = 0) {
+    return spawn(tmpl, pos, ms::Quat(1, 0, 0, 0), lifetime);
+}
+
+}  // namespace combat

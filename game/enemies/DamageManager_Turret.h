@@ -1,0 +1,21 @@
+#pragma once
+// Turns the weapon kit's "ApplyDamage" hits into damage on a turret's health.
+#include "engine/core/Behaviour.h"
+#include "engine/services/DamageRecord.h"
+#include "engine/services/ObjectPool.h"
+
+class TurretFireGrounded;
+
+class DamageManager_Turret : public ms::Behaviour {
+public:
+    ms::Ref<TurretFireGrounded> enmy;
+    int HP = 0;
+    ms::Ref<ms::ObjectPool> objPool;  // the weapon kit's pool on this object
+
+    void ApplyDamage(ms::DamageRecord damage);
+    // A bare amount only lowers HP (while it is not negative); it reaches no health.
+    void ApplyDamage(int damage);
+
+protected:
+    void awake() override;
+};

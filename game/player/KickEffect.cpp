@@ -1,0 +1,49 @@
+#include "game/player/KickEffect.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "game/enemies/CarDamageNew.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/CombatLinks.h"
+#include "game/enemies/TurretFireGrounded.h"
+
+MS_REFLECT(KickEffect, ms::Behaviour) {
+    t.field("effect", &KickEffect::effect);
+    t.op("Damage", &KickEffect::Damage);
+    t.op("EnemyDamage", &KickEffect::EnemyDamage);
+}
+
+void KickEffect::onTriggerEnter(ms::Collider* other) {
+    if (!other) return;
+    ms::GameObject* go = other->gameObject();
+    ms::Transform* at = go->transform();
+    if (go->compareTag("Vehicle")) {
+        combat::spawn(effect, at->position(), at->rotation());
+        ms::RigidBody* rb = other->attachedRigidbody();
+        if (!rb) rb = go->getComponentInParent<ms::RigidBody>();
+        if (rb) {
+            rb->mass = 50;
+            rb->addForce(transform()->forward() * 250000.0f, ms::ForceMode::Force);
+        }
+        col = go->getComponent<CarDamageNew>();
+        invoke(&KickEffect::Damage, 1.0f);
+    } else if (go->compareTag("Enemy")) {
+        if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) {
+            combat::spawn(effect, at->position(), at->rotation());
+            enemycol = robot;
+            EnemyDamage();
+        } else if (auto* turret = go->getComponent<TurretFireGrounded>()) {
+            combat::spawn(effect, at->position(), at->rotation());
+            turret->ReduceEnemyHealth(100);
+        }
+    }
+}
+
+void KickEffect::Damage() {
+    if (col) col->ReduceEnemyHealth(100);
+}
+
+void KickEffect::EnemyDamage() {
+    if (enemycol) enemycol->ReduceEnemyHealth(50);
+}

@@ -1,0 +1,65 @@
+#include "game/player/MissileMover.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/reflect/Reflect.h"
+#include "game/enemies/CarDamage.h"
+#include "game/enemies/CiviliansAI.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/EnemyTank.h"
+#include "game/enemies/CombatLinks.h"
+
+MS_REFLECT(MissileMover, ms::Behaviour) {
+    t.field("Lifetime", &MissileMover::Lifetime);
+    t.field("Speed", &MissileMover::Speed);
+    t.field("damage", &MissileMover::damage);
+    t.field("collisionEffect", &MissileMover::collisionEffect);
+}
+
+void MissileMover::onEnable() {
+    if (launched_) return;
+    launched_ = true;
+    if (auto* rb = getComponent<ms::RigidBody>()) rb->addForce(transform()->forward() * Speed, ms::ForceMode::Impulse);
+    ms::destroy(gameObject(), static_cast<float>(Lifetime));
+}
+
+bool MissileMover::hitRobotsCarsTanks(ms::GameObject& other, bool pushTank) {
+    if (other.compareTag("Enemy")) {
+        if (auto* robot = other.getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+    } else if (other.compareTag("RobotEnemy")) {
+        if (auto* robot = other.getComponentInParent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+    } else if (other.compareTag("Car")) {
+        if (auto* car = other.getComponent<CarDamage>()) car->ReduceEnemyHealth(damage);
+    } else if (other.compareTag("EnemyTank")) {
+        if (pushTank)
+            if (auto* rb = other.getComponent<ms::RigidBody>())
+                rb->addForce(transform()->forward() * 15.0f, ms::ForceMode::Impulse);
+        if (auto* tank = other.getComponent<EnemyTank>()) tank->ReduceEnemyHealth(damage);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MissileMover::explodeAndRemove() {
+    combat::spawn(collisionEffect, transform()->position(), transform()->rotation(), 1.0f);
+    ms::destroy(gameObject());
+}
+
+void MissileMover::onCollisionEnter(const ms::Collision& c) {
+    if (ms::GameObject* other = c.gameObject) {
+        if (!hitRobotsCarsTanks(*other, true)) {
+            if (other->compareTag("Civilian")) {
+                if (auto* civilian = other->getComponent<CiviliansAI>()) civilian->GetDamage();
+            } else if (other->compareTag("Player")) {
+                combat::hurtPlayer(damage);
+            }
+        }
+    }
+    explodeAndRemove();
+}
+
+void MissileMover::onTriggerEnter(ms::Collider* other) {
+    if (other) hitRobotsCarsTanks(*other->gameObject(), false);
+    explodeAndRemove();
+}
