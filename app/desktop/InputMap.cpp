@@ -70,16 +70,18 @@ double capFrameTime(double seconds) {
 
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
-        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot", "fire"}},
+        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot"}},
         {"Alpha1", {"Stomp"}},
         {"Alpha2", {"Kick"}},
         {"Alpha3", {"Laser"}},
         {"Alpha4", {"Fireball"}},
-        {"Q", {"JetTransform", "Transformation", "transformationIMG", "Jet", "ToJet", "RobotTransform", "ToRobot"}},
-        {"E", {"CarTransform", "transformationcar", "Car", "ToCar"}},
-        {"H", {"Potion", "HealthPotion", "UseHealth", "Health"}},
+        // each form's way back to the robot sits on the same key that left it
+        {"Q", {"JetTransformation", "RobotTransformation"}},
+        {"E", {"CarTransformation", "RobotTransformation"}},
+        {"H", {"PotionButton", "Potion"}},
+        {"Return", {"StartButton", "NextButton", "PlayButton"}},
         // Escape leaves whatever is open first, and pauses only when nothing is
-        {"Escape", {"Resume", "resuume", "Back", "BackButton", "Close", "CloseButton", "Pause", "PauseButton"}},
+        {"Escape", {"ResumeButton", "Resume", "BackButton", "Back", "CloseButton", "Close", "PauseButton", "Pause"}},
     };
     return keys;
 }

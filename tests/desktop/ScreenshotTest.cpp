@@ -1,0 +1,324 @@
+// The game in a window, checked from its screenshots: `mechshift play ... --screenshot` under a
+// virtual display (the one CI gives, xvfb-run, or SDL's offscreen driver) with Mesa's software
+// renderer. Regions are checked by colour, never by an exact image.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "app/Session.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct PlayRun {
+    int code = -1;
+    std::string output;
+};
+
+PlayRun shell(const std::string& cmd, const fs::path& log) {
+    PlayRun r;
+    int status = std::system((cmd + " > " + quote(log.string()) + " 2>&1").c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+bool haveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+// Runs `mechshift play <args>` on whatever display there is. Exit 2 means no window could be
+// opened there (no display, no OpenGL 3.3): the next kind of display is tried.
+PlayRun play(const std::string& args, const fs::path& dir) {
+    const std::string bin = quote(MECHSHIFT_BINARY) + " play " + args;
+    const std::string env = "env SDL_AUDIODRIVER=dummy ";
+    PlayRun r;
+    if (const char* d = std::getenv("DISPLAY"); d && *d) {
+        r = shell(env + bin, dir / "play.log");
+        if (r.code != 2) return r;
+    }
+    if (haveXvfbRun()) {
+        r = shell(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + bin, dir / "play.log");
+        if (r.code != 2) return r;
+    }
+    return shell(env + "SDL_VIDEODRIVER=offscreen " + bin, dir / "play.log");
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    bool load(const fs::path& p) {
+        int n = 0;
+        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
+        if (!data) return false;
+        px.assign(data, data + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    // x, y from the top-left corner, as in an image viewer
+    Rgb at(int x, int y) const {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb mean(int x0, int y0, int x1, int y1) const {
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                Rgb c = at(x, y);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+        return n ? Rgb{int(r / n), int(g / n), int(b / n)} : Rgb{};
+    }
+    int count(int x0, int y0, int x1, int y1, bool (*pred)(Rgb)) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pred(at(x, y));
+        return n;
+    }
+    size_t distinctColours() const {
+        std::set<int> seen;
+        for (size_t i = 0; i + 2 < px.size(); i += 3 * 7) seen.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        return seen.size();
+    }
+};
+
+std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+bool near(Rgb a, Rgb b, int tol) { return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol; }
+
+struct DesktopWindow : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ms_desktop_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    // Plays, and loads the screenshot; skips when no display of any kind gives a GL context.
+    bool shoot(const std::string& args, Shot& shot, PlayRun& run) {
+        const fs::path png = dir / "shot.png";
+        run = play(args + " --data-dir " + quote((dir / "data").string()) + " --screenshot " + quote(png.string()), dir);
+        if (run.code == 2 && run.output.find("no display") != std::string::npos) return false;
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_TRUE(shot.load(png)) << "no screenshot at " << png << "\n" << run.output;
+        return true;
+    }
+};
+
+// A small scene of our own with a known layout: ground, a robot and a HUD.
+TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
+    Shot s;
+    PlayRun run;
+    const std::string assets = std::string(MECHSHIFT_SOURCE_DIR) + "/tests/desktop/assets";
+    if (!shoot("--assets " + quote(assets) + " --seconds 1", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    ASSERT_EQ(s.width, 1280);
+    ASSERT_EQ(s.height, 720);
+    EXPECT_GT(s.distinctColours(), 50u);
+
+    // Sky (the camera's background) above the horizon, green ground below.
+    EXPECT_TRUE(near(s.mean(600, 80, 680, 120), {115, 158, 217}, 12)) << s.mean(600, 80, 680, 120);
+    Rgb ground = s.mean(200, 600, 400, 700);
+    EXPECT_GT(ground.g, ground.r + 40) << ground;
+    EXPECT_GT(ground.g, ground.b + 40) << ground;
+    // The robot, an orange capsule, stands in the middle of the view.
+    Rgb robot = s.mean(630, 340, 650, 380);
+    EXPECT_GT(robot.r, 150) << robot;
+    EXPECT_GT(robot.r, robot.g + 50) << robot;
+    EXPECT_GT(robot.g, robot.b + 20) << robot;
+
+    // Health bar at the top left, three quarters full from the left.
+    EXPECT_TRUE(near(s.mean(30, 25, 230, 45), {230, 26, 26}, 10)) << s.mean(30, 25, 230, 45);
+    EXPECT_TRUE(near(s.mean(260, 25, 310, 45), {26, 26, 26}, 10)) << s.mean(260, 25, 310, 45);
+    // The timer's text in white at the top centre, on the sky.
+    EXPECT_GT(s.count(520, 10, 760, 70, [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }), 300);
+    EXPECT_EQ(s.count(100, 80, 300, 140, [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }), 0);
+    // The fire button in yellow; the locked stomp button beside it shows through, half clear.
+    EXPECT_TRUE(near(s.mean(1140, 580, 1220, 660), {255, 217, 26}, 10)) << s.mean(1140, 580, 1220, 660);
+    Rgb locked = s.mean(980, 580, 1060, 660);
+    EXPECT_FALSE(near(locked, {255, 217, 26}, 30)) << locked;
+    EXPECT_GT(locked.r, ground.r + 30) << locked;
+}
+
+TEST_F(DesktopWindow, WithoutADisplayItSaysHowToRunHeadless) {
+    PlayRun r = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                      quote(MECHSHIFT_BINARY) + " play --data-dir " + quote((dir / "data").string()) + " --seconds 1",
+                  dir / "nodisplay.log");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("mechshift run --headless"), std::string::npos) << r.output;
+}
+
+TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    Shot s;
+    const fs::path png = dir / "missing" / "shot.png";
+    PlayRun r = play("--assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/tests/desktop/assets") + " --data-dir " +
+                     quote((dir / "data").string()) + " --seconds 0.1 --screenshot " + quote(png.string()),
+                 dir);
+    if (r.code == 2 && r.output.find("no display") != std::string::npos) GTEST_SKIP() << r.output;
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+// What level 1 should show after five seconds of the autopilot, worked out by playing the same
+// run in this process: where the engine lays out the HUD, what colour the widget on top is, and
+// where the robot stands on screen.
+struct Expected {
+    struct Spot {
+        std::string what;
+        int x = 0, y = 0;   // top-left origin
+        Rgb colour;
+        int tolerance = 12;
+    };
+    std::vector<Spot> spots;
+    struct Label {
+        std::string what;
+        int x0, y0, x1, y1;   // top-left origin
+        Rgb colour;
+    };
+    std::vector<Label> texts;
+    Rgb background;
+    bool haveRobot = false;
+    int robotX = 0, robotY = 0;
+    Rgb robotColour;
+};
+
+Rgb toRgb(ms::Color c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return {b(c.r), b(c.g), b(c.b)};
+}
+
+Expected expectedLevelOne(const fs::path& dataDir) {
+    using namespace ms;
+    Expected ex;
+    app::SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = dataDir.string();
+    o.level = 1;
+    o.autopilot = true;
+    app::Session session(o);
+    std::vector<std::string> errors;
+    if (!session.start(errors)) {
+        ADD_FAILURE() << "level 1 does not start: " << (errors.empty() ? "" : errors.front());
+        return ex;
+    }
+    Engine& e = session.engine();
+    const Vec2 screen(1280, 720);
+    RenderSystem::of(e).setScreenSize(screen);
+    for (int i = 0; i < 300 && !session.finished(); ++i) session.frame(1.0 / 60);
+
+    Camera* cam = RenderSystem::of(e).activeCamera();
+    if (cam) ex.background = toRgb(cam->backgroundColor);
+    UISystem& ui = UISystem::of(e);
+    // The HUD: each opaque image at its centre unless another widget is drawn over that point.
+    const auto items = ui.drawList();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UIDrawItem& it = items[i];
+        Vec2 c = it.rect.center();
+        if (c.x < 4 || c.y < 4 || c.x > screen.x - 4 || c.y > screen.y - 4) continue;
+        bool covered = false;
+        for (size_t j = i + 1; j < items.size() && !covered; ++j)
+            covered = items[j].rect.contains(c) && (items[j].kind == UIDrawItem::TextItem ? !items[j].text->text.empty() : items[j].color.a > 0);
+        if (covered) continue;
+        if (it.kind == UIDrawItem::TextItem && it.text && !it.text->text.empty() && it.text->color.a >= 1) {
+            // glyphs may spill out of a small rect, so look a little around it
+            const float top = screen.y - it.rect.y - it.rect.height;
+            ex.texts.push_back({it.text->gameObject()->name(), std::max(0, int(it.rect.x) - 10), std::max(0, int(top) - 10),
+                                std::min(1280, int(it.rect.x + it.rect.width) + 10), std::min(720, int(top + it.rect.height) + 10),
+                                toRgb(it.text->color)});
+            continue;
+        }
+        if (it.kind != UIDrawItem::ImageItem || !it.image || it.color.a < 1 || it.image->type == ImageType::Filled) continue;
+        Color col = it.color;
+        if (auto* b = it.image->gameObject()->getComponent<Button>(); b && (!b->interactable || b->isPressed())) continue;
+        ex.spots.push_back({it.image->gameObject()->name(), int(c.x), int(screen.y - c.y), toRgb(col)});
+    }
+    // The robot: the player's form, where the camera sees it.
+    if (GameObject* player = e.find("ArmaturePilot_Robot Instance"); player && cam) {
+        for (MeshRenderer* r : MeshRenderer::all()) {
+            if (!r->isActiveAndEnabled() || !(r->gameObject() == player || r->transform()->isChildOf(player->transform()))) continue;
+            Vec3 p = cam->worldToScreenPoint(r->transform()->position(), screen);
+            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) continue;
+            ex.haveRobot = true;
+            ex.robotX = int(p.x);
+            ex.robotY = int(screen.y - p.y);
+            ex.robotColour = toRgb(r->color());
+            break;
+        }
+    }
+    return ex;
+}
+
+int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--level 1 --autopilot --seconds 5", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    ASSERT_EQ(s.width, 1280);
+    ASSERT_EQ(s.height, 720);
+    EXPECT_GT(s.distinctColours(), 20u) << "a blank screenshot";
+
+    fs::create_directories(dir / "data2");
+    Expected ex = expectedLevelOne(dir / "data2");
+    // The 3D view: the camera's background is on screen, and so is something in front of it
+    // (the ground, the level) in the lower half.
+    const Rgb bg = ex.background;
+    int lowerNotBackground = 0;
+    for (int y = 400; y < 720; y += 8)
+        for (int x = 0; x < 1280; x += 8) lowerNotBackground += distance(s.at(x, y), bg) > 24;
+    EXPECT_GT(lowerNotBackground, 100) << "nothing but the background in the lower half";
+
+    ASSERT_FALSE(ex.spots.empty()) << "no HUD image on screen";
+    for (const auto& spot : ex.spots) {
+        Rgb got = s.mean(std::max(0, spot.x - 2), std::max(0, spot.y - 2), std::min(1280, spot.x + 3), std::min(720, spot.y + 3));
+        EXPECT_TRUE(near(got, spot.colour, spot.tolerance)) << spot.what << " at " << spot.x << "," << spot.y << ": " << got
+                                                            << " instead of " << spot.colour;
+    }
+    for (const auto& t : ex.texts) {
+        int hits = 0;
+        for (int y = t.y0; y < t.y1; ++y)
+            for (int x = t.x0; x < t.x1; ++x) hits += distance(s.at(x, y), t.colour) < 40;
+        EXPECT_GT(hits, 15) << "no text in the colour of " << t.what << " " << t.colour;
+    }
+    if (ex.haveRobot) {
+        Rgb got = s.mean(ex.robotX - 2, ex.robotY - 2, ex.robotX + 3, ex.robotY + 3);
+        EXPECT_GT(distance(got, bg), 30) << "the robot at " << ex.robotX << "," << ex.robotY << " is not drawn";
+        EXPECT_LT(distance(got, ex.robotColour), 200) << "the robot is " << got << ", its material " << ex.robotColour;
+    }
+}
+
+}  // namespace
+
+#endif
