@@ -90,7 +90,9 @@ TEST(AnimatorEvents, FireOncePerPassOnScaledTime) {
         // Each at the frame where the clip passed 0.5 s into a pass.
         for (size_t i = 0; i < r.probe->hits.size(); ++i)
             EXPECT_NEAR(r.probe->hits[i], 0.5f + static_cast<float>(i), 1.0f / 60 + 1e-4f);
-        if (c.timeScale == 0) EXPECT_EQ(r.anim->normalizedTime(), 0);
+        if (c.timeScale == 0) {
+            EXPECT_EQ(r.anim->normalizedTime(), 0);
+        }
     }
 }
 
@@ -246,7 +248,9 @@ TEST(AnimatorControllerFile, ShippedControllersLoad) {
         std::vector<std::string> errors;
         auto c = assets.get<ms::AnimatorController>(name, &errors);
         EXPECT_TRUE(c) << name << ": " << (errors.empty() ? "" : errors.front());
-        if (c) EXPECT_EQ(c->assetName(), name);
+        if (c) {
+            EXPECT_EQ(c->assetName(), name);
+        }
     }
 }
 

@@ -43,7 +43,9 @@ TEST(OpenAddress, OnlyHttpAndHttpsAreOpened) {
         EXPECT_EQ(r.rs->openAddress(c.url), c.ok);
         EXPECT_EQ(r.count("open"), c.ok ? 1 : 0);
         EXPECT_EQ(r.count("log"), c.ok ? 0 : 1);
-        if (c.ok) EXPECT_EQ(r.events.back().value("url", ""), c.url);
+        if (c.ok) {
+            EXPECT_EQ(r.events.back().value("url", ""), c.url);
+        }
     }
 }
 

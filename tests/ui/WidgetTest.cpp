@@ -100,7 +100,9 @@ TEST(ButtonClick, PressAndReleaseOverAnInteractableButton) {
         if (c.covered) s.widget("Dialog", {400, 300}, {800, 600});
         s.tap(c.down, c.up);
         EXPECT_EQ(s.rx->calls.size(), c.clicks);
-        if (c.clicks) EXPECT_EQ(s.rx->calls[0], "Transformation 2");
+        if (c.clicks) {
+            EXPECT_EQ(s.rx->calls[0], "Transformation 2");
+        }
     }
 }
 
