@@ -105,3 +105,62 @@ TEST_F(GroundGunner, BulletHurtsThePlayerHeadAndIsDeactivatedByAWall) {
 }
 
 }  // namespace
+
+#include "engine/services/Projectile.h"
+#include "game/enemies/DamageManager_Player.h"
+#include "game/enemies/TurretFireGrounded.h"
+#include "game/enemies/TurretGunner.h"
+
+namespace {
+
+class TurretAim : public CombatFixture {};
+
+TEST_F(TurretAim, TurnsToThePlayerInRangeAndHitsItThroughTheWeaponKit) {
+    box(player, ms::Vec3(1, 2, 1), ms::Vec3(0, 1, 0));
+    player->addComponent<DamageManager_Player>();
+    player->transform()->setPosition(ms::Vec3(20, 0, 0));
+
+    auto shell = std::make_shared<ms::Template>("Shell");
+    auto* p = shell->root().addComponent<ms::Projectile>();
+    p->speed = 40;
+    p->damage = 25;
+    p->lifetime = 2;
+
+    engine.beginBatch();
+    ms::GameObject* go = engine.createObject("Turret");
+    go->setTag("Enemy");
+    ms::GameObject* head = engine.createObject("Head", go->transform());
+    head->transform()->setLocalPosition(ms::Vec3(0, 1, 0));
+    ms::GameObject* muzzle = engine.createObject("Muzzle", head->transform());
+    muzzle->transform()->setLocalPosition(ms::Vec3(0, 0, 1.5f));
+    auto* health = go->addComponent<TurretFireGrounded>();
+    health->enemyHealth = 100;
+    auto* launcher = go->addComponent<ms::ProjectileLauncher>();
+    launcher->projectile = shell;
+    launcher->launchPoint = muzzle->transform();
+    launcher->homing = false;
+    auto* gun = go->addComponent<TurretGunner>();
+    gun->launcher = launcher;
+    gun->head = head->transform();
+    gun->range = 30;
+    gun->fireRate = 1;
+    engine.endBatch();
+
+    runFor(1.6);
+    EXPECT_TRUE(gun->inRange);
+    EXPECT_NEAR(head->transform()->eulerAngles().y, 90, 0.5);
+    // Each shell costs the player 3, whatever its damage.
+    float lost = 100 - gm->playerHealth;
+    EXPECT_GT(lost, 0);
+    EXPECT_FLOAT_EQ(std::fmod(lost, 3.0f), 0);
+
+    // Out of range it holds fire.
+    player->transform()->setPosition(ms::Vec3(60, 0, 0));
+    runFor(0.1);
+    float held = gm->playerHealth;
+    runFor(2);
+    EXPECT_FALSE(gun->inRange);
+    EXPECT_EQ(gm->playerHealth, held);
+}
+
+}  // namespace
