@@ -492,13 +492,19 @@ void PhysicsWorld::Impl::rebuild() {
         }
         c.dirty = false;
     }
+    std::vector<BodySlot*> built;
     for (auto& bp : bodies)
         if (bp->dirty) {
+            bool wasKinematic = bp->isKinematic;
+            bool fresh = !bp->rb;
             buildBody(*bp);
-            // A kinematic switch changes how its triggers are filtered.
-            for (auto& cp : colliders)
-                if (cp->body == bp.get() && cp->object) buildOwnObject(*cp);
+            if (!fresh && wasKinematic != bp->isKinematic) built.push_back(bp.get());
         }
+    if (built.empty()) return;
+    // A kinematic switch changes how the body's triggers are filtered.
+    std::sort(built.begin(), built.end());
+    for (auto& cp : colliders)
+        if (cp->body && cp->object && std::binary_search(built.begin(), built.end(), cp->body)) buildOwnObject(*cp);
 }
 
 void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
@@ -643,6 +649,11 @@ void PhysicsWorld::Impl::collectContacts() {
         const btCollisionObject* o1 = mf->getBody1();
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
         float slop = trigger ? 0.0f : kTouchSlop;
+        // Points of one manifold name different colliders only when a side is a compound.
+        auto compound = [](const btCollisionObject* o) {
+            return o->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+        };
+        bool perPoint = compound(o0) || compound(o1);
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = mf->getContactPoint(j);
             if (pt.getDistance() > slop) continue;
@@ -658,6 +669,7 @@ void PhysicsWorld::Impl::collectContacts() {
                 normal = -normal;
             }
             now.push_back({(sa << 32) | sb, a, b, trigger, point, normal});
+            if (!perPoint) break;
         }
     }
     std::stable_sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
