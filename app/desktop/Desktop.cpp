@@ -181,7 +181,8 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         painter.draw(bg, uiFont, Vec2(static_cast<float>(winW), static_cast<float>(winH)),
                      toScreen(static_cast<float>(mx), static_cast<float>(my)));
         if (auto* ads = engine.module<LocalAdService>())
-            drawAdOverlays(*ads, ImVec2(static_cast<float>(winW), static_cast<float>(winH)), uiFont);
+            drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, ImVec2(static_cast<float>(winW), static_cast<float>(winH)),
+                           uiFont, ImVec2(static_cast<float>(mx), static_cast<float>(my)));
         debug.draw(engine, renderer.stats());
         drew = true;
     };
@@ -211,6 +212,14 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
             presser.keyUp(name);
         }
     };
+    // An advert on screen takes every press: its close button closes it, the game sees none.
+    auto advertTakesPress = [&](float x, float y) {
+        auto* ads = engine.module<LocalAdService>();
+        if (!ads || !ads->overlayActive()) return false;
+        if (adCloseButton(ImVec2(static_cast<float>(winW), static_cast<float>(winH))).contains(ImVec2(x, y)))
+            ads->closeOverlay();
+        return true;
+    };
     auto toggleFullscreen = [&] {
         const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -224,7 +233,8 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     auto last = Clock::now();
     bool first = true;
 
-    while (true) {
+    for (int frame = 0;; ++frame) {
+        if (opts.beforeFrame) opts.beforeFrame(frame);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
@@ -259,6 +269,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                     if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                     const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
                     Vec2 p = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                    if (down && advertTakesPress(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))) break;
                     if (ev.button.button == SDL_BUTTON_LEFT) {
                         if (down && !uiTakesMouse) {
                             input.pointerDown(p.x, p.y, 0);
@@ -280,6 +291,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                 case SDL_FINGERUP: {
                     Vec2 p = toScreen(ev.tfinger.x * winW, ev.tfinger.y * winH);
                     if (ev.type == SDL_FINGERDOWN) {
+                        if (advertTakesPress(ev.tfinger.x * winW, ev.tfinger.y * winH)) break;
                         if (!uiTakesMouse) input.pointerDown(p.x, p.y, fingers.down(ev.tfinger.fingerId));
                     } else if (ev.type == SDL_FINGERMOTION) {
                         if (int id = fingers.find(ev.tfinger.fingerId); id >= 0) input.pointerMove(p.x, p.y, id);

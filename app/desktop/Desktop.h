@@ -1,6 +1,7 @@
 #pragma once
 // The desktop front end: the game in a window, on SDL2, OpenGL 3.3 core and Dear ImGui. A thin
 // backend over the engine: it feeds input in, draws what the engine holds, and plays sound.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Called before each frame reads its events, with the frame's number (from 0): lets tests
+    // post SDL events and look at the engine between frames.
+    std::function<void(int frame)> beforeFrame;
 };
 
 // Opens the window, starts the session and runs it until the player closes the window, the game

@@ -12,88 +12,68 @@ namespace ms::app {
 
 namespace {
 
-constexpr ImGuiWindowFlags kPlainWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                          ImGuiWindowFlags_NoNav;
-
 ImU32 toU32(const Color& c) {
     auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
-void centeredText(ImFont* font, float size, const std::string& text, ImU32 col) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    ImVec2 ws = ImGui::GetWindowSize(), wp = ImGui::GetWindowPos();
+float unitFor(ImVec2 screen) { return std::max(1.f, std::min(screen.x, screen.y) / 720.f); }
+
+// Text centred on x at the top y; returns the y below it.
+float centered(ImDrawList* dl, ImFont* font, float size, float cx, float y, const std::string& text, ImU32 col) {
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
-    ImVec2 cur = ImGui::GetCursorScreenPos();
-    dl->AddText(font, size, ImVec2(wp.x + (ws.x - ts.x) / 2, cur.y), col, text.c_str());
-    ImGui::Dummy(ImVec2(ts.x, ts.y * 1.3f));
+    dl->AddText(font, size, ImVec2(std::round(cx - ts.x / 2), std::round(y)), col, text.c_str());
+    return y + ts.y * 1.3f;
 }
 
 }  // namespace
 
-bool drawAdOverlays(LocalAdService& ads, ImVec2 screen, ImFont* font) {
-    const float unit = std::max(1.f, std::min(screen.x, screen.y) / 720.f);
+ScreenBox adCloseButton(ImVec2 screen) {
+    const float unit = unitFor(screen), size = 56 * unit, margin = 16 * unit;
+    return {ImVec2(screen.x - margin - size, margin), ImVec2(screen.x - margin, margin + size)};
+}
+
+void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* font, ImVec2 mouse) {
+    const float unit = unitFor(screen);
+    const float cx = screen.x / 2;
     if (ads.bannerVisible()) {
-        const ImVec2 size(std::min(screen.x, 728 * unit), 60 * unit);
-        ImGui::SetNextWindowPos(ImVec2((screen.x - size.x) / 2, screen.y - size.y));
-        ImGui::SetNextWindowSize(size);
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(240, 240, 235, 235));
-        ImGui::Begin("##banner", nullptr, kPlainWindow | ImGuiWindowFlags_NoInputs);
-        centeredText(font, 22 * unit, "Advertisement", IM_COL32(60, 60, 60, 255));
-        ImGui::End();
-        ImGui::PopStyleColor();
+        const float w = std::min(screen.x, 728 * unit), h = 60 * unit;
+        dl->AddRectFilled(ImVec2(cx - w / 2, screen.y - h), ImVec2(cx + w / 2, screen.y), IM_COL32(240, 240, 235, 235));
+        centered(dl, font, 22 * unit, cx, screen.y - h + 16 * unit, "Advertisement", IM_COL32(60, 60, 60, 255));
     }
     if (ads.nativeAdVisible()) {
-        const ImVec2 size(300 * unit, 120 * unit);
-        ImGui::SetNextWindowPos(ImVec2((screen.x - size.x) / 2, screen.y - size.y - 70 * unit));
-        ImGui::SetNextWindowSize(size);
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(250, 250, 250, 240));
-        ImGui::Begin("##native", nullptr, kPlainWindow | ImGuiWindowFlags_NoInputs);
-        centeredText(font, 20 * unit, "Sponsored", IM_COL32(90, 90, 90, 255));
-        centeredText(font, 26 * unit, "Native advert", IM_COL32(30, 30, 30, 255));
-        ImGui::End();
-        ImGui::PopStyleColor();
+        const float w = 300 * unit, h = 120 * unit, bottom = screen.y - 70 * unit;
+        dl->AddRectFilled(ImVec2(cx - w / 2, bottom - h), ImVec2(cx + w / 2, bottom), IM_COL32(250, 250, 250, 240), 8 * unit);
+        float y = centered(dl, font, 20 * unit, cx, bottom - h + 18 * unit, "Sponsored", IM_COL32(90, 90, 90, 255));
+        centered(dl, font, 26 * unit, cx, y, "Native advert", IM_COL32(30, 30, 30, 255));
     }
-    if (!ads.overlayActive()) return false;
+    if (!ads.overlayActive()) return;
 
     const AdOverlay& o = ads.overlay();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(screen);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 18, 24, 245));
-    ImGui::Begin("##advert", nullptr, kPlainWindow);
-    ImGui::SetCursorPosY(screen.y * 0.3f);
+    dl->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(16, 18, 24, 245));
     const bool video = o.kind == AdOverlayKind::RewardedVideo;
-    centeredText(font, 48 * unit, video ? "Rewarded video" : "Advertisement", IM_COL32(255, 255, 255, 255));
-    std::string where = o.placementName.empty() ? "placement " + std::to_string(o.placement) : o.placementName;
-    centeredText(font, 24 * unit, where, IM_COL32(170, 180, 200, 255));
+    float y = centered(dl, font, 48 * unit, cx, screen.y * 0.3f, video ? "Rewarded video" : "Advertisement",
+                       IM_COL32(255, 255, 255, 255));
+    const std::string where = o.placementName.empty() ? "placement " + std::to_string(o.placement) : o.placementName;
+    y = centered(dl, font, 24 * unit, cx, y, where, IM_COL32(170, 180, 200, 255));
     if (video) {
         const double left = std::max(0.0, o.length - o.elapsed);
-        std::string msg = o.watched() ? "Reward earned: close to collect"
-                                      : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-        centeredText(font, 28 * unit, msg, IM_COL32(255, 215, 90, 255));
+        const std::string msg = o.watched() ? "Reward earned: close to collect"
+                                            : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+        y = centered(dl, font, 28 * unit, cx, y, msg, IM_COL32(255, 215, 90, 255));
         const float w = screen.x * 0.4f, h = 12 * unit;
-        ImVec2 p(ImGui::GetWindowPos().x + (screen.x - w) / 2, ImGui::GetCursorScreenPos().y + 10 * unit);
-        float t = o.length > 0 ? static_cast<float>(std::min(1.0, o.elapsed / o.length)) : 1.f;
-        ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + w, p.y + h), IM_COL32(60, 64, 80, 255), h / 2);
-        ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + w * t, p.y + h), IM_COL32(255, 215, 90, 255), h / 2);
+        const float t = o.length > 0 ? static_cast<float>(std::min(1.0, o.elapsed / o.length)) : 1.f;
+        const ImVec2 p(cx - w / 2, y + 10 * unit);
+        dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), IM_COL32(60, 64, 80, 255), h / 2);
+        dl->AddRectFilled(p, ImVec2(p.x + w * t, p.y + h), IM_COL32(255, 215, 90, 255), h / 2);
     }
     // The close button, top right, as on a phone.
-    const float bs = 56 * unit;
-    ImGui::SetCursorPos(ImVec2(screen.x - bs - 16 * unit, 16 * unit));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, bs / 2);
-    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(70, 70, 80, 255));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(110, 110, 125, 255));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(140, 140, 160, 255));
-    ImGui::PushFont(font);
-    const bool close = ImGui::Button("X##closead", ImVec2(bs, bs));
-    ImGui::PopFont();
-    ImGui::PopStyleColor(3);
-    ImGui::PopStyleVar();
-    ImGui::End();
-    ImGui::PopStyleColor();
-    if (close) ads.closeOverlay();
-    return ads.overlayActive();
+    const ScreenBox b = adCloseButton(screen);
+    const ImVec2 c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
+    const float r = (b.max.x - b.min.x) / 2, arm = r * 0.4f;
+    dl->AddCircleFilled(c, r, b.contains(mouse) ? IM_COL32(120, 120, 135, 255) : IM_COL32(70, 70, 80, 255));
+    dl->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), IM_COL32(255, 255, 255, 255), 4 * unit);
+    dl->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), IM_COL32(255, 255, 255, 255), 4 * unit);
 }
 
 Viewport minimapViewport(int screenW, int screenH) {

@@ -18,9 +18,14 @@ class Minimap;
 namespace ms::app {
 
 // Interstitials and rewarded videos cover the screen until closed; banners and native adverts
-// sit at the bottom. Returns true while an advert covers the screen (the game then gets no
-// pointer input).
-bool drawAdOverlays(LocalAdService& ads, ImVec2 screen, ImFont* font);
+// sit at the bottom. While an advert covers the screen the game gets no pointer input.
+void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* font, ImVec2 mouse);
+// The covering advert's close button (top-left origin, window coordinates).
+struct ScreenBox {
+    ImVec2 min, max;
+    bool contains(ImVec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+ScreenBox adCloseButton(ImVec2 screen);
 
 // Where the minimap inset goes on a screen of this size (pixels, origin bottom-left).
 Viewport minimapViewport(int screenW, int screenH);

@@ -1,0 +1,170 @@
+// The window's events as a player makes them (mouse, keys, the advert's close button, F12),
+// posted to SDL in this process on its offscreen driver and checked in the engine.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/Session.h"
+#include "app/desktop/Desktop.h"
+#include "app/desktop/Overlays.h"
+#include "engine/input/Input.h"
+#include "engine/services/Ads.h"
+#include "engine/ui/Button.h"
+
+namespace ms::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for the test's lifetime.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void set(const char* k, const char* v) {
+        const char* old = std::getenv(k);
+        saved.push_back({k, old ? std::optional<std::string>(old) : std::nullopt});
+        setenv(k, v, 1);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+};
+
+void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void click(int x, int y) {
+    mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    mouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
+void keyEvent(SDL_Scancode sc, bool down, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
+    ScopedEnv env;
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    env.set("SDL_AUDIODRIVER", "dummy");
+    const fs::path data = fs::temp_directory_path() / ("ms_desktop_events_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+
+    SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/tests/desktop/assets";
+    o.dataDir = data.string();
+    o.headless = false;
+    Session session(o);
+
+    int clicks = 0, lastFrame = 0;
+    bool heldSpaceSeen = false, axisSeen = false, adShown = false, adClosedByButton = false, adClosedByEscape = false;
+    int clicksUnderAdvert = -1;
+    // The fire button's centre in window coordinates (top-left origin): 1280-40-60, 720-40-60.
+    const int fireX = 1180, fireY = 620;
+    const ScreenBox close = adCloseButton(ImVec2(1280, 720));
+    const int closeX = int((close.min.x + close.max.x) / 2), closeY = int((close.min.y + close.max.y) / 2);
+
+    DesktopOptions d;
+    d.seconds = 30;   // a safety net; the test quits by itself
+    d.beforeFrame = [&](int f) {
+        lastFrame = f;
+        Engine& e = session.engine();
+        auto* ads = e.module<LocalAdService>();
+        switch (f) {
+            case 2:
+                if (GameObject* fire = e.find("Fire")) fire->getComponent<Button>()->clickListeners.add([&] { ++clicks; });
+                click(fireX, fireY);
+                break;
+            case 4:
+                EXPECT_EQ(clicks, 1) << "a mouse click on the fire button";
+                click(fireX, 720 - fireY);   // the same spot counted from the bottom is empty sky
+                keyEvent(SDL_SCANCODE_SPACE, true);
+                break;
+            case 6:
+                heldSpaceSeen = InputSystem::of(e).key("Space");
+                keyEvent(SDL_SCANCODE_SPACE, false);
+                keyEvent(SDL_SCANCODE_D, true);
+                break;
+            case 8:
+                EXPECT_EQ(clicks, 2) << "Space presses and releases the fire button";
+                axisSeen = InputSystem::of(e).axis("Horizontal") == 1.f;
+                keyEvent(SDL_SCANCODE_D, false);
+                if (ads) {
+                    AdConfig c = ads->config();
+                    c.initDelay = 0;
+                    c.interstitialReadiness = AdReadiness::Always;
+                    ads->setConfig(c);
+                    ads->showInterstitial(1);
+                    adShown = ads->overlayActive();
+                }
+                break;
+            case 10:
+                click(fireX, fireY);           // the advert covers the button
+                keyEvent(SDL_SCANCODE_SPACE, true);
+                keyEvent(SDL_SCANCODE_SPACE, false);
+                break;
+            case 12:
+                clicksUnderAdvert = clicks;
+                click(closeX, closeY);
+                break;
+            case 14:
+                adClosedByButton = ads && !ads->overlayActive();
+                if (ads) ads->showInterstitial(1);
+                break;
+            case 15:
+                keyEvent(SDL_SCANCODE_ESCAPE, true);
+                keyEvent(SDL_SCANCODE_ESCAPE, false);
+                break;
+            case 17:
+                adClosedByEscape = ads && !ads->overlayActive();
+                keyEvent(SDL_SCANCODE_F12, true);
+                keyEvent(SDL_SCANCODE_F12, false);
+                break;
+            case 19: {
+                SDL_Event q{};
+                q.type = SDL_QUIT;
+                SDL_PushEvent(&q);
+                break;
+            }
+            default: break;
+        }
+    };
+    const int rc = runDesktop(session, d);
+    if (rc == 2) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(lastFrame, 19) << "the window did not close on quit";
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(heldSpaceSeen);
+    EXPECT_TRUE(axisSeen) << "D is the stick's right";
+    ASSERT_TRUE(adShown);
+    EXPECT_EQ(clicksUnderAdvert, 2) << "the game got a press through the advert";
+    EXPECT_TRUE(adClosedByButton);
+    EXPECT_TRUE(adClosedByEscape);
+    int pngs = 0;
+    for (auto& entry : fs::directory_iterator(data)) pngs += entry.path().extension() == ".png";
+    EXPECT_EQ(pngs, 1) << "F12 writes one screenshot into the data directory";
+    fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
