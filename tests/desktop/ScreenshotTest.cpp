@@ -157,6 +157,10 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     EXPECT_GT(robot.r, robot.g + 50) << robot;
     EXPECT_GT(robot.g, robot.b + 20) << robot;
 
+    // Magenta sparks rise on the left as billboards.
+    EXPECT_GT(s.count(200, 100, 560, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 50);
+    EXPECT_EQ(s.count(720, 100, 1080, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 0);
+
     // Health bar at the top left, three quarters full from the left.
     EXPECT_TRUE(near(s.mean(30, 25, 230, 45), {230, 26, 26}, 10)) << s.mean(30, 25, 230, 45);
     EXPECT_TRUE(near(s.mean(260, 25, 310, 45), {26, 26, 26}, 10)) << s.mean(260, 25, 310, 45);
