@@ -44,13 +44,13 @@ protected:
 
 private:
     friend class Navigation;
-    friend struct NavigationImplAccess;
     int crowdIndex_ = -1;
     bool hasTarget_ = false;
     bool arrived_ = false;
     Vec3 destination_{0};
     Vec3 lastWritten_{0};
     bool registered_ = false;
+    bool warned_ = false;
 };
 
 enum class NavObstacleShape { Capsule, Box };  // Capsule: an upright cylinder

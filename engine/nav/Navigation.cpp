@@ -266,7 +266,8 @@ bool Navigation::rebuild() {
     std::vector<Vec3> verts;
     std::vector<int> tris;
     Engine::current().forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy() || g.getComponent<NavAgent>() || g.getComponent<NavObstacle>()) return true;
+        if (!g.activeInHierarchy() || g.getComponentInParent<NavAgent>() || g.getComponentInParent<NavObstacle>())
+            return true;
         for (Collider* c : g.getComponents<Collider>()) {
             if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody())
                 continue;
@@ -623,8 +624,10 @@ bool NavAgent::isOnNavMesh() const { return registered_ && crowdIndex_ >= 0; }
 bool NavAgent::setDestination(const Vec3& target) {
     Navigation* n = Navigation::current();
     if (!n || !isOnNavMesh() || !finite(target)) {
-        if (Engine::exists())
+        // Said once per agent: behaviours call this every frame.
+        if (Engine::exists() && !warned_)
             Engine::current().log("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
+        warned_ = true;
         return false;
     }
     dtPolyRef ref;

@@ -83,10 +83,13 @@ void Collider::onDisable() {
 }
 
 RigidBody* Collider::attachedRigidbody() const {
-    if (slot_) return slot_->body ? slot_->body->body : nullptr;
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
+    // The nearest body in the world up the hierarchy (enabled, without a world), as the world
+    // itself finds it; asked of the components, so that it is right before the next step too.
+    bool inWorld = PhysicsWorld::current() != nullptr;
     for (const Transform* t = transform(); t; t = t->parent())
-        if (auto* b = t->gameObject()->getComponent<RigidBody>(); b && b->enabled()) return b;
+        for (RigidBody* b : t->gameObject()->getComponents<RigidBody>())
+            if (inWorld ? b->slot_ != nullptr : b->enabled()) return b;
     return nullptr;
 }
 

@@ -79,6 +79,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct detail::BodySlot;
+    friend class Collider;
     detail::BodySlot* slot_ = nullptr;
     uint64_t sequence_ = 0;
     // Kept while the body is not in a world.

@@ -81,6 +81,7 @@ struct BlockerCase {
     const char* label;
     Blocker blocker;
 };
+void PrintTo(const BlockerCase& c, std::ostream* os) { *os << c.label; }
 
 class AroundObstacles : public NavFixture, public ::testing::WithParamInterface<BlockerCase> {};
 

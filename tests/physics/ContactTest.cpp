@@ -18,6 +18,7 @@ struct ContactCase {
     Kind still;
     Expect expect;
 };
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.label; }
 
 class Contacts : public PhysicsFixture, public ::testing::WithParamInterface<ContactCase> {
 protected:
