@@ -124,14 +124,13 @@ void Autopilot::steer(GameObject& player, const Vec3& target, float stopDistance
 
 void Autopilot::frame() {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || engine_.timeScale() == 0) {
-        // The objective box holds the level at time scale 0 until its start button is pressed.
-        if (gm && engine_.unscaledTime() >= nextStart_) {
-            nextStart_ = engine_.unscaledTime() + 0.5;
-            if (!press("StartingGame") && !press("EnemyIntroStart")) press("PlayLevel");
-        }
-        return;
+    if (!gm) return;
+    // The objective box waits for its start button, whatever the time scale.
+    if (engine_.unscaledTime() >= nextStart_) {
+        nextStart_ = engine_.unscaledTime() + 0.5;
+        if (press("StartingGame") || press("EnemyIntroStart") || press("PlayLevel")) return;
     }
+    if (engine_.timeScale() == 0) return;
     if (gm->gameOver) { stop(); return; }
     GameObject* player = gm->activePlayer.get();
     if (!player || !player->activeInHierarchy()) { stop(); return; }

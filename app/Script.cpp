@@ -139,7 +139,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
         error = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
     }

@@ -280,6 +280,29 @@ int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
     return n;
 }
 
+// What every object and transform answers besides its registered fields, so that probes can
+// follow "activePlayer.position" or "activeLevel.activeSelf".
+static std::optional<Value> builtinField(const Object& o, const std::string& part) {
+    const GameObject* go = dynamic_cast<const GameObject*>(&o);
+    const Transform* t = dynamic_cast<const Transform*>(&o);
+    if (!go && !t) return std::nullopt;
+    if (!t) t = go->transform();
+    if (!go) go = t->gameObject();
+    if (part == "name") return Value(go->name());
+    if (part == "tag") return Value(go->tag());
+    if (part == "layer") return Value(go->layer());
+    if (part == "activeSelf") return Value(go->activeSelf());
+    if (part == "activeInHierarchy") return Value(go->activeInHierarchy());
+    if (part == "transform") return Value(t->id());
+    if (part == "gameObject") return Value(go->id());
+    if (part == "position") return Value(t->position());
+    if (part == "localPosition") return Value(t->localPosition());
+    if (part == "eulerAngles") return Value(t->eulerAngles());
+    if (part == "localScale") return Value(t->localScale());
+    if (part == "parent") return t->parent() ? Value(t->parent()->id()) : Value();
+    return std::nullopt;
+}
+
 Value getPath(const Object& o, const std::string& path) {
     Value cur;
     const Object* obj = &o;
@@ -288,7 +311,9 @@ Value getPath(const Object& o, const std::string& path) {
         size_t dot = path.find('.', start);
         std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (obj) {
-            cur = getField(*obj, part);
+            const TypeInfo* t = Registry::get().typeOf(*obj);
+            auto builtin = (!t || !t->findField(part)) ? builtinField(*obj, part) : std::nullopt;
+            cur = builtin ? *builtin : getField(*obj, part);
         } else if (auto* f = cur.field(part)) {
             cur = *f;
         } else {

@@ -33,6 +33,7 @@ TEST(Script, MalformedScriptsNameThePlace) {
     struct Case { const char* text; const char* expected; };
     for (const Case& c : {
              Case{"{", "not valid JSON"},
+             Case{R"({"seed": 1e400})", "not valid JSON"},
              Case{"[]", "expected a JSON object"},
              Case{R"({"steps": [{"call": "A.B"}]})", "/steps/0: missing \"t\""},
              Case{R"({"steps": [{"t": -1, "call": "A.B"}]})", "/steps/0/t:"},

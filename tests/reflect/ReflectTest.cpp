@@ -109,6 +109,9 @@ TEST(Reflect, DottedPathsThroughHandles) {
     Value buddy = getPath(*a, "buddy");
     ASSERT_TRUE(buddy.is<ObjectId>());
     EXPECT_THROW(getPath(*a, "label.x"), ReflectError);
+    b->transform()->setPosition({1, 2, 3});
+    EXPECT_EQ(*getPath(*a, "buddy.position").as<Vec3>(), Vec3(1, 2, 3)) << "objects answer their pose";
+    EXPECT_EQ(getPath(*a, "buddy.name").toString(), "b");
 }
 
 TEST(Reflect, InstantiateCopiesFieldsAndRemapsInternalReferences) {
