@@ -130,10 +130,13 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
         for (auto& comp : g.components()) {
             if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->enabled()) addBody(b);
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled()) addCollider(c);
+            if (auto* p = dynamic_cast<ParticleSystem*>(comp.get()); p && p->enabled()) {
+                addParticleSystem(p);
+                p->inWorld_ = true;
+            }
         }
         return true;
     });
-    // ParticleSystem registers through its own onEnable; later ones find this module.
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -745,6 +748,9 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
                     if (e.kind == EventKind::Enter) b->onCollisionEnter(col);
                     else if (e.kind == EventKind::Exit) b->onCollisionExit(col);
                 }
+                // A callback may have removed either collider, or this object, at once.
+                if (Object::resolve(e.collider[1 - side]) != other) return;
+                if (Object::resolve(objId) != go) break;
             }
         }
     }

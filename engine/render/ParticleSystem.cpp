@@ -172,8 +172,12 @@ void ParticleSystem::stepCollisions(float dt) {
         auto* other = dynamic_cast<GameObject*>(Object::resolve(about));
         if (!go || !other || !go->activeInHierarchy()) return;
         const auto& comps = go->components();
-        for (size_t k = 0; k < comps.size(); ++k)
-            if (auto* b = dynamic_cast<Behaviour*>(comps[k].get()); b && go->activeInHierarchy()) b->onParticleCollision(other);
+        for (size_t k = 0; k < comps.size(); ++k) {
+            auto* b = dynamic_cast<Behaviour*>(comps[k].get());
+            if (!b || !go->activeInHierarchy()) continue;
+            b->onParticleCollision(other);
+            if (Object::resolve(target) != go || Object::resolve(about) != other) return;  // removed at once
+        }
     };
     for (ObjectId id : others) {
         auto* c = dynamic_cast<Collider*>(Object::resolve(id));

@@ -65,6 +65,7 @@ protected:
     void fixedUpdate() override;
 
 private:
+    friend class PhysicsWorld;
     void spawn();
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -218,3 +218,16 @@ TEST_F(PhysicsFixture, FieldsAreReachableByName) {
     EXPECT_TRUE(rb->isKinematic);
     EXPECT_THROW(setField(*rb, "Mass", Value(1.0f)), ReflectError);
 }
+
+TEST_F(PhysicsFixture, CallbackThatRemovesObjectsAtOnceIsSafe) {
+    struct Eater : Behaviour {
+        void onTriggerEnter(Collider* c) override { Engine::current().destroyImmediate(c->gameObject()); }
+    };
+    SphereCollider* mouth = sphere("Mouth", {0, 0, 0}, 1, true);
+    mouth->gameObject()->addComponent<Eater>();
+    for (int i = 0; i < 3; ++i) body(sphere("Crumb", {0.1f * static_cast<float>(i), 0, 0}, 0.2f), false);
+    steps(2);
+    EXPECT_EQ(engine.findAllWithTag("Untagged").size(), 1u);
+    EXPECT_EQ(world->colliderCount(), 1);
+    EXPECT_EQ(log.count("Mouth.triggerEnter:Crumb"), 3);
+}
