@@ -228,6 +228,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     int exitCode = 0;
     bool quit = false, screenshotRequested = false, mouseDown = false;
     bool cursorShown = true, cursorLocked = false;
+    int sleepTimeout = Screen::kSystemSetting;
     double gameSeconds = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -337,6 +338,11 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
 
         sizes();
         if (rs.cursorVisible() != cursorShown) SDL_ShowCursor((cursorShown = rs.cursorVisible()) ? SDL_ENABLE : SDL_DISABLE);
+        if (rs.sleepTimeout() != sleepTimeout) {
+            // only "never" is ours to say; anything else leaves it to the system
+            if ((sleepTimeout = rs.sleepTimeout()) == Screen::kNeverSleep) SDL_DisableScreenSaver();
+            else SDL_EnableScreenSaver();
+        }
         if (rs.cursorLocked() != cursorLocked) SDL_SetWindowGrab(win.window, (cursorLocked = rs.cursorLocked()) ? SDL_TRUE : SDL_FALSE);
 
         ImGui_ImplOpenGL3_NewFrame();

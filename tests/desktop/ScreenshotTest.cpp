@@ -161,6 +161,12 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     EXPECT_GT(s.count(200, 100, 560, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 50);
     EXPECT_EQ(s.count(720, 100, 1080, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 0);
 
+    // A sprite's picture, the right way up: red and green above, blue and white below.
+    EXPECT_TRUE(near(s.mean(24, 314, 30, 320), {255, 0, 0}, 40)) << s.mean(24, 314, 30, 320);
+    EXPECT_TRUE(near(s.mean(110, 314, 116, 320), {0, 255, 0}, 40)) << s.mean(110, 314, 116, 320);
+    EXPECT_TRUE(near(s.mean(24, 400, 30, 406), {0, 0, 255}, 40)) << s.mean(24, 400, 30, 406);
+    EXPECT_TRUE(near(s.mean(110, 400, 116, 406), {255, 255, 255}, 40)) << s.mean(110, 400, 116, 406);
+
     // Health bar at the top left, three quarters full from the left.
     EXPECT_TRUE(near(s.mean(30, 25, 230, 45), {230, 26, 26}, 10)) << s.mean(30, 25, 230, 45);
     EXPECT_TRUE(near(s.mean(260, 25, 310, 45), {26, 26, 26}, 10)) << s.mean(260, 25, 310, 45);

@@ -77,6 +77,7 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     int clicks = 0, lastFrame = 0;
     bool heldSpaceSeen = false, axisSeen = false, adShown = false, adClosedByButton = false, adClosedByEscape = false;
     int clicksUnderAdvert = -1;
+    bool fullscreenSeen = false, windowedAgain = false;
     // The fire button's centre in window coordinates (top-left origin): 1280-40-60, 720-40-60.
     const int fireX = 1180, fireY = 620;
     const ScreenBox close = adCloseButton(ImVec2(1280, 720));
@@ -138,7 +139,19 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
                 keyEvent(SDL_SCANCODE_F12, true);
                 keyEvent(SDL_SCANCODE_F12, false);
                 break;
-            case 19: {
+            case 18:
+                keyEvent(SDL_SCANCODE_F11, true);
+                keyEvent(SDL_SCANCODE_F11, false);
+                break;
+            case 19:
+                fullscreenSeen = SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                keyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+                keyEvent(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+                break;
+            case 20:
+                windowedAgain = !(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            case 21: {
                 SDL_Event q{};
                 q.type = SDL_QUIT;
                 SDL_PushEvent(&q);
@@ -150,7 +163,9 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     const int rc = runDesktop(session, d);
     if (rc == 2) GTEST_SKIP() << "no offscreen OpenGL context here";
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(lastFrame, 19) << "the window did not close on quit";
+    EXPECT_EQ(lastFrame, 21) << "the window did not close on quit";
+    EXPECT_TRUE(fullscreenSeen) << "F11 goes full screen";
+    EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back";
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(heldSpaceSeen);
     EXPECT_TRUE(axisSeen) << "D is the stick's right";
