@@ -5,6 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/FlightKit.h"
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyCarAI.h"
 #include "game/frontend/AdsManager.h"
@@ -223,7 +224,7 @@ void GameManager::ReducePlayerHealth(float damage) {
     if (activePlayer && activePlayer->getComponent<PlayerShootingControls>()) {
         if (auto* a = animatorOf(activePlayer)) a->setTrigger("Death");
         makeBlast();
-    } else if (activePlayer && activePlayer == JetPlayer) {
+    } else if (activePlayer && activePlayer->getComponent<ms::JetFlightController>()) {
         makeBlast();
     }
     if (auto ui = UIManager::instance) {
