@@ -70,6 +70,7 @@ struct BodySlot {
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
     Vec3 preVelocity{0};                           // before the step, for relative velocities
+    bool awake = false;                            // before the step
     // Configuration last applied, to notice changes made to the fields.
     float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
     bool isKinematic = false, useGravity = true, freezeRotation = false;

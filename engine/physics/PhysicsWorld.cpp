@@ -552,7 +552,10 @@ void PhysicsWorld::Impl::syncPoses() {
         const Transform* t = s.body->transform();
         Vec3 p = t->position();
         Quat q = t->rotation();
-        if (!s.isKinematic) s.preVelocity = toVec(s.rb->getLinearVelocity());
+        if (!s.isKinematic) {
+            s.preVelocity = toVec(s.rb->getLinearVelocity());
+            s.awake = s.rb->isActive();
+        }
         if (samePose(p, q, s.lastPos, s.lastRot)) continue;
         if (s.isKinematic) {
             s.motion.pose = bt(p, q);
@@ -589,7 +592,8 @@ void PhysicsWorld::physicsStep(float dt) {
     // Dynamic bodies write their pose back.
     for (auto& bp : m.bodies) {
         BodySlot& s = *bp;
-        if (!s.rb || s.isKinematic || !s.rb->isActive()) continue;
+        // A body that fell asleep in this step still moved in it.
+        if (!s.rb || s.isKinematic || !(s.awake || s.rb->isActive())) continue;
         const btTransform& tr = s.rb->getWorldTransform();
         Transform* t = s.body->transform();
         t->setPositionAndRotation(toVec(tr.getOrigin()), toQuat(tr.getRotation()));
