@@ -26,6 +26,9 @@ void addCoins(int n) {
     if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(n);
 }
 
+// How the level ended, for the run's event log: "won", "death" or "time".
+void reportResult(const char* outcome) { ms::engine().events().write("result", {{"outcome", outcome}}); }
+
 }  // namespace
 
 void UIManager::awake() {
@@ -206,6 +209,7 @@ void UIManager::GameOverUI(bool result) {
     StopAllAudios();
     auto gm = GameManager::instance;
     auto* a = ads();
+    reportResult(result ? "won" : gm && gm->gameOver ? "death" : "time");
     if (result) {
         hide(levelcompleteimg);
         if (gm) show(gm->levelcompletesound);
@@ -241,6 +245,8 @@ void UIManager::GameOverUI(bool result) {
 void UIManager::timeover() {
     auto gm = GameManager::instance;
     const int index = gm ? gm->levelNo : levelNo;
+    // A gift level's time over counts as finished.
+    reportResult(index == 4 || index == 12 ? "won" : "time");
     if (index == 4 || index == 12) {
         show(gifttimeoverDialouge);
         if (collectgift) collectgift->text = std::to_string(collectcoin);

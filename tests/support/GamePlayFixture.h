@@ -111,6 +111,12 @@ protected:
             if (e["type"] == "ad" && e["op"] == "showInterstitial") out.push_back(e["placement"].get<int>());
         return out;
     }
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        for (auto& e : events)
+            if (e["type"] == "result") out.push_back(e["outcome"].get<std::string>());
+        return out;
+    }
     int logCount(const std::string& text) const {
         int n = 0;
         for (auto& e : events)

@@ -60,6 +60,12 @@ struct LevelRun : ::testing::Test {
             if (e["type"] == "probe" && e["target"] == target && n-- == 0) return e["value"];
         return nullptr;
     }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> out;
+        for (auto& e : events)
+            if (e["type"] == "result") out.push_back(e["outcome"].get<std::string>());
+        return out;
+    }
     static json kills(double from, int n) {
         json steps = json::array();
         for (int i = 0; i < n; ++i) steps.push_back({{"t", from + 0.1 * i}, {"call", "LevelStatistics.UpdateKillCount"}});
@@ -72,7 +78,7 @@ struct LevelRun : ::testing::Test {
 TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
     json steps = kills(1.0, 5);   // the placeholder level's stages: 3, then 2
     steps.push_back({{"t", 0.5}, {"call", "GameManager.StartingGame"}});
-    runScript({{"level", 1}, {"store", {{"totalGolds", 1000}}}, {"steps", steps}}, 13);
+    runScript({{"level", 4}, {"store", {{"totalGolds", 1000}, {"UnlockedLevels", 3}}}, {"steps", steps}}, 13);
     const double last = 1.4;
 
     auto levels = storeWrites("totalLevel");
@@ -90,12 +96,13 @@ TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
     auto points = storeWrites("LevelPoints");
     auto unlocked = storeWrites("UnlockedLevels");
     ASSERT_EQ(points.size(), 1u);
-    ASSERT_EQ(unlocked.size(), 1u);
+    ASSERT_EQ(unlocked.size(), 2u);   // the preset, then the unlock
     EXPECT_NEAR(points[0]["t"].get<double>(), last + 10, 0.03);
-    EXPECT_EQ(unlocked[0]["value"], 1);
-    EXPECT_NEAR(unlocked[0]["t"].get<double>(), last + 10, 0.03);
+    EXPECT_EQ(unlocked[1]["value"], 4);
+    EXPECT_NEAR(unlocked[1]["t"].get<double>(), last + 10, 0.03);
     ASSERT_TRUE(firstTimeScaleZero());
     EXPECT_NEAR(*firstTimeScaleZero(), last + 10, 0.03);
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"won"}));
 }
 
 TEST_F(LevelRun, DeathShowsTheLossScreenTwoAndAHalfSecondsAfterTheFatalHit) {
@@ -104,12 +111,13 @@ TEST_F(LevelRun, DeathShowsTheLossScreenTwoAndAHalfSecondsAfterTheFatalHit) {
                   {{"t", 1.5}, {"call", "GameManager.ReducePlayerHealth"}, {"args", {40}}},
                   {{"t", 3.9}, {"probe", "UIManager.LoseDialouge"}},
                   {{"t", 4.1}, {"probe", "UIManager.LoseDialouge"}}};
-    runScript({{"level", 3}, {"steps", steps}}, 5);
+    runScript({{"level", 6}, {"steps", steps}}, 5);
     ASSERT_TRUE(firstTimeScaleZero());
     EXPECT_NEAR(*firstTimeScaleZero(), 1.5 + 2.5, 0.03);
     EXPECT_EQ(probe("UIManager.LoseDialouge", 0)["active"], false);
     EXPECT_EQ(probe("UIManager.LoseDialouge", 1)["active"], true);
     EXPECT_TRUE(storeWrites("totalLevel").empty());
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"death"}));
 }
 
 TEST_F(LevelRun, TimeOverStopsTimeAndRequestsItsScreenOnce) {
@@ -118,11 +126,12 @@ TEST_F(LevelRun, TimeOverStopsTimeAndRequestsItsScreenOnce) {
                   {{"t", 2.0}, {"probe", "UIManager.LoseDialouge"}},
                   {{"t", 2.2}, {"call", "UIManager.Resume"}},
                   {{"t", 2.5}, {"probe", "UIManager.LoseDialouge"}}};
-    runScript({{"level", 2}, {"steps", steps}}, 3);
+    runScript({{"level", 10}, {"steps", steps}}, 3);
     EXPECT_EQ(probe("TimerUI.timertxt.text", 0), "00 : 00");
     EXPECT_EQ(probe("UIManager.LoseDialouge", 0)["active"], true);
     int stops = 0;
     for (auto& e : events) stops += e["type"] == "timescale" && e["value"] == 0;
     EXPECT_EQ(stops, 2);   // the time over, and again right after the resume
     EXPECT_EQ(probe("UIManager.LoseDialouge", 1)["active"], true);
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"time"}));
 }

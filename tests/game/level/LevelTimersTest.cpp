@@ -109,6 +109,7 @@ TEST_F(TimerTest, SliderTimerWaitsForItsStartThenEndsTheLevelAsLost) {
     EXPECT_EQ(t->secondsText, "00");
     EXPECT_TRUE(shown(ui()->LoseDialouge));
     EXPECT_EQ(engine->timeScale(), 0);
+    EXPECT_EQ(results(), (std::vector<std::string>{"time"}));
 }
 
 TEST(TimeHandler, StartsOverAtFiveSeconds) {

@@ -69,6 +69,7 @@ TEST_F(UIManagerTest, RobotWinTakesTenSecondsFromTheLastCount) {
     EXPECT_EQ(store().getInt("LevelPoints"), 40);
     EXPECT_EQ(store().getInt("UnlockedLevels"), 1);
     EXPECT_EQ(analyticsTexts().back(), "Level 0 Won");
+    EXPECT_EQ(results(), (std::vector<std::string>{"won"}));
     EXPECT_EQ(interstitialPlacements(), (std::vector<int>{4}));
     EXPECT_EQ(engine->timeScale(), 0);
     EXPECT_TRUE(musicAudio()->mute);
@@ -110,6 +111,7 @@ TEST_F(UIManagerTest, TimeRunningOutDuringTheWinSequenceEndsTheLevelThere) {
     EXPECT_EQ(engine->timeScale(), 0);
     EXPECT_TRUE(writes("LevelPoints").empty());
     EXPECT_NEAR(firstWrite("totalLevel") - t0, 2.5, 0.02);
+    EXPECT_EQ(results(), (std::vector<std::string>{"time"}));
 }
 
 TEST_F(UIManagerTest, PausingDuringTheWinSequenceDelaysItByThePause) {
@@ -164,6 +166,7 @@ TEST_F(UIManagerTest, LossScreenAfterDeathLeavesThePlayerSoundsOn) {
     EXPECT_FALSE(robotAudio()->mute);
     EXPECT_EQ(ms::AudioSystem::of(*engine).voicesOf("lose").size(), 1u);
     EXPECT_EQ(analyticsTexts().back(), "Level 0 Lost");
+    EXPECT_EQ(results(), (std::vector<std::string>{"death"}));
     EXPECT_EQ(interstitialPlacements(), (std::vector<int>{5}));
     EXPECT_EQ(engine->timeScale(), 0);
 }
@@ -215,6 +218,7 @@ TEST_F(UIManagerTest, TimeOverInAGiftLevelShowsTheGiftsCollected) {
         EXPECT_EQ(store().getInt("totalGolds"), golds);
         EXPECT_EQ(analyticsTexts().size(), analyticsBefore);
         EXPECT_EQ(engine->timeScale(), 0);
+        EXPECT_EQ(results().back(), c.gift ? "won" : "time");
     }
     EXPECT_TRUE(interstitialPlacements().empty());
 }
