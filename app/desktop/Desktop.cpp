@@ -110,6 +110,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     // Vsync; virtual displays refuse it, which only means frames are not paced.
     SDL_GL_SetSwapInterval(1);
 
+    const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Renderer renderer;
     std::string error;
     if (!renderer.init(error)) return noDisplay("OpenGL: " + error);
@@ -183,7 +184,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         if (auto* ads = engine.module<LocalAdService>())
             drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, ImVec2(static_cast<float>(winW), static_cast<float>(winH)),
                            uiFont, ImVec2(static_cast<float>(mx), static_cast<float>(my)));
-        debug.draw(engine, renderer.stats());
+        debug.draw(engine, renderer.stats(), glRenderer);
         drew = true;
     };
     DrawHook* hook = engine.addModule<DrawHook>();
@@ -377,7 +378,8 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     }
 
     if (const double median = debug.medianFrameTime(); median > 0 && opts.seconds)
-        std::fprintf(stderr, "mechshift: median frame %.2f ms at %dx%d\n", median * 1000, fbW, fbH);
+        std::fprintf(stderr, "mechshift: median frame %.2f ms at %dx%d (%s)\n", median * 1000, fbW, fbH,
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     hook->fn = nullptr;
     engine.events().removeListener(eventListener);

@@ -132,7 +132,7 @@ void DebugPanel::addEvent(std::string line) {
 
 double DebugPanel::medianFrameTime() const { return medianOf({frames_.begin(), frames_.end()}); }
 
-void DebugPanel::draw(Engine& engine, const RenderStats& stats) {
+void DebugPanel::draw(Engine& engine, const RenderStats& stats, const std::string& glRenderer) {
     if (!visible) return;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(460, 420), ImGuiCond_FirstUseEver);
@@ -144,6 +144,7 @@ void DebugPanel::draw(Engine& engine, const RenderStats& stats) {
     const double median = medianFrameTime();
     double worst = frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end());
     ImGui::Text("frame %.2f ms median (%.0f fps), worst %.2f ms", median * 1000, median > 0 ? 1 / median : 0.0, worst * 1000);
+    ImGui::TextDisabled("%s", glRenderer.c_str());
     std::vector<float> plot(frames_.begin(), frames_.end());
     for (float& f : plot) f *= 1000;
     ImGui::PlotLines("##frames", plot.data(), static_cast<int>(plot.size()), 0, "ms", 0, 50, ImVec2(-1, 50));

@@ -40,7 +40,7 @@ public:
     void addFrameTime(double seconds);
     void addEvent(std::string line);
     double medianFrameTime() const;
-    void draw(Engine& engine, const RenderStats& stats);
+    void draw(Engine& engine, const RenderStats& stats, const std::string& glRenderer);
 
 private:
     std::deque<double> frames_;
