@@ -40,8 +40,10 @@ inline std::shared_ptr<ms::AnimatorController> controllerWith(const std::vector<
     return c;
 }
 
-inline ms::Animator* addAnimator(ms::GameObject* go, std::shared_ptr<ms::AnimatorController> c) {
-    auto* a = go->addComponent<ms::Animator>();
+// Gives the object's animator (one is added when it has none) this controller.
+inline ms::Animator* rigAnimator(ms::GameObject* go, std::shared_ptr<ms::AnimatorController> c) {
+    auto* a = go->getComponent<ms::Animator>();
+    if (!a) a = go->addComponent<ms::Animator>();
     a->controller = std::move(c);
     return a;
 }

@@ -94,7 +94,7 @@ TEST_F(GameManagerTest, DeathIsHandledOnceWhenHealthReachesZero) {
     for (const Case& c : {Case{{100}, true}, Case{{99.5f}, false}, Case{{60, 60, 30}, true}}) {
         startLevel(0);
         auto* robot = gm()->robotPlayer.get();
-        auto* anim = mstest::addAnimator(robot, mstest::controllerWith({"Death"}));
+        auto* anim = mstest::rigAnimator(robot, mstest::controllerWith({"Death"}));
         gm()->blast = mstest::templateNamed("Blast");
         const size_t lostBefore = analyticsTexts().size();
         for (float h : c.hits) gm()->ReducePlayerHealth(h);
@@ -120,7 +120,7 @@ TEST_F(GameManagerTest, DeathIsHandledOnceWhenHealthReachesZero) {
 
 TEST_F(GameManagerTest, HitsAfterDeathLowerHealthButDoNotDieAgain) {
     startLevel(0);
-    auto* anim = mstest::addAnimator(gm()->robotPlayer.get(), mstest::controllerWith({"Death"}));
+    auto* anim = mstest::rigAnimator(gm()->robotPlayer.get(), mstest::controllerWith({"Death"}));
     gm()->ReducePlayerHealth(100);
     frames(1);
     anim->play("Idle");
@@ -147,7 +147,7 @@ TEST_F(GameManagerTest, OnlyTheRobotAndTheJetExplode) {
 TEST_F(GameManagerTest, PotionsAddTwentyFiveHealthWithoutALimit) {
     store().setInt("totalHealth", 2);
     startLevel(0);
-    auto* anim = mstest::addAnimator(gm()->robotPlayer.get(), mstest::controllerWith({}, {"health"}));
+    auto* anim = mstest::rigAnimator(gm()->robotPlayer.get(), mstest::controllerWith({}, {"health"}));
     frames(1);
     EXPECT_EQ(gm()->playertotalHealth->text, "2");
     gm()->playerHealth = 90;

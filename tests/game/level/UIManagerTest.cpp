@@ -32,7 +32,7 @@ struct UIManagerTest : GamePlayFixture {
 
 TEST_F(UIManagerTest, RobotWinTakesTenSecondsFromTheLastCount) {
     startLevel(0);
-    auto* anim = mstest::addAnimator(gm()->robotPlayer.get(), mstest::controllerWith({"victory"}));
+    auto* anim = mstest::rigAnimator(gm()->robotPlayer.get(), mstest::controllerWith({"victory"}));
     ui()->AddToReward(40);
     const int golds = store().getInt("totalGolds");
     const double t0 = lastCount();
