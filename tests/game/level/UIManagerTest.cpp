@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Projectile.h"
+#include "engine/ui/UISystem.h"
 #include "tests/support/GamePlayFixture.h"
 #include "tests/support/LevelRig.h"
 
@@ -262,4 +263,41 @@ TEST_F(UIManagerTest, ControlSets) {
     EXPECT_TRUE(shown(ui()->Controls[1]));
     ui()->EnableRobotControls();
     EXPECT_TRUE(shown(ui()->Controls[0]));
+}
+
+TEST_F(UIManagerTest, SceneButtonsReachTheirOperations) {
+    startLevel(0);
+    auto& uiSystem = ms::UISystem::of(*engine);
+    std::string error;
+    auto click = [&](const std::string& path) {
+        EXPECT_TRUE(uiSystem.click(path, error)) << path << ": " << error;
+        frames(1);
+    };
+    click("DialogCanvas/LevelInfoPanel/StartButton");
+    EXPECT_FALSE(shown(gm()->Levelinfopanel));
+    EXPECT_TRUE(shown(stats()->Checkpoints[0]));
+    click("HudCanvas/GeneralUI/PauseButton");
+    EXPECT_TRUE(shown(ui()->PauseDialouge));
+    click("DialogCanvas/PauseDialog/ResumeButton");
+    EXPECT_FALSE(shown(ui()->PauseDialouge));
+    EXPECT_EQ(engine->timeScale(), 1);
+    click("HudCanvas/GeneralUI/PotionButton");
+    EXPECT_TRUE(shown(gm()->healthinfo));
+    click("HudCanvas/RobotControls/JetTransformation");
+    EXPECT_EQ(gm()->activePlayer, gm()->JetPlayer);
+    run(3.1);
+    click("HudCanvas/JetControls/RobotTransformation");
+    EXPECT_EQ(gm()->activePlayer, gm()->robotPlayer);
+    run(3.1);
+    click("HudCanvas/RobotControls/CarTransformation");
+    EXPECT_EQ(gm()->activePlayer, gm()->carPlayer);
+    run(3.1);
+    click("CarCanvas/RobotTransformation");
+    EXPECT_EQ(gm()->activePlayer, gm()->robotPlayer);
+
+    ui()->GameOverUI(true);   // buttons work while time is stopped
+    click("DialogCanvas/WinDialog/NextButton");
+    frames(4);
+    ASSERT_TRUE(gm());
+    EXPECT_EQ(gm()->levelNo, 1);
 }
