@@ -213,7 +213,9 @@ TEST_F(UIManagerTest, TimeOverInAGiftLevelShowsTheGiftsCollected) {
         run(0.2);
         EXPECT_EQ(shown(ui()->gifttimeoverDialouge), c.gift);
         EXPECT_EQ(shown(ui()->LoseDialouge), !c.gift);
-        if (c.gift) EXPECT_EQ(ui()->collectgift->text, "100");
+        if (c.gift) {
+            EXPECT_EQ(ui()->collectgift->text, "100");
+        }
         EXPECT_EQ(shown(gm()->levelcompletesound), c.gift);
         EXPECT_EQ(store().getInt("UnlockedLevels"), c.level + (c.gift ? 1 : 0));
         EXPECT_EQ(store().getInt("totalGolds"), golds);
