@@ -1,7 +1,8 @@
 #pragma once
 // The level scene as the game ships it (assets/scenes/GamePlay.json), run headless on a fresh
 // engine with an in-memory settings store, the local ad and analytics services, and every event
-// of the run kept for the test to read.
+// of the run kept for the test to read. There is no physics world, so the enemies of the combat
+// levels stand still and the tests see only the level code at work.
 #include <gtest/gtest.h>
 
 #include <memory>
