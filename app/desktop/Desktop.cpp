@@ -221,9 +221,13 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
             ads->closeOverlay();
         return true;
     };
+    int windowedW = opts.width, windowedH = opts.height;
     auto toggleFullscreen = [&] {
         const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!full) SDL_GetWindowSize(win.window, &windowedW, &windowedH);
         SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // not every driver gives the window its size back by itself
+        if (full) SDL_SetWindowSize(win.window, windowedW, windowedH);
     };
 
     int exitCode = 0;

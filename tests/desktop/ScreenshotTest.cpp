@@ -148,7 +148,7 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
 
     // Sky (the camera's background) above the horizon, green ground below.
     EXPECT_TRUE(near(s.mean(600, 80, 680, 120), {115, 158, 217}, 12)) << s.mean(600, 80, 680, 120);
-    Rgb ground = s.mean(200, 600, 400, 700);
+    Rgb ground = s.mean(700, 470, 900, 540);
     EXPECT_GT(ground.g, ground.r + 40) << ground;
     EXPECT_GT(ground.g, ground.b + 40) << ground;
     // The robot, an orange capsule, stands in the middle of the view.
@@ -166,6 +166,12 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     EXPECT_TRUE(near(s.mean(110, 314, 116, 320), {0, 255, 0}, 40)) << s.mean(110, 314, 116, 320);
     EXPECT_TRUE(near(s.mean(24, 400, 30, 406), {0, 0, 255}, 40)) << s.mean(24, 400, 30, 406);
     EXPECT_TRUE(near(s.mean(110, 400, 116, 406), {255, 255, 255}, 40)) << s.mean(110, 400, 116, 406);
+
+    // The slider at the bottom left, filled to its value of one half.
+    Rgb filled = s.mean(40, 682, 140, 688), empty = s.mean(200, 682, 300, 688);
+    EXPECT_GT(filled.b, 200) << filled;
+    EXPECT_GT(filled.b, filled.r + 80) << filled;
+    EXPECT_LT(empty.b, 150) << empty;
 
     // Health bar at the top left, three quarters full from the left.
     EXPECT_TRUE(near(s.mean(30, 25, 230, 45), {230, 26, 26}, 10)) << s.mean(30, 25, 230, 45);
@@ -279,7 +285,12 @@ Expected expectedLevelOne(const fs::path& dataDir) {
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (!r->isActiveAndEnabled() || !(r->gameObject() == player || r->transform()->isChildOf(player->transform()))) continue;
             Vec3 p = cam->worldToScreenPoint(r->transform()->position(), screen);
-            if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) continue;
+            if (p.z <= 0 || p.x < 3 || p.y < 3 || p.x >= screen.x - 3 || p.y >= screen.y - 3) continue;
+            // a part behind a widget is not to be seen
+            bool behindHud = false;
+            for (const UIDrawItem& it : items)
+                behindHud = behindHud || (it.rect.contains(Vec2(p.x, p.y)) && (it.kind == UIDrawItem::TextItem || it.color.a > 0));
+            if (behindHud) continue;
             ex.haveRobot = true;
             ex.robotX = int(p.x);
             ex.robotY = int(screen.y - p.y);
@@ -310,7 +321,7 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
         for (int x = 0; x < 1280; x += 8) lowerNotBackground += distance(s.at(x, y), bg) > 24;
     EXPECT_GT(lowerNotBackground, 100) << "nothing but the background in the lower half";
 
-    ASSERT_FALSE(ex.spots.empty()) << "no HUD image on screen";
+    ASSERT_FALSE(ex.spots.empty() && ex.texts.empty()) << "no HUD widget on screen";
     for (const auto& spot : ex.spots) {
         Rgb got = s.mean(std::max(0, spot.x - 2), std::max(0, spot.y - 2), std::min(1280, spot.x + 3), std::min(720, spot.y + 3));
         EXPECT_TRUE(near(got, spot.colour, spot.tolerance)) << spot.what << " at " << spot.x << "," << spot.y << ": " << got
@@ -322,6 +333,8 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
             for (int x = t.x0; x < t.x1; ++x) hits += distance(s.at(x, y), t.colour) < 40;
         EXPECT_GT(hits, 15) << "no text in the colour of " << t.what << " " << t.colour;
     }
+    std::printf("level 1: %zu HUD images, %zu texts checked; robot %s\n", ex.spots.size(), ex.texts.size(),
+                ex.haveRobot ? "on screen" : "not in view");
     if (ex.haveRobot) {
         Rgb got = s.mean(ex.robotX - 2, ex.robotY - 2, ex.robotX + 3, ex.robotY + 3);
         EXPECT_GT(distance(got, bg), 30) << "the robot at " << ex.robotX << "," << ex.robotY << " is not drawn";

@@ -12,6 +12,8 @@
 #include "app/desktop/Desktop.h"
 #include "app/desktop/Overlays.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/ui/Slider.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
 
@@ -43,6 +45,26 @@ void mouse(Uint32 type, int x, int y) {
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = x;
     e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void motion(int x, int y, bool held) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+    SDL_PushEvent(&e);
+}
+
+void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
     SDL_PushEvent(&e);
 }
 
@@ -78,6 +100,8 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     bool heldSpaceSeen = false, axisSeen = false, adShown = false, adClosedByButton = false, adClosedByEscape = false;
     int clicksUnderAdvert = -1;
     bool fullscreenSeen = false, windowedAgain = false;
+    float sliderOnPress = -1, sliderAfterDrag = -1, stickHeld = -1, stickLetGo = -1;
+    int clicksAfterTouch = -1;
     // The fire button's centre in window coordinates (top-left origin): 1280-40-60, 720-40-60.
     const int fireX = 1180, fireY = 620;
     const ScreenBox close = adCloseButton(ImVec2(1280, 720));
@@ -140,18 +164,53 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
                 keyEvent(SDL_SCANCODE_F12, false);
                 break;
             case 18:
+                // a slider: pressed at 80 % of its length, then dragged back to 20 %
+                mouse(SDL_MOUSEBUTTONDOWN, 20 + 240, 685);
+                break;
+            case 19:
+                sliderOnPress = e.find("Volume")->getComponent<Slider>()->value();
+                motion(20 + 60, 685, true);
+                break;
+            case 20:
+                mouse(SDL_MOUSEBUTTONUP, 20 + 60, 685);
+                break;
+            case 21:
+                sliderAfterDrag = e.find("Volume")->getComponent<Slider>()->value();
+                // the stick: pressed at its centre and pulled half its range to the right
+                mouse(SDL_MOUSEBUTTONDOWN, 420, 600);
+                break;
+            case 22:
+                motion(470, 600, true);
+                break;
+            case 23:
+                stickHeld = VirtualInput::state().virtualAxis("Horizontal");
+                mouse(SDL_MOUSEBUTTONUP, 470, 600);
+                break;
+            case 24:
+                stickLetGo = VirtualInput::state().virtualAxis("Horizontal");
+                finger(SDL_FINGERDOWN, 77, fireX / 1280.f, fireY / 720.f);
+                finger(SDL_FINGERUP, 77, fireX / 1280.f, fireY / 720.f);
+                break;
+            case 26:
+                clicksAfterTouch = clicks;
+                break;
+            case 27:
                 keyEvent(SDL_SCANCODE_F11, true);
                 keyEvent(SDL_SCANCODE_F11, false);
                 break;
-            case 19:
+            case 28:
                 fullscreenSeen = SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 keyEvent(SDL_SCANCODE_RETURN, true, KMOD_LALT);
                 keyEvent(SDL_SCANCODE_RETURN, false, KMOD_LALT);
                 break;
-            case 20:
+            case 29: {
                 windowedAgain = !(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+                int w = 0, h = 0;
+                SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+                windowedAgain = windowedAgain && w == 1280 && h == 720;
                 break;
-            case 21: {
+            }
+            case 31: {
                 SDL_Event q{};
                 q.type = SDL_QUIT;
                 SDL_PushEvent(&q);
@@ -163,10 +222,14 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     const int rc = runDesktop(session, d);
     if (rc == 2) GTEST_SKIP() << "no offscreen OpenGL context here";
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(lastFrame, 21) << "the window did not close on quit";
+    EXPECT_EQ(lastFrame, 31) << "the window did not close on quit";
+    EXPECT_NEAR(sliderOnPress, 0.8f, 0.01f);
+    EXPECT_NEAR(sliderAfterDrag, 0.2f, 0.01f);
+    EXPECT_NEAR(stickHeld, 0.5f, 0.01f) << "the stick follows the drag";
+    EXPECT_EQ(stickLetGo, 0.f);
+    EXPECT_EQ(clicksAfterTouch, 3) << "a tap on the fire button";
     EXPECT_TRUE(fullscreenSeen) << "F11 goes full screen";
-    EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back";
-    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back to the window's own size";
     EXPECT_TRUE(heldSpaceSeen);
     EXPECT_TRUE(axisSeen) << "D is the stick's right";
     ASSERT_TRUE(adShown);
