@@ -315,7 +315,8 @@ Value getPath(const Object& o, const std::string& path) {
             auto builtin = (!t || !t->findField(part)) ? builtinField(*obj, part) : std::nullopt;
             cur = builtin ? *builtin : getField(*obj, part);
         } else if (auto* f = cur.field(part)) {
-            cur = *f;
+            Value next = *f;  // f points into cur
+            cur = std::move(next);
         } else {
             throw ReflectError("no field '" + part + "' in '" + path + "'");
         }
