@@ -80,8 +80,9 @@ const std::vector<ControlKey>& controlKeys() {
         {"E", {"CarTransformation", "RobotTransformation"}},
         {"H", {"PotionButton", "Potion"}},
         {"Return", {"StartButton", "NextButton", "PlayButton"}},
-        // Escape leaves whatever is open first, and pauses only when nothing is
-        {"Escape", {"ResumeButton", "Resume", "BackButton", "Back", "CloseButton", "Close", "PauseButton", "Pause"}},
+        // Escape is also the game's own back key (the menus read it); in a level it pauses and
+        // resumes, and an advert on screen takes it first
+        {"Escape", {"ResumeButton", "PauseButton"}},
     };
     return keys;
 }

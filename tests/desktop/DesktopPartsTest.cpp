@@ -2,11 +2,16 @@
 // audio mixing and the key presses of on-screen controls.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include "app/desktop/InputMap.h"
@@ -243,6 +248,27 @@ TEST_F(ControlsFixture, ACoveredOrHiddenControlIsNotPressed) {
     stomp->gameObject()->setActive(true);
     engine.runFrame(1.0 / 60);
     EXPECT_EQ(findControl(engine, {"Missing", "Stomp"}), stomp->gameObject());
+}
+
+// The level's own buttons carry the names the keys look for, so a rename shows up here.
+TEST(DesktopInput, LevelButtonsHaveTheNamesTheKeysPress) {
+    std::ifstream in(std::string(MECHSHIFT_SOURCE_DIR) + "/assets/scenes/GamePlay.json");
+    ASSERT_TRUE(in) << "no GamePlay scene";
+    nlohmann::json doc = nlohmann::json::parse(in);
+    std::set<std::string> names;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (o.contains("name")) names.insert(o["name"].get<std::string>());
+        if (o.contains("children"))
+            for (auto& c : o["children"]) walk(c);
+    };
+    for (auto& o : doc["objects"]) walk(o);
+    for (const std::string key : {"Q", "E", "H", "Escape", "Return"}) {
+        const auto& keys = controlKeys();
+        auto it = std::find_if(keys.begin(), keys.end(), [&](const ControlKey& k) { return k.key == key; });
+        ASSERT_NE(it, keys.end()) << key;
+        bool found = std::any_of(it->widgets.begin(), it->widgets.end(), [&](const std::string& w) { return names.count(w) > 0; });
+        EXPECT_TRUE(found) << "no button in the level for " << key;
+    }
 }
 
 TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
