@@ -4,14 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
-#include "game/level/LevelTriggers.h"
 
 namespace ms::app {
 namespace {
@@ -47,8 +48,18 @@ bool Autopilot::press(const std::string& operation) {
         return true;
     });
     if (!chosen) return false;
-    std::string error;
-    return UISystem::of(engine_).click(pathOf(*chosen->gameObject()), error);
+    // A press and release at the middle of the button, as a finger would: whatever lies over it
+    // (a power's cover) takes the press instead.
+    auto* rect = chosen->getComponent<RectTransform>();
+    if (!rect) {
+        std::string error;
+        return UISystem::of(engine_).click(pathOf(*chosen->gameObject()), error);
+    }
+    Vec2 c = rect->screenRect(UISystem::of(engine_).screenSize()).center();
+    InputSystem& input = InputSystem::of(engine_);
+    input.pointerDown(c.x, c.y);
+    input.pointerUp(c.x, c.y);
+    return true;
 }
 
 GameObject* Autopilot::chooseTarget(const Vec3& from) {
@@ -116,7 +127,7 @@ void Autopilot::steer(GameObject& player, const Vec3& target, float stopDistance
     }
     float facing = glm::dot(player.transform()->forward(), dir);
     // Close in while far; near the target only turn to face it.
-    float speed = dist > stopDistance ? 1.0f : 0.25f;
+    float speed = dist > stopDistance ? 1.0f : 0.02f;
     if (facing < 0.5f) speed = std::min(speed, 0.3f);
     VirtualInput::setAxis("Horizontal", glm::dot(dir, right) * speed);
     VirtualInput::setAxis("Vertical", glm::dot(dir, fwd) * speed);
@@ -160,19 +171,10 @@ void Autopilot::frame() {
     }
     // The powers that are open, one at a time, when an enemy is near and in front.
     if (dist < 15 && facing > 0.9f && now >= nextPower_) {
+        // One power in turn; a covered one takes no press (its cover lies over the button).
         static const char* const kPowers[] = {"StompAnim", "KickAnim", "LaserAnim", "FireballAnim"};
-        LevelTriggers* triggers = LevelTriggers::Instance.get();
-        for (int k = 0; k < 4; ++k) {
-            int i = (powerTurn_ + k) % 4;
-            bool covered = !triggers || i >= static_cast<int>(triggers->powers.size()) || !triggers->powers[i] ||
-                           triggers->powers[i]->activeSelf();
-            if (covered) continue;
-            if (press(kPowers[i])) {
-                powerTurn_ = i + 1;
-                nextPower_ = now + 5;
-                break;
-            }
-        }
+        press(kPowers[powerTurn_++ % 4]);
+        nextPower_ = now + 3;
     }
 }
 

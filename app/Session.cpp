@@ -7,6 +7,7 @@
 #include "app/Modules.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/input/Input.h"
+#include "engine/services/Analytics.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
@@ -59,6 +60,8 @@ bool Session::start(std::vector<std::string>& errors) {
     if (opts_.level) {
         SettingsStore::current().setInt("CurrentLevel", *opts_.level - 1);
         first = "GamePlay";
+        // Going straight to a level stands for the way there, whose first screen starts analytics.
+        if (Analytics* a = Analytics::instance()) a->start();
     } else if (opts_.scene) {
         first = *opts_.scene;
     } else {
