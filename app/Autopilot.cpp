@@ -10,19 +10,29 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/enemies/CarDamageAi.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/MuscleCarHealthFunctionality.h"
+#include "game/enemies/TurretFireGrounded.h"
 #include "game/level/CollectPoint.h"
+#include "game/level/DonutCollision.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
 
 namespace ms::app {
 namespace {
 
-// What the player shoots at: every enemy kind's tag.
-const char* const kEnemyTags[] = {"Enemy", "RobotEnemy", "EnemyTank", "Car", "Vehicle", "VehicleAi", "TrafficCar"};
+// Half the distance between the robot's two guns.
+constexpr float kGunOffset = 0.75f;
 
-bool isEnemy(const GameObject& g) {
-    for (const char* t : kEnemyTags) if (g.compareTag(t)) return true;
-    return false;
+// What counts towards a stage and the robot's guns can bring down: enemy robots, turrets and
+// enemy cars (gunners, tanks and the like pay points but close no stage). Null when `g` is none of
+// these or is already dying.
+bool isStageTarget(const GameObject& g) {
+    if (auto* r = g.getComponent<EnemyFireGroundedRobot>()) return !r->dead;
+    if (auto* t = g.getComponent<TurretFireGrounded>()) return !t->dead;
+    if (auto* c = g.getComponent<CarDamageAi>()) return !c->dead;
+    return g.getComponent<MuscleCarHealthFunctionality>() != nullptr;
 }
 
 std::string pathOf(const GameObject& g) {
@@ -75,8 +85,8 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
     float bestScore = std::numeric_limits<float>::max();
     engine_.forEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return true;
-        bool collect = g.getComponent<CollectPoint>() != nullptr;
-        if (!collect && !isEnemy(g)) return true;
+        bool collect = g.getComponent<CollectPoint>() != nullptr || g.getComponent<DonutCollision>() != nullptr;
+        if (!collect && !isStageTarget(g)) return true;
         if (level && !under(g, level)) return true;
         float d = glm::length(g.transform()->position() - from);
         // Things of the current stage come first.
@@ -156,15 +166,44 @@ void Autopilot::frame() {
     Vec3 pos = player->transform()->position();
     GameObject* target = chooseTarget(pos);
     if (!target) { stop(); return; }
-    bool collect = target->getComponent<CollectPoint>() != nullptr;
+    bool collect = target->getComponent<CollectPoint>() != nullptr || target->getComponent<DonutCollision>() != nullptr;
     Vec3 tp = target->transform()->position();
     float dist = glm::length(Vec3(tp.x - pos.x, 0, tp.z - pos.z));
-    steer(*player, tp, collect ? 0.0f : 12.0f);
-    if (collect) return;
+    if (collect) {
+        steer(*player, tp, 0.0f);
+        return;
+    }
+    // The guns sit either side of the robot: aim so that the right gun's line goes through the
+    // target, or a thin target slips between the two shots.
+    Vec3 flat = Vec3(tp.x - pos.x, 0, tp.z - pos.z);
+    if (dist > 1e-3f) {
+        Vec3 side(flat.z / dist, 0, -flat.x / dist);  // to the right of the line of sight
+        tp -= side * kGunOffset;
+    }
+    // A target that has not fallen after a while of shooting is probably behind something: walk
+    // a quarter of the way round it, then try again.
+    if (target != lastTarget_) {
+        lastTarget_ = target;
+        targetSince_ = now;
+    }
+    if (now - targetSince_ > 8 && now >= repositionUntil_) {
+        repositionUntil_ = now + 3;
+        targetSince_ = now + 3;
+        Vec3 away = pos - tp;
+        away.y = 0;
+        circle_ = -circle_;
+        repositionTo_ = tp + Vec3(away.z, 0, -away.x) * circle_;
+    }
+    if (now < repositionUntil_) {
+        steer(*player, repositionTo_, 0.5f);
+        return;
+    }
+    steer(*player, tp, 7.0f);
 
     Vec3 dir = tp - pos;
     dir.y = 0;
-    float facing = dist > 1e-3f ? glm::dot(player->transform()->forward(), dir / dist) : 1;
+    float aimDist = glm::length(dir);
+    float facing = aimDist > 1e-3f ? glm::dot(player->transform()->forward(), dir / aimDist) : 1;
     if (dist < 40 && facing > 0.97f && now >= nextFire_) {
         nextFire_ = now + 0.25;
         press("FireBullet");

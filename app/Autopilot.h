@@ -29,6 +29,10 @@ private:
     double stuckSince_ = -1;
     double sidestepUntil_ = 0;
     float sidestep_ = 1;
+    const GameObject* lastTarget_ = nullptr;
+    double targetSince_ = 0, repositionUntil_ = 0;
+    Vec3 repositionTo_{0};
+    float circle_ = 1;
 };
 
 }  // namespace ms::app
