@@ -2,8 +2,12 @@
 // posted to SDL in this process on its offscreen driver and checked in the engine.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -83,7 +87,10 @@ void keyEvent(SDL_Scancode sc, bool down, Uint16 mod = 0) {
     SDL_PushEvent(&e);
 }
 
-TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
+constexpr int kNoWindow = 77;
+
+// The scenario, in the child process; its expectations print as they fail.
+int eventsScenario() {
     ScopedEnv env;
     env.set("SDL_VIDEODRIVER", "offscreen");
     env.set("SDL_AUDIODRIVER", "dummy");
@@ -220,7 +227,7 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
         }
     };
     const int rc = runDesktop(session, d);
-    if (rc == 2) GTEST_SKIP() << "no offscreen OpenGL context here";
+    if (rc == 2) return kNoWindow;
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(lastFrame, 31) << "the window did not close on quit";
     EXPECT_NEAR(sliderOnPress, 0.8f, 0.01f);
@@ -232,7 +239,7 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back to the window's own size";
     EXPECT_TRUE(heldSpaceSeen);
     EXPECT_TRUE(axisSeen) << "D is the stick's right";
-    ASSERT_TRUE(adShown);
+    EXPECT_TRUE(adShown);
     EXPECT_EQ(clicksUnderAdvert, 2) << "the game got a press through the advert";
     EXPECT_TRUE(adClosedByButton);
     EXPECT_TRUE(adClosedByEscape);
@@ -240,6 +247,27 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     for (auto& entry : fs::directory_iterator(data)) pngs += entry.path().extension() == ".png";
     EXPECT_EQ(pngs, 1) << "F12 writes one screenshot into the data directory";
     fs::remove_all(data);
+    return 0;
+}
+
+// In a child process: Mesa and D-Bus keep allocations for the life of a process that opened a
+// window, which a leak checker would lay at this test's door.
+TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int code = eventsScenario();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the window's process died (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
 }
 
 }  // namespace
