@@ -130,3 +130,35 @@ TEST_F(RunFixture, LevelOptionStoresCurrentLevelAndStartsGamePlay) {
     EXPECT_TRUE(stored);
     EXPECT_TRUE(started);
 }
+
+TEST_F(RunFixture, AutopilotWinsTheFirstLevelsAndTheSameSeedGivesTheSameRun) {
+    for (int level : {1, 2, 3}) {
+        auto events = dir / ("level" + std::to_string(level) + ".jsonl");
+        std::string args = "run --headless --assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets") +
+                           " --data-dir " + quote((dir / ("data" + std::to_string(level))).string()) + " --level " +
+                           std::to_string(level) + " --autopilot --seed 3 --seconds 600 --events ";
+        RunResult r = runMechshift(args + quote(events.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << level << ": " << r.out;
+        // Every coin the run paid is in the log, and the last balance is what the store holds.
+        int last = -1;
+        bool result = false;
+        for (auto& l : readEvents(events)) {
+            if (l["type"] == "store" && l["key"] == "totalGolds") last = l["value"];
+            if (l["type"] == "result") result = l["outcome"] == "won";
+        }
+        EXPECT_TRUE(result);
+        auto store = ms::SettingsStore::open((dir / ("data" + std::to_string(level))).string());
+        EXPECT_EQ(store->getInt("totalGolds"), last);
+        if (level == 1) {
+            auto again = dir / "again.jsonl";
+            fs::remove_all(dir / "data1");
+            runMechshift(args + quote(again.string()));
+            std::ifstream a(events), b(again);
+            std::stringstream sa, sb;
+            sa << a.rdbuf();
+            sb << b.rdbuf();
+            EXPECT_EQ(sa.str(), sb.str()) << "the same seed and inputs give the same event log";
+        }
+    }
+}
