@@ -166,7 +166,9 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     auto toScreen = [&](float x, float y) { return Vec2(x, static_cast<float>(winH) - y); };   // SDL's y runs down
 
     bool drew = false;
+    double drawSeconds = 0;   // this frame's drawing, inside the engine's frame
     auto drawFrame = [&] {
+        const auto drawStart = std::chrono::steady_clock::now();
         const float sx = winW > 0 ? static_cast<float>(fbW) / winW : 1.f, sy = winH > 0 ? static_cast<float>(fbH) / winH : 1.f;
         renderer.drawScene(engine, Viewport{0, 0, fbW, fbH});
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
@@ -186,6 +188,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                            uiFont, ImVec2(static_cast<float>(mx), static_cast<float>(my)));
         debug.draw(engine, renderer.stats(), glRenderer);
         drew = true;
+        drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count();
     };
     DrawHook* hook = engine.addModule<DrawHook>();
     hook->fn = drawFrame;
@@ -354,9 +357,12 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         drew = false;
+        drawSeconds = 0;
+        const auto frameStart = Clock::now();
         session.frame(dt);
         if (!drew) drawFrame();   // a frame that stopped early still shows what there is
         gameSeconds += dt;
+        const auto presentStart = Clock::now();
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -378,12 +384,18 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
             }
         }
         SDL_GL_SwapWindow(win.window);
+        {
+            const double total = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            const double game = std::chrono::duration<double>(presentStart - frameStart).count() - drawSeconds;
+            if (frame > 0) debug.addBreakdown(game, drawSeconds, total - game - drawSeconds);
+        }
         if (done) break;
     }
 
     if (const double median = debug.medianFrameTime(); median > 0 && opts.seconds)
-        std::fprintf(stderr, "mechshift: median frame %.2f ms at %dx%d (%s)\n", median * 1000, fbW, fbH,
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        std::fprintf(stderr, "mechshift: median frame %.2f ms at %dx%d (%s): game %.2f ms, drawing %.2f ms, present %.2f ms\n",
+                     median * 1000, fbW, fbH, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                     debug.medianGame() * 1000, debug.medianDraw() * 1000, debug.medianPresent() * 1000);
 
     hook->fn = nullptr;
     engine.events().removeListener(eventListener);

@@ -125,6 +125,13 @@ void DebugPanel::addFrameTime(double s) {
     if (frames_.size() > 240) frames_.pop_front();
 }
 
+void DebugPanel::addBreakdown(double game, double draw, double present) {
+    for (auto [q, v] : {std::pair{&game_, game}, std::pair{&draw_, draw}, std::pair{&present_, present}}) {
+        q->push_back(v);
+        if (q->size() > 240) q->pop_front();
+    }
+}
+
 void DebugPanel::addEvent(std::string line) {
     events_.push_back(std::move(line));
     if (events_.size() > 40) events_.pop_front();
@@ -144,6 +151,8 @@ void DebugPanel::draw(Engine& engine, const RenderStats& stats, const std::strin
     const double median = medianFrameTime();
     double worst = frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end());
     ImGui::Text("frame %.2f ms median (%.0f fps), worst %.2f ms", median * 1000, median > 0 ? 1 / median : 0.0, worst * 1000);
+    ImGui::Text("game %.2f ms   drawing %.2f ms   present %.2f ms", medianGame() * 1000, medianDraw() * 1000,
+                medianPresent() * 1000);
     ImGui::TextDisabled("%s", glRenderer.c_str());
     std::vector<float> plot(frames_.begin(), frames_.end());
     for (float& f : plot) f *= 1000;

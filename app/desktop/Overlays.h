@@ -38,12 +38,18 @@ class DebugPanel {
 public:
     bool visible = false;
     void addFrameTime(double seconds);
+    // Where a frame's time went: the game's frame, drawing the scene and widgets, and handing
+    // the frame to the driver (rasterising, on a software renderer) and swapping.
+    void addBreakdown(double game, double draw, double present);
+    double medianGame() const { return medianOf({game_.begin(), game_.end()}); }
+    double medianDraw() const { return medianOf({draw_.begin(), draw_.end()}); }
+    double medianPresent() const { return medianOf({present_.begin(), present_.end()}); }
     void addEvent(std::string line);
     double medianFrameTime() const;
     void draw(Engine& engine, const RenderStats& stats, const std::string& glRenderer);
 
 private:
-    std::deque<double> frames_;
+    std::deque<double> frames_, game_, draw_, present_;
     std::deque<std::string> events_;
 };
 
