@@ -21,15 +21,15 @@ void ScriptRunner::runDue(double unscaledTime) {
     }
 }
 
-ScriptRunner::Target ScriptRunner::resolve(Engine& engine, const std::string& spec, std::string& error) {
-    std::string path, rest = spec;
-    if (size_t colon = spec.find(':'); colon != std::string::npos) {
-        path = spec.substr(0, colon);
-        rest = spec.substr(colon + 1);
+ScriptRunner::Target ScriptRunner::resolve(Engine& engine, const std::string& what, std::string& error) {
+    std::string path, rest = what;
+    if (size_t colon = what.find(':'); colon != std::string::npos) {
+        path = what.substr(0, colon);
+        rest = what.substr(colon + 1);
     }
     size_t dot = rest.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= rest.size()) {
-        error = "expected \"Type.member\" in '" + spec + "'";
+        error = "expected \"Type.member\" in '" + what + "'";
         return {};
     }
     std::string typeName = rest.substr(0, dot);

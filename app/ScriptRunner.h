@@ -34,7 +34,7 @@ public:
         Behaviour* behaviour = nullptr;
         std::string member;  // "Op" or "field.sub.path"
     };
-    static Target resolve(Engine& engine, const std::string& spec, std::string& error);
+    static Target resolve(Engine& engine, const std::string& what, std::string& error);
     static nlohmann::json toJson(const Value& v);
     static Value fromJson(const nlohmann::json& j);
 
