@@ -163,6 +163,12 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     EXPECT_GT(s.count(200, 100, 560, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 50);
     EXPECT_EQ(s.count(720, 100, 1080, 450, [](Rgb c) { return c.r > 150 && c.b > 150 && c.g < 100; }), 0);
 
+    // A radial fill of a quarter, clockwise from the bottom: the lower left quarter only.
+    auto cyan = [](Rgb c) { return c.g > 200 && c.b > 200 && c.r < 60; };
+    EXPECT_TRUE(cyan(s.mean(30, 160, 40, 170))) << s.mean(30, 160, 40, 170);
+    for (auto [x, y] : {std::pair{100, 95}, {30, 95}, {100, 165}})
+        EXPECT_FALSE(cyan(s.mean(x, y, x + 10, y + 10))) << x << "," << y << " " << s.mean(x, y, x + 10, y + 10);
+
     // A sprite's picture, the right way up: red and green above, blue and white below.
     EXPECT_TRUE(near(s.mean(24, 314, 30, 320), {255, 0, 0}, 40)) << s.mean(24, 314, 30, 320);
     EXPECT_TRUE(near(s.mean(110, 314, 116, 320), {0, 255, 0}, 40)) << s.mean(110, 314, 116, 320);
