@@ -1,5 +1,6 @@
 // mechshift: the game's executable. `play` (the default) opens the window; `run --headless`
 // runs without one, for tests and automation; `check-assets` validates the shipped data.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -118,8 +119,14 @@ int main(int argc, char** argv) {
     CLI::App* check = cli.add_subcommand("check-assets", "Load every scene and template and report every error");
     check->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
 
+    // `mechshift --level 3` means `mechshift play --level 3`: play is the default command.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0].size() > 1 && args[0][0] == '-' && args[0] != "-h" && args[0] != "--help")
+        args.insert(args.begin(), "play");
+    std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
+
     try {
-        cli.parse(argc, argv);
+        cli.parse(args);
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;

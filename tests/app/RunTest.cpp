@@ -71,6 +71,8 @@ TEST_F(RunFixture, BadInputExitsTwo) {
     EXPECT_NE(r.out.find("/steps/0/hold"), std::string::npos) << r.out;
     EXPECT_EQ(runMechshift("run --headless --fps 0").code, 2);
     EXPECT_EQ(runMechshift("run --headless --level 25").code, 2);
+    EXPECT_EQ(runMechshift("--level 30").code, 2) << "play is the default command and checks its options";
+    EXPECT_EQ(runMechshift("run --headless --level 2 --scene MainMenu").code, 2);
     EXPECT_EQ(runMechshift("run --headless " + common() + " --scene NoSuchScene --seconds 1").code, 1);
 }
 
