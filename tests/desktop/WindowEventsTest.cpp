@@ -15,6 +15,8 @@
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
 #include "app/desktop/Overlays.h"
+#include "app/desktop/SdlAudio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Slider.h"
@@ -94,6 +96,7 @@ int eventsScenario() {
     ScopedEnv env;
     env.set("SDL_VIDEODRIVER", "offscreen");
     env.set("SDL_AUDIODRIVER", "dummy");
+    env.set("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");   // an offscreen window never has the focus
     const fs::path data = fs::temp_directory_path() / ("ms_desktop_events_" + std::to_string(::getpid()));
     fs::remove_all(data);
 
@@ -108,7 +111,10 @@ int eventsScenario() {
     int clicksUnderAdvert = -1;
     bool fullscreenSeen = false, windowedAgain = false;
     float sliderOnPress = -1, sliderAfterDrag = -1, stickHeld = -1, stickLetGo = -1;
-    int clicksAfterTouch = -1;
+    int clicksAfterTouch = -1, clicksAfterPad = -1, padIndex = -1;
+    SDL_Joystick* pad = nullptr;
+    float padForward = 0, padCentred = -1;
+    bool audioPlays = false;
     // The fire button's centre in window coordinates (top-left origin): 1280-40-60, 720-40-60.
     const int fireX = 1180, fireY = 620;
     const ScreenBox close = adCloseButton(ImVec2(1280, 720));
@@ -217,7 +223,32 @@ int eventsScenario() {
                 windowedAgain = windowedAgain && w == 1280 && h == 720;
                 break;
             }
-            case 31: {
+            case 30:
+                // a game controller: SDL's virtual one, as a pad plugged in while playing
+                padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
+                pad = padIndex >= 0 ? SDL_JoystickOpen(padIndex) : nullptr;
+                break;
+            case 32:
+                if (pad) {
+                    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);   // stick pushed forward
+                    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+                }
+                break;
+            case 34:
+                padForward = InputSystem::of(e).axis("Vertical");
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+                break;
+            case 36:
+                clicksAfterPad = clicks;
+                if (pad) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+                break;
+            case 38:
+                padCentred = InputSystem::of(e).axis("Vertical");
+                audioPlays = dynamic_cast<SdlAudioBackend*>(&AudioSystem::of(e).backend()) != nullptr;
+                break;
+            case 40: {
+                if (pad) SDL_JoystickClose(pad);
                 SDL_Event q{};
                 q.type = SDL_QUIT;
                 SDL_PushEvent(&q);
@@ -229,7 +260,12 @@ int eventsScenario() {
     const int rc = runDesktop(session, d);
     if (rc == 2) return kNoWindow;
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(lastFrame, 31) << "the window did not close on quit";
+    EXPECT_EQ(lastFrame, 40) << "the window did not close on quit";
+    EXPECT_GE(padIndex, 0) << SDL_GetError();
+    EXPECT_FLOAT_EQ(padForward, 1) << "the pad's stick is the game's stick";
+    EXPECT_EQ(padCentred, 0);
+    EXPECT_EQ(clicksAfterPad, 4) << "the pad's A is the fire button";
+    EXPECT_TRUE(audioPlays) << "sound goes to SDL when there is a device";
     EXPECT_NEAR(sliderOnPress, 0.8f, 0.01f);
     EXPECT_NEAR(sliderAfterDrag, 0.2f, 0.01f);
     EXPECT_NEAR(stickHeld, 0.5f, 0.01f) << "the stick follows the drag";
