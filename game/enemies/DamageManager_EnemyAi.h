@@ -1,19 +1,9 @@
 #pragma once
 // Turns the weapon kit's "ApplyDamage" hits into damage on an armed enemy car's health.
-#include "engine/core/Behaviour.h"
-#include "engine/services/DamageRecord.h"
-#include "engine/services/ObjectPool.h"
+#include "game/enemies/DamageForwarder.h"
 
 class MuscleCarHealthFunctionality;
 
-class DamageManager_EnemyAi : public ms::Behaviour {
-public:
-    ms::Ref<MuscleCarHealthFunctionality> enmy;
-    int HP = 0;
-    ms::Ref<ms::ObjectPool> objPool;  // the weapon kit's pool on this object
+extern template class DamageForwarder<MuscleCarHealthFunctionality>;
 
-    void ApplyDamage(ms::DamageRecord damage);
-
-protected:
-    void awake() override;
-};
+class DamageManager_EnemyAi : public DamageForwarder<MuscleCarHealthFunctionality> {};
