@@ -78,6 +78,13 @@ void colliderPose(const Collider& c, const ShapeDesc& d, Vec3& pos, Quat& rot, b
     pos = t->position() + rot * d.center;
 }
 
+// Frees slot `i` in constant time: the last slot moves into its place and learns its new index.
+template <class Slot> void swapRemove(std::vector<std::unique_ptr<Slot>>& v, size_t i) {
+    std::swap(v[i], v.back());
+    v[i]->index = i;
+    v.pop_back();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- pair filter
@@ -211,11 +218,7 @@ void PhysicsWorld::removeCollider(Collider* c, bool deliverExits) {
         s->body->dirty = true;
     }
     c->slot_ = nullptr;
-    auto& v = impl_->colliders;
-    size_t i = s->index;
-    std::swap(v[i], v.back());
-    v[i]->index = i;
-    v.pop_back();
+    swapRemove(impl_->colliders, s->index);
     impl_->structureDirty = true;
 }
 
@@ -262,11 +265,7 @@ void PhysicsWorld::removeBody(RigidBody* b, bool deliverExits) {
         }
     impl_->removeBodyObject(*s);
     b->slot_ = nullptr;
-    auto& v = impl_->bodies;
-    size_t i = s->index;
-    std::swap(v[i], v.back());
-    v[i]->index = i;
-    v.pop_back();
+    swapRemove(impl_->bodies, s->index);
     impl_->structureDirty = true;
 }
 
