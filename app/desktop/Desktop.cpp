@@ -173,7 +173,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         renderer.drawScene(engine, Viewport{0, 0, fbW, fbH});
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
         if (Minimap* map = Minimap::main()) {
-            Viewport mv = minimapViewport(winW, winH);
+            Viewport mv = minimapViewport(map, winW, winH);
             renderer.drawMinimap(engine, *map,
                                  Viewport{static_cast<int>(mv.x * sx), static_cast<int>(mv.y * sy),
                                           static_cast<int>(mv.width * sx), static_cast<int>(mv.height * sy)});

@@ -7,6 +7,7 @@
 #include "engine/services/Ads.h"
 #include "engine/services/Minimap.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace ms::app {
 
@@ -76,7 +77,15 @@ void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* 
     dl->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), IM_COL32(255, 255, 255, 255), 4 * unit);
 }
 
-Viewport minimapViewport(int screenW, int screenH) {
+Viewport minimapViewport(const Minimap* map, int screenW, int screenH) {
+    if (map) {
+        if (auto* rt = map->gameObject()->getComponent<RectTransform>(); rt && rt->canvas()) {
+            const Rect r = rt->screenRect(Vec2(static_cast<float>(screenW), static_cast<float>(screenH)));
+            if (r.width >= 1 && r.height >= 1)
+                return Viewport{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                                static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+        }
+    }
     const int size = std::max(64, static_cast<int>(std::min(screenW, screenH) * 0.26f));
     const int margin = std::max(8, screenH / 60);
     // bottom-left corner sits above the lower quarter, where the stick usually is
@@ -84,8 +93,8 @@ Viewport minimapViewport(int screenW, int screenH) {
 }
 
 void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH) {
-    const float half = vp.width * 0.5f;
-    const ImVec2 c(vp.x + half, screenH - (vp.y + vp.height * 0.5f));
+    const float half = vp.height * 0.5f;   // the view spans the inset's height, as the renderer draws it
+    const ImVec2 c(vp.x + vp.width * 0.5f, screenH - (vp.y + vp.height * 0.5f));
     dl->PushClipRect(ImVec2(static_cast<float>(vp.x), screenH - vp.y - vp.height),
                      ImVec2(static_cast<float>(vp.x + vp.width), screenH - vp.y), true);
     for (const MinimapMarkerView& m : map.markers()) {

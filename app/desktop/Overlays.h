@@ -27,8 +27,10 @@ struct ScreenBox {
 };
 ScreenBox adCloseButton(ImVec2 screen);
 
-// Where the minimap inset goes on a screen of this size (pixels, origin bottom-left).
-Viewport minimapViewport(int screenW, int screenH);
+// Where the minimap inset goes on a screen of this size (pixels, origin bottom-left): where the
+// scene puts it (a rect transform on the minimap's object, laid out in its canvas), else the
+// top right corner.
+Viewport minimapViewport(const Minimap* map, int screenW, int screenH);
 void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH);
 
 // The median of frame times (seconds); 0 for none.

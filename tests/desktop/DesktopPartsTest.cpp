@@ -25,6 +25,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Modules.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/Minimap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -358,6 +359,37 @@ TEST(DesktopView, TopDownViewPutsTheFacingAtTheTop) {
     EXPECT_NEAR(project(v, c).z, -100, 1e-3);                // in front of the eye
     v = topDownView(c, 90, 100);                             // facing east: east is up
     EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).y, 1, 1e-4);
+}
+
+TEST(DesktopView, TheMinimapGoesWhereTheSceneLaysItOut) {
+    Engine engine;
+    addPresentationModules(engine);
+    RenderSystem::of(engine).setScreenSize({1280, 720});
+    GameObject* canvas = engine.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    canvas->addComponent<RectTransform>();
+    GameObject* loose = engine.createObject("Map");
+    auto* plain = loose->addComponent<Minimap>();
+    // No rect of its own: a square in the top right corner, on the screen.
+    Viewport d = minimapViewport(plain, 1280, 720);
+    EXPECT_EQ(d.width, d.height);
+    EXPECT_GT(d.x, 640);
+    EXPECT_GT(d.y, 360);
+    EXPECT_LE(d.x + d.width, 1280);
+    EXPECT_LE(d.y + d.height, 720);
+    EXPECT_EQ(minimapViewport(nullptr, 1280, 720).x, d.x);
+
+    GameObject* placed = engine.createObject("PlacedMap", canvas->transform());
+    auto* rt = placed->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->anchoredPosition = {20, -100};
+    rt->sizeDelta = {200, 150};
+    auto* map = placed->addComponent<Minimap>();
+    Viewport v = minimapViewport(map, 1280, 720);
+    EXPECT_EQ(v.x, 20);
+    EXPECT_EQ(v.y, 720 - 100 - 150);
+    EXPECT_EQ(v.width, 200);
+    EXPECT_EQ(v.height, 150);
 }
 
 TEST(DesktopDebug, MedianFrameTime) {

@@ -3,6 +3,7 @@
 // renderer. Regions are checked by colour, never by an exact image.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -243,25 +244,10 @@ Rgb toRgb(ms::Color c) {
     return {b(c.r), b(c.g), b(c.b)};
 }
 
-Expected expectedLevelOne(const fs::path& dataDir) {
+Expected snapshot(ms::Engine& e) {
     using namespace ms;
     Expected ex;
-    app::SessionOptions o;
-    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-    o.dataDir = dataDir.string();
-    o.level = 1;
-    o.autopilot = true;
-    app::Session session(o);
-    std::vector<std::string> errors;
-    if (!session.start(errors)) {
-        ADD_FAILURE() << "level 1 does not start: " << (errors.empty() ? "" : errors.front());
-        return ex;
-    }
-    Engine& e = session.engine();
     const Vec2 screen(1280, 720);
-    RenderSystem::of(e).setScreenSize(screen);
-    for (int i = 0; i < 300 && !session.finished(); ++i) session.frame(1.0 / 60);
-
     Camera* cam = RenderSystem::of(e).activeCamera();
     if (cam) ex.background = toRgb(cam->backgroundColor);
     UISystem& ui = UISystem::of(e);
@@ -306,6 +292,41 @@ Expected expectedLevelOne(const fs::path& dataDir) {
             break;
         }
     }
+    return ex;
+}
+
+// The window's run keeps real time, so its last frame falls a little before or after five
+// seconds: only what looks the same half a second earlier is expected of it.
+Expected expectedLevelOne(const fs::path& dataDir) {
+    using namespace ms;
+    app::SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = dataDir.string();
+    o.level = 1;
+    o.autopilot = true;
+    app::Session session(o);
+    std::vector<std::string> errors;
+    if (!session.start(errors)) {
+        ADD_FAILURE() << "level 1 does not start: " << (errors.empty() ? "" : errors.front());
+        return {};
+    }
+    Engine& e = session.engine();
+    RenderSystem::of(e).setScreenSize({1280, 720});
+    for (int i = 0; i < 270 && !session.finished(); ++i) session.frame(1.0 / 60);
+    const Expected early = snapshot(e);
+    for (int i = 0; i < 30 && !session.finished(); ++i) session.frame(1.0 / 60);
+    Expected ex = snapshot(e);
+    std::erase_if(ex.spots, [&](const Expected::Spot& s) {
+        return std::none_of(early.spots.begin(), early.spots.end(), [&](const Expected::Spot& t) {
+            return t.what == s.what && t.x == s.x && t.y == s.y && near(t.colour, s.colour, 0);
+        });
+    });
+    std::erase_if(ex.texts, [&](const Expected::Label& s) {
+        return std::none_of(early.texts.begin(), early.texts.end(), [&](const Expected::Label& t) {
+            return t.what == s.what && t.x0 == s.x0 && t.y0 == s.y0 && t.x1 == s.x1 && t.y1 == s.y1 && near(t.colour, s.colour, 0);
+        });
+    });
+    if (!early.haveRobot || std::abs(early.robotX - ex.robotX) > 8 || std::abs(early.robotY - ex.robotY) > 8) ex.haveRobot = false;
     return ex;
 }
 
