@@ -49,16 +49,22 @@ void BM_FrameWithUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithUpdates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// 1,000 behaviours holding range(0) delayed calls between them, none due during the run.
-void BM_FrameWithPendingInvokes(benchmark::State& state) {
-    const auto pending = state.range(0);
+// 1,000 waiters sharing `pending` delayed calls, none due for a long while.
+std::vector<Waiter*> waitersHolding(ms::Engine& engine, int64_t pending) {
     constexpr int64_t kBehaviours = 1000;
-    ms::Engine engine;
     std::vector<Waiter*> waiters;
     for (int64_t i = 0; i < kBehaviours; ++i)
         waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
     for (int64_t i = 0; i < pending; ++i)
         waiters[static_cast<size_t>(i % kBehaviours)]->invoke(&Waiter::Fire, 1e6f + static_cast<float>(i));
+    return waiters;
+}
+
+// 1,000 behaviours holding range(0) delayed calls between them, none due during the run.
+void BM_FrameWithPendingInvokes(benchmark::State& state) {
+    const auto pending = state.range(0);
+    ms::Engine engine;
+    std::vector<Waiter*> waiters = waitersHolding(engine, pending);
     engine.runFrame(kFrame);
     for (auto _ : state) engine.runFrame(kFrame);
     for (Waiter* w : waiters)
@@ -71,13 +77,8 @@ BENCHMARK(BM_FrameWithPendingInvokes)->Arg(0)->Arg(10000)->Unit(benchmark::kMicr
 // again: the cost of keeping the queue ordered.
 void BM_FrameWithDueRepeatingInvokes(benchmark::State& state) {
     const auto pending = state.range(0);
-    constexpr int64_t kBehaviours = 1000;
     ms::Engine engine;
-    std::vector<Waiter*> waiters;
-    for (int64_t i = 0; i < kBehaviours; ++i)
-        waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
-    for (int64_t i = 0; i < pending; ++i)
-        waiters[static_cast<size_t>(i % kBehaviours)]->invoke(&Waiter::Fire, 1e6f + static_cast<float>(i));
+    std::vector<Waiter*> waiters = waitersHolding(engine, pending);
     for (int i = 0; i < 100; ++i) waiters[static_cast<size_t>(i)]->invokeRepeating(&Waiter::Fire, 0, 0.001f);
     engine.runFrame(kFrame);
     for (auto _ : state) engine.runFrame(kFrame);
