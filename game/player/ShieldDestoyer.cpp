@@ -3,21 +3,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageAi.h"
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/TurretFireGrounded.h"
+#include "game/player/ShieldHit.h"
 
 MS_REFLECT(ShieldDestoyer, ms::Behaviour) {}
 
 void ShieldDestoyer::onTriggerEnter(ms::Collider* other) {
     if (!other) return;
     ms::GameObject* go = other->gameObject();
-    if (go->compareTag("Enemy")) {
-        if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(damage);
-        else if (auto* turret = go->getComponent<TurretFireGrounded>()) turret->ReduceEnemyHealth(damage);
-    } else if (go->compareTag("Vehicle")) {
-        if (auto* car = go->getComponent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
-    } else if (go->compareTag("VehicleAi")) {
+    if (shieldHit(*go, damage)) return;
+    // Unlike the vehicle shield, this one also reaches enemy AI cars.
+    if (go->compareTag("VehicleAi"))
         if (auto* car = go->getComponent<CarDamageAi>()) car->ReduceEnemyHealth(damage);
-    }
 }
