@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
@@ -224,6 +225,7 @@ struct Expected {
         std::string what;
         int x = 0, y = 0;   // top-left origin
         Rgb colour;
+        Rgb alternative;   // how it looked half a second earlier
         int tolerance = 12;
     };
     std::vector<Spot> spots;
@@ -256,12 +258,33 @@ Expected snapshot(ms::Engine& e) {
     for (size_t i = 0; i < items.size(); ++i) {
         const UIDrawItem& it = items[i];
         Vec2 c = it.rect.center();
+        // a bar filled from one side is looked at in the middle of its filled part
+        if (it.image && it.image->type == ImageType::Filled) {
+            const float f = it.image->fillAmount();
+            if (f < 0.1f) continue;
+            if (it.image->fillMethod == FillMethod::Horizontal)
+                c.x = it.image->fillOrigin == 1 ? it.rect.x + it.rect.width * (1 - f / 2) : it.rect.x + it.rect.width * f / 2;
+            else if (it.image->fillMethod == FillMethod::Vertical)
+                c.y = it.image->fillOrigin == 1 ? it.rect.y + it.rect.height * (1 - f / 2) : it.rect.y + it.rect.height * f / 2;
+            else
+                continue;
+        }
         if (c.x < 4 || c.y < 4 || c.x > screen.x - 4 || c.y > screen.y - 4) continue;
+        // Later widgets over this point: an opaque one or a text hides it, a see-through one
+        // (a tint over the whole screen) blends over it.
         bool covered = false;
-        for (size_t j = i + 1; j < items.size() && !covered; ++j)
-            covered = items[j].rect.contains(c) && (items[j].kind == UIDrawItem::TextItem ? !items[j].text->text.empty() : items[j].color.a > 0);
+        std::vector<Color> tints;
+        for (size_t j = i + 1; j < items.size() && !covered; ++j) {
+            const UIDrawItem& over = items[j];
+            if (!over.rect.contains(c)) continue;
+            if (over.kind == UIDrawItem::TextItem) covered = over.text && !over.text->text.empty();
+            else if (over.color.a >= 1 || (over.image && (over.image->type == ImageType::Filled ||
+                                                          (over.image->sprite && !over.image->sprite->texture.empty()))))
+                covered = over.color.a > 0;
+            else if (over.color.a > 0) tints.push_back(over.color);
+        }
         if (covered) continue;
-        if (it.kind == UIDrawItem::TextItem && it.text && !it.text->text.empty() && it.text->color.a >= 1) {
+        if (it.kind == UIDrawItem::TextItem && it.text && !it.text->text.empty() && it.text->color.a >= 1 && tints.empty()) {
             // glyphs may spill out of a small rect, so look a little around it
             const float top = screen.y - it.rect.y - it.rect.height;
             ex.texts.push_back({it.text->gameObject()->name(), std::max(0, int(it.rect.x) - 10), std::max(0, int(top) - 10),
@@ -269,8 +292,10 @@ Expected snapshot(ms::Engine& e) {
                                 toRgb(it.text->color)});
             continue;
         }
-        if (it.kind != UIDrawItem::ImageItem || !it.image || it.color.a < 1 || it.image->type == ImageType::Filled) continue;
+        if (it.kind != UIDrawItem::ImageItem || !it.image || it.color.a < 1) continue;
+        if (it.image->sprite && !it.image->sprite->texture.empty()) continue;   // a picture, not one colour
         Color col = it.color;
+        for (const Color& t : tints) col = {col.r * (1 - t.a) + t.r * t.a, col.g * (1 - t.a) + t.g * t.a, col.b * (1 - t.a) + t.b * t.a, 1};
         if (auto* b = it.image->gameObject()->getComponent<Button>(); b && (!b->interactable || b->isPressed())) continue;
         ex.spots.push_back({it.image->gameObject()->name(), int(c.x), int(screen.y - c.y), toRgb(col)});
     }
@@ -316,10 +341,14 @@ Expected expectedLevelOne(const fs::path& dataDir) {
     const Expected early = snapshot(e);
     for (int i = 0; i < 30 && !session.finished(); ++i) session.frame(1.0 / 60);
     Expected ex = snapshot(e);
-    std::erase_if(ex.spots, [&](const Expected::Spot& s) {
-        return std::none_of(early.spots.begin(), early.spots.end(), [&](const Expected::Spot& t) {
-            return t.what == s.what && t.x == s.x && t.y == s.y && near(t.colour, s.colour, 0);
-        });
+    // A widget that stays put may still change colour (a blinking warning over everything):
+    // either look will do.
+    std::erase_if(ex.spots, [&](Expected::Spot& s) {
+        auto t = std::find_if(early.spots.begin(), early.spots.end(),
+                              [&](const Expected::Spot& t) { return t.what == s.what && t.x == s.x && t.y == s.y; });
+        if (t == early.spots.end()) return true;
+        s.alternative = t->colour;
+        return false;
     });
     std::erase_if(ex.texts, [&](const Expected::Label& s) {
         return std::none_of(early.texts.begin(), early.texts.end(), [&](const Expected::Label& t) {
@@ -353,8 +382,9 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
     ASSERT_FALSE(ex.spots.empty() && ex.texts.empty()) << "no HUD widget on screen";
     for (const auto& spot : ex.spots) {
         Rgb got = s.mean(std::max(0, spot.x - 2), std::max(0, spot.y - 2), std::min(1280, spot.x + 3), std::min(720, spot.y + 3));
-        EXPECT_TRUE(near(got, spot.colour, spot.tolerance)) << spot.what << " at " << spot.x << "," << spot.y << ": " << got
-                                                            << " instead of " << spot.colour;
+        EXPECT_TRUE(near(got, spot.colour, spot.tolerance) || near(got, spot.alternative, spot.tolerance))
+            << spot.what << " at " << spot.x << "," << spot.y << ": " << got << " instead of " << spot.colour << " or "
+            << spot.alternative;
     }
     for (const auto& t : ex.texts) {
         int hits = 0;
