@@ -74,6 +74,7 @@ bool Session::start(std::vector<std::string>& errors) {
     }
     if (!e.hasScene(first)) {
         errors.push_back("mechshift: no scene named '" + first + "' in the build list");
+        exitCode_ = 2;  // bad input, as from the command line or a script
         return false;
     }
     e.loadScene(first);

@@ -1,6 +1,8 @@
 // mechshift: the game's executable. `play` (the default) opens the window; `run --headless`
 // runs without one, for tests and automation; `check-assets` validates the shipped data.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -53,12 +55,69 @@ bool loadScript(const std::string& path, SessionOptions& opts) {
     return true;
 }
 
+// Numbers on the command line are decimal and range-checked here rather than by CLI11's own
+// conversions, which take "010" as octal, "0x10" as hex, wrap "-1" round to 2^64-1 and let NaN
+// through a range check. Each returns an empty string when `text` is acceptable, else the reason
+// (CLI11 puts the option's name in front).
+std::string checkInteger(const std::string& text, uint64_t lo, uint64_t hi) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "'" + text + "' is not a number";
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    const bool zero = ec == std::errc() && v == 0;
+    if (ec != std::errc() || (negative && !zero) || v < lo || v > hi)
+        return text + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+    return "";
+}
+
+uint64_t toInteger(const std::string& text) {
+    uint64_t v = 0;
+    std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), v);
+    return v;
+}
+
+// `lowOpen`: the low bound itself is refused ("more than lo").
+std::string checkReal(const std::string& text, double lo, double hi, bool lowOpen) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) v = text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    else if (ec != std::errc() || end != text.data() + text.size()) return "'" + text + "' is not a number";
+    if (!std::isfinite(v)) return "'" + text + "' is not a finite number";
+    std::ostringstream range;
+    if (lowOpen) range << "more than " << lo << ", at most " << hi;
+    else range << lo << " to " << hi;
+    if (v < lo || (lowOpen && v == lo) || v > hi) return text + " is out of range (" + range.str() + ")";
+    return "";
+}
+
+double toReal(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+CLI::Validator integerIn(uint64_t lo, uint64_t hi) {
+    return CLI::Validator([=](std::string& t) { return checkInteger(t, lo, hi); },
+                          "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
+}
+
+CLI::Validator realIn(double lo, double hi, bool lowOpen) {
+    std::ostringstream d;
+    d << "NUMBER in " << (lowOpen ? "(" : "[") << lo << " - " << hi << "]";
+    return CLI::Validator([=](std::string& t) { return checkReal(t, lo, hi, lowOpen); }, d.str());
+}
+
+// A day of game time at most: far beyond any level, and frames * fps stay well inside range.
+constexpr double kMaxSeconds = 86400;
+
 int runHeadless(SessionOptions opts, double fps, std::optional<double> seconds) {
     Session session(std::move(opts));
     std::vector<std::string> errors;
     if (!session.start(errors)) {
         for (auto& e : errors) std::cerr << e << '\n';
-        return 1;
+        return session.exitCode() ? session.exitCode() : 1;
     }
     const double dt = 1.0 / fps;
     // Frames are counted rather than time summed, so that --seconds gives a whole number of frames.
@@ -86,27 +145,28 @@ int main(int argc, char** argv) {
     std::string assets = defaultAssets();
     std::string dataDir;
     SessionOptions opts;
-    int level = 0;
+    std::string level, seed, fps, seconds;
     std::string scene, eventsPath, scriptPath;
-    uint64_t seed = 0;
-    double fps = 60, seconds = 0;
     bool headless = false, autopilot = false;
     std::string screenshot;
 
     auto addCommon = [&](CLI::App* c) {
         c->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
         c->add_option("--data-dir", dataDir, "Where settings, screenshots and logs are kept");
-        c->add_option("--level", level, "Start this story level (1 to 24)")->check(CLI::Range(1, 24));
+        c->add_option("--level", level, "Start this story level (1 to 24)")->check(integerIn(1, 24));
         c->add_flag("--autopilot", autopilot, "Let the autopilot play the level");
     };
 
     CLI::App* run = cli.add_subcommand("run", "Run the game (headless for tests and automation)");
     addCommon(run);
-    run->add_flag("--headless", headless, "Run without a window")->required();
+    // Not `required()`: CLI11 would report a missing --headless before an unknown option, which
+    // hides the typo that caused it. Both are checked below.
+    run->add_flag("--headless", headless, "Run without a window");
+    run->allow_extras();
     run->add_option("--scene", scene, "Start this scene");
-    run->add_option("--seconds", seconds, "Stop after this many unscaled seconds")->check(CLI::PositiveNumber);
-    run->add_option("--fps", fps, "Fixed frames per second (default 60)")->check(CLI::Range(1.0, 1000.0));
-    run->add_option("--seed", seed, "Seed of the run's random generator");
+    run->add_option("--seconds", seconds, "Stop after this many unscaled seconds")->check(realIn(0, kMaxSeconds, true));
+    run->add_option("--fps", fps, "Fixed frames per second (default 60)")->check(realIn(1, 1000, false));
+    run->add_option("--seed", seed, "Seed of the run's random generator")->check(integerIn(0, UINT64_MAX));
     run->add_option("--events", eventsPath, "Write the event log (JSON Lines) to this file");
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
@@ -114,7 +174,7 @@ int main(int argc, char** argv) {
     CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
     addCommon(play);
     play->add_option("--screenshot", screenshot, "Write the last frame to this PNG file and quit");
-    play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(CLI::PositiveNumber);
+    play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(realIn(0, kMaxSeconds, true));
 
     CLI::App* check = cli.add_subcommand("check-assets", "Load every scene and template and report every error");
     check->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
@@ -134,11 +194,22 @@ int main(int argc, char** argv) {
 
     if (*check) return ms::checkAssets(assets, std::cout);
 
+    if (*run) {
+        if (!run->remaining().empty()) {
+            std::cerr << "mechshift run: unknown option '" << run->remaining().front() << "'\nRun with --help for more information.\n";
+            return 2;
+        }
+        if (!headless) {
+            std::cerr << "mechshift run: needs --headless (`mechshift play` opens a window)\n";
+            return 2;
+        }
+    }
+
     opts.assetsDir = assets;
     opts.dataDir = dataDir;
-    if (level > 0) opts.level = level;
+    if (!level.empty()) opts.level = static_cast<int>(toInteger(level));
     if (!scene.empty()) opts.scene = scene;
-    if (seed != 0 || (run->count("--seed") > 0)) opts.seed = seed;
+    if (!seed.empty()) opts.seed = toInteger(seed);
     opts.eventsPath = eventsPath;
     opts.autopilot = autopilot;
 
@@ -146,15 +217,15 @@ int main(int argc, char** argv) {
         if (!scriptPath.empty() && !loadScript(scriptPath, opts)) return 2;
         opts.headless = true;
         std::optional<double> secs;
-        if (run->count("--seconds") > 0) secs = seconds;
-        return runHeadless(std::move(opts), fps, secs);
+        if (!seconds.empty()) secs = toReal(seconds);
+        return runHeadless(std::move(opts), fps.empty() ? 60.0 : toReal(fps), secs);
     }
 
 #ifdef MECHSHIFT_HAVE_DESKTOP
     opts.headless = false;
     ms::app::DesktopOptions desk;
     desk.screenshotPath = screenshot;
-    if (play->count("--seconds") > 0) desk.seconds = seconds;
+    if (!seconds.empty()) desk.seconds = toReal(seconds);
     Session session(std::move(opts));
     return ms::app::runDesktop(session, desk);
 #else

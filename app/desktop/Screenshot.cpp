@@ -5,6 +5,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
@@ -27,22 +30,49 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgb, int widt
         error = "no image to write";
         return false;
     }
-    // Written next to the target and renamed, so that a failed write never leaves half a file
-    // under the name asked for.
-    std::filesystem::path target(path);
-    std::filesystem::path tmp = target;
-    tmp += ".part";
-    if (!stbi_write_png(tmp.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write '" + tmp.string() + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
+    // Written to a fresh file beside the target and renamed, so that a failed write never leaves
+    // half a file under the name asked for. The temporary name is made with mkstemps (O_EXCL), so
+    // nothing planted there beforehand (a symlink, another file) is followed or overwritten.
+    const std::filesystem::path target(path);
+    std::string tmp = target.string() + ".XXXXXX.part";
+    const int fd = mkstemps(tmp.data(), 5);
+    if (fd < 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    // mkstemps makes the file private; a screenshot gets the usual mode for new files.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+
+    struct Sink {
+        int fd;
+        bool ok = true;
+    } sink{fd};
+    auto put = [](void* ctx, void* data, int size) {
+        auto* s = static_cast<Sink*>(ctx);
+        const char* p = static_cast<const char*>(data);
+        for (ssize_t left = size; s->ok && left > 0;) {
+            const ssize_t n = ::write(s->fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) s->ok = false;
+            else { p += n; left -= n; }
+        }
+    };
+    errno = 0;
+    const bool encoded = stbi_write_png_to_func(put, &sink, width, height, 3, rgb.data(), width * 3) != 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!encoded || !sink.ok || !closed) {
+        error = "cannot write '" + tmp + "'" + (writeErrno ? std::string(": ") + std::strerror(writeErrno) : "");
+        ::unlink(tmp.c_str());
         return false;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, target, ec);
     if (ec) {
         error = "cannot write '" + path + "': " + ec.message();
-        std::filesystem::remove(tmp, ec);
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;

@@ -23,7 +23,8 @@ Analytics* Analytics::instance() {
     return Engine::current().module<Analytics>();
 }
 
-LocalAnalytics::LocalAnalytics(std::string filePath) : path_(std::move(filePath)) {}
+LocalAnalytics::LocalAnalytics(std::string filePath, std::uintmax_t fileLimit)
+    : path_(std::move(filePath)), fileLimit_(fileLimit) {}
 
 std::string LocalAnalytics::fileIn(const std::string& dataDir) {
     // Never the working directory by accident.
@@ -32,6 +33,20 @@ std::string LocalAnalytics::fileIn(const std::string& dataDir) {
 }
 
 void LocalAnalytics::initialize() { started_ = true; }
+
+void LocalAnalytics::rotateIfFull() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path_, ec);
+    if (ec || size < fileLimit_) return;
+    // rename() replaces the older generation in one step. Should it fail, the file keeps growing
+    // rather than losing events, and we stop trying (and saying so) for this run.
+    fs::rename(path_, path_ + ".1", ec);
+    if (ec) {
+        std::cerr << "analytics: cannot rotate " << path_ << " (" << ec.message() << ")\n";
+        fileLimit_ = UINTMAX_MAX;
+    }
+}
 
 void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::string& text) {
     if (!started_) return;
@@ -44,6 +59,7 @@ void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::strin
     std::error_code ec;
     fs::path p(path_);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    rotateIfFull();
     std::ofstream out(p, std::ios::app);
     long long unixTime = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch()).count();

@@ -1,9 +1,12 @@
 #pragma once
 // Analytics: progression events (a status and a text). `LocalAnalytics` appends each event as one
 // JSON line to a file in the data directory and writes it to the event log as
-// {"type":"analytics","status":...,"text":...}. Nothing is sent anywhere. Events sent before the
+// {"type":"analytics","status":...,"text":...}. Nothing is sent anywhere. The file is capped: once
+// it reaches `kDefaultFileLimit` bytes it becomes "<file>.1" (replacing an older one) and a new
+// file is begun, so a long-lived install keeps at most about twice the limit. Events sent before the
 // service is started (the consent screen starts it) are dropped, not queued: they were never
 // agreed to.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,10 @@ public:
         std::string text;
     };
 
+    static constexpr std::uintmax_t kDefaultFileLimit = 1 << 20;
+
     // `filePath` empty: events go to the event log only.
-    explicit LocalAnalytics(std::string filePath = {});
+    explicit LocalAnalytics(std::string filePath = {}, std::uintmax_t fileLimit = kDefaultFileLimit);
     // The file "analytics.jsonl" in `dataDir` (empty: the default data directory).
     static std::string fileIn(const std::string& dataDir);
 
@@ -53,7 +58,10 @@ public:
     bool fileHealthy() const { return fileHealthy_; }
 
 private:
+    void rotateIfFull();
+
     std::string path_;
+    std::uintmax_t fileLimit_;
     bool started_ = false;
     bool fileHealthy_ = true;
     std::vector<Event> recorded_;

@@ -22,8 +22,9 @@ struct RunResult {
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
 
-RunResult runMechshift(const std::string& args) {
-    std::string cmd = quote(MECHSHIFT_BINARY) + " " + args + " 2>&1";
+// `prefix`: a command that runs the binary, such as a timeout.
+RunResult runMechshift(const std::string& args, const std::string& prefix = "") {
+    std::string cmd = prefix + quote(MECHSHIFT_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -69,11 +70,58 @@ TEST_F(RunFixture, BadInputExitsTwo) {
     RunResult r = runMechshift("run --headless " + common() + " --script " + quote(bad.string()));
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("/steps/0/hold"), std::string::npos) << r.out;
-    EXPECT_EQ(runMechshift("run --headless --fps 0").code, 2);
-    EXPECT_EQ(runMechshift("run --headless --level 25").code, 2);
-    EXPECT_EQ(runMechshift("--level 30").code, 2) << "play is the default command and checks its options";
-    EXPECT_EQ(runMechshift("run --headless --level 2 --scene MainMenu").code, 2);
-    EXPECT_EQ(runMechshift("run --headless " + common() + " --scene NoSuchScene --seconds 1").code, 1);
+
+    // Each bad option is refused before anything runs, with the option and the reason on one
+    // line. A run that started would time out here: none has --seconds it could honour.
+    struct Case {
+        std::string args, says;
+    };
+    const std::vector<Case> cases = {
+        {"run --headless --fps 0", "--fps: 0 is out of range (1 to 1000)"},
+        {"run --headless --fps nan --seconds 1", "--fps: 'nan' is not a finite number"},
+        {"run --headless --fps -nan", "--fps: '-nan' is not a finite number"},
+        {"run --headless --seconds NaN", "--seconds: 'NaN' is not a finite number"},
+        {"run --headless --seconds inf", "--seconds: 'inf' is not a finite number"},
+        {"run --headless --seconds -infinity", "--seconds: '-infinity' is not a finite number"},
+        {"run --headless --seconds 1e999", "--seconds: '1e999' is not a finite number"},
+        {"run --headless --seconds -1", "--seconds: -1 is out of range (more than 0, at most 86400)"},
+        {"run --headless --seconds 0", "--seconds: 0 is out of range"},
+        {"run --headless --seconds 2x", "--seconds: '2x' is not a number"},
+        {"play --seconds nan", "--seconds: 'nan' is not a finite number"},
+        {"run --headless --seed -1", "--seed: -1 is out of range (0 to 18446744073709551615)"},
+        {"run --headless --seed 18446744073709551616", "--seed: 18446744073709551616 is out of range"},
+        {"run --headless --seed 1.5", "--seed: '1.5' is not a number"},
+        {"run --headless --level 25", "--level: 25 is out of range (1 to 24)"},
+        {"run --headless --level 0", "--level: 0 is out of range (1 to 24)"},
+        {"run --headless --level -3", "--level: -3 is out of range (1 to 24)"},
+        {"run --headless --level 0x10", "--level: '0x10' is not a number"},
+        {"run --headless --level abc", "--level: 'abc' is not a number"},
+        {"run --headless --level ' 5'", "--level: ' 5' is not a number"},
+        {"run --headless --level +5", "--level: '+5' is not a number"},
+        {"--level 30", "--level: 30 is out of range"},  // play is the default command and checks its options
+        {"run --headless --level 2 --scene MainMenu", "excludes"},
+        {"run --headless " + common() + " --scene Nope", "no scene named 'Nope'"},
+        {"run --bogus --level 2", "unknown option '--bogus'"},
+        {"run --level 3 --bogus", "unknown option '--bogus'"},
+        {"run --level 3", "needs --headless"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runMechshift(c.args, "timeout 20 ");
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST_F(RunFixture, IntegerOptionsAreDecimal) {
+    // "010" is level 10, not octal 8: the store holds CurrentLevel 9 once the run has started.
+    auto events = dir / "events.jsonl";
+    RunResult r = runMechshift("run --headless " + common() + " --level 010 --seconds 0.05 --seed 007 --events " +
+                               quote(events.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    bool stored = false;
+    for (auto& e : readEvents(events))
+        if (e["type"] == "store" && e["key"] == "CurrentLevel") stored = e["value"] == 9;
+    EXPECT_TRUE(stored);
 }
 
 TEST_F(RunFixture, ScriptPresetsStoreAndFailingStepsAreLoggedAndSkipped) {

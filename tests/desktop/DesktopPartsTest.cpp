@@ -299,6 +299,23 @@ TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
     EXPECT_NE(err.find("cannot write"), std::string::npos);
     EXPECT_FALSE(writePng(path, {}, w, h, err));   // no pixels
 
+    // Links planted where the shot or its temporary file go are replaced, never followed.
+    for (const std::string& planted : {path + ".part", path}) {
+        SCOPED_TRACE(planted);
+        const auto victim = dir / "victim.txt";
+        std::ofstream(victim) << "keep";
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(victim, planted);
+        ASSERT_TRUE(writePng(path, px, w, h, err)) << err;
+        EXPECT_EQ(std::filesystem::file_size(victim), 4u);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_NE(stbi_info(path.c_str(), &rw, &rh, &n), 0);
+        std::filesystem::remove(planted);
+        std::filesystem::remove(victim);
+    }
+    for (auto& e : std::filesystem::directory_iterator(dir))  // no temporary file is left behind
+        EXPECT_EQ(e.path().filename(), "shot.png");
+
     // F12 names never overwrite an earlier shot.
     std::string first = nextScreenshotPath(dir.string(), err);
     ASSERT_FALSE(first.empty()) << err;

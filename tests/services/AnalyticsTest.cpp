@@ -87,3 +87,25 @@ TEST(Analytics, WithoutAServiceNothingHappens) {
     EXPECT_EQ(Analytics::instance(), nullptr);
     Analytics::progression(ProgressionStatus::Start, "MainMenu");  // must not crash
 }
+
+TEST_F(AnalyticsFixture, FileIsRotatedAtItsSizeLimit) {
+    const std::string path = LocalAnalytics::fileIn(dir.string());
+    const std::uintmax_t limit = 300;
+    Engine engine;
+    auto* a = engine.addModule<LocalAnalytics>(path, limit);
+    a->start();
+    for (int i = 0; i < 40; ++i) a->progressionEvent(ProgressionStatus::Start, "Level " + std::to_string(i) + " Start");
+
+    // Neither generation outgrows the limit by more than one line, and the newest events are
+    // the last lines of the current file, the ones before them in the older generation.
+    for (const std::string& p : {path, path + ".1"}) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_LT(fs::file_size(p), limit + 80) << p;
+    }
+    EXPECT_FALSE(fs::exists(path + ".2"));
+    auto current = fileLines(path), older = fileLines(path + ".1");
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back()["text"], "Level 39 Start");
+    const int firstCurrent = 40 - static_cast<int>(current.size());
+    EXPECT_EQ(older.back()["text"], "Level " + std::to_string(firstCurrent - 1) + " Start");
+}
