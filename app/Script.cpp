@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace ms::app {
@@ -48,7 +49,7 @@ ScriptStep parseStep(const json& j, size_t i) {
         if (kind == ScriptStep::Kind::Axis) {
             if (!it->is_object() || it->empty()) fail(where, "expected an object of axis names to numbers");
             for (auto& [axis, v] : it->items()) {
-                if (!v.is_number() || !std::isfinite(v.get<double>())) fail(where + "/" + axis, "expected a number");
+                if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX)) fail(where + "/" + axis, "expected a number");
                 s.axes[axis] = v.get<float>();
             }
         } else {
@@ -102,8 +103,9 @@ Script parse(const json& root) {
                     if (i < INT32_MIN || i > INT32_MAX) fail(where, "expected a 32-bit integer");
                     s.store.emplace_back(k, static_cast<int>(i));
                 } else if (n.is_number_float()) {
+                    // Checked before narrowing: 1e300 is finite as a double but not as a float.
                     double d = n.get<double>();
-                    if (!std::isfinite(d)) fail(where, "expected a finite number");
+                    if (!(std::fabs(d) <= FLT_MAX)) fail(where, "expected a number within the float range");
                     s.store.emplace_back(k, static_cast<float>(d));
                 } else {
                     fail(where, "expected a number");

@@ -1,5 +1,8 @@
 #include "app/ScriptRunner.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 
 namespace ms::app {
@@ -102,11 +105,45 @@ json ScriptRunner::toJson(const Value& v) {
 
 Value ScriptRunner::fromJson(const json& j) {
     if (j.is_boolean()) return Value(j.get<bool>());
-    if (j.is_number_integer()) return Value(static_cast<int>(j.get<int64_t>()));
-    if (j.is_number()) return Value(j.get<float>());
+    // Values are 32-bit: one that does not fit is refused rather than wrapped or made infinite.
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+        throw ReflectError(j.dump() + " is out of the integer range (" + std::to_string(INT32_MIN) + " to " +
+                           std::to_string(INT32_MAX) + ")");
+    if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX)
+            throw ReflectError(j.dump() + " is out of the integer range (" + std::to_string(INT32_MIN) + " to " +
+                               std::to_string(INT32_MAX) + ")");
+        return Value(static_cast<int>(i));
+    }
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) throw ReflectError(j.dump() + " is out of the float range");
+        return Value(static_cast<float>(d));
+    }
     if (j.is_string()) return Value(j.get<std::string>());
     return Value();
 }
+
+namespace {
+// A plain field takes only its own kind of value; the conversions the scene loader allows
+// elsewhere would turn a string into 0 here without a word.
+void checkKind(const Object& owner, const std::string& field, const json& v) {
+    const TypeInfo* type = Registry::get().typeOf(owner);
+    const FieldInfo* info = type ? type->findField(field) : nullptr;
+    if (!info) return;  // setField names what is unknown
+    bool fits = true;
+    switch (info->type.kind) {
+        case FieldKind::Bool: fits = v.is_boolean(); break;
+        case FieldKind::Int: fits = v.is_number_integer(); break;
+        case FieldKind::Float: fits = v.is_number(); break;
+        case FieldKind::String: fits = v.is_string(); break;
+        default: break;
+    }
+    if (!fits)
+        throw ReflectError(type->name + "." + field + " is " + info->type.describe() + "; cannot set it to " + v.dump());
+}
+}  // namespace
 
 bool ScriptRunner::run(const ScriptStep& s, std::string& error) {
     using K = ScriptStep::Kind;
@@ -137,6 +174,7 @@ bool ScriptRunner::run(const ScriptStep& s, std::string& error) {
                         }
                         field = t.member.substr(last + 1);
                     }
+                    checkKind(*owner, field, s.value);
                     setField(*owner, field, fromJson(s.value));
                 }
                 return true;

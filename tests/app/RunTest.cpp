@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -151,6 +152,50 @@ TEST_F(RunFixture, ScriptPresetsStoreAndFailingStepsAreLoggedAndSkipped) {
     EXPECT_TRUE(sawGolds);
     EXPECT_TRUE(sawError);
     EXPECT_TRUE(sawProbe) << "the set step changed what the probe reads";
+}
+
+TEST_F(RunFixture, SetStepsRefuseValuesTheFieldCannotHold) {
+    fs::create_directories(dir / "assets/scenes");
+    write("assets/build.json", R"({"scenes": ["Probe"]})");
+    write("assets/scenes/Probe.json", R"({"objects": [{"name": "Cam", "components": [
+        {"type": "Camera", "fields": {"fieldOfView": 50}}, {"type": "CapsuleCollider", "fields": {"direction": 1}}]}]})");
+    struct Case {
+        std::string target, value, says;
+    };
+    const std::vector<Case> cases = {
+        {"Camera.fieldOfView", R"("wide")", "is float; cannot set it to \"wide\""},
+        {"Camera.fieldOfView", "1e300", "out of the float range"},
+        {"Camera.fieldOfView", "true", "is float"},
+        {"CapsuleCollider.direction", "1099511627776", "out of the integer range"},
+        {"CapsuleCollider.direction", "-2147483649", "out of the integer range"},
+        {"CapsuleCollider.direction", "18446744073709551615", "out of the integer range"},
+        {"CapsuleCollider.direction", "2.5", "is int"},
+        {"Camera.orthographic", "1", "is bool"},
+    };
+    nlohmann::json steps = nlohmann::json::array();
+    for (size_t i = 0; i < cases.size(); ++i)
+        steps.push_back({{"t", 0.1 + 0.01 * static_cast<double>(i)}, {"set", cases[i].target}, {"value", nlohmann::json::parse(cases[i].value)}});
+    for (const char* probe : {"Camera.fieldOfView", "CapsuleCollider.direction", "Camera.orthographic"})
+        steps.push_back({{"t", 0.3}, {"probe", probe}});
+    auto script = write("s.json", nlohmann::json{{"steps", steps}}.dump());
+    auto events = dir / "events.jsonl";
+    RunResult r = runMechshift("run --headless --assets " + quote((dir / "assets").string()) + " --data-dir " +
+                               quote((dir / "data").string()) + " --seconds 0.4 --script " + quote(script.string()) +
+                               " --events " + quote(events.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> errors;
+    std::map<std::string, nlohmann::json> probes;
+    for (auto& l : readEvents(events)) {
+        if (l["type"] == "error") errors.push_back(l["text"]);
+        if (l["type"] == "probe") probes[l["target"]] = l["value"];
+    }
+    ASSERT_EQ(errors.size(), cases.size()) << r.out;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NE(errors[i].find(cases[i].says), std::string::npos) << cases[i].value << ": " << errors[i];
+    // Nothing was changed by a refused value.
+    EXPECT_EQ(probes["Camera.fieldOfView"], 50);
+    EXPECT_EQ(probes["CapsuleCollider.direction"], 1);
+    EXPECT_EQ(probes["Camera.orthographic"], false);
 }
 
 TEST_F(RunFixture, SettingsSurviveBetweenRunsAndGarbageIsMovedAside) {
