@@ -61,6 +61,28 @@ std::string readOnlyUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+std::string describe(fs::file_type t) {
+    switch (t) {
+        case fs::file_type::directory: return "a directory";
+        case fs::file_type::fifo: return "a named pipe";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block: case fs::file_type::character: return "a device";
+        default: return "not a regular file";
+    }
+}
+
+// Codes that say the database itself is unfit for our writes (its layout, constraints or
+// triggers), as opposed to trouble with the disk or a lock, which moving it aside would not mend.
+const char* const kUpsert =
+    "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+bool isLayoutFault(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT || rc == SQLITE_MISMATCH || rc == SQLITE_AUTH ||
+           rc == SQLITE_SCHEMA || rc == SQLITE_RANGE;
+}
+
 bool exists(const std::string& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -120,7 +142,16 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     }
 
     std::string why;
-    OpenResult r = store->openDatabase(why);
+    // A directory, pipe or device in the file's place: SQLite cannot use it (and would block
+    // reading a pipe), so it is moved aside like a damaged file.
+    OpenResult r = OpenResult::Ok;
+    const fs::file_type type = fs::status(file, ec).type();
+    if (!ec && type != fs::file_type::regular && type != fs::file_type::not_found) {
+        why = "it is " + describe(type) + ", not a file";
+        r = OpenResult::NotSettings;
+    } else {
+        r = store->openDatabase(why);
+    }
     if (r == OpenResult::NotSettings) {
         std::string aside;
         if (!store->moveAside(aside, why)) {
@@ -203,6 +234,31 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
     }
 
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    // A `settings` that reads well may still refuse our writes: a view, a table without its key,
+    // other columns or constraints, a trigger. Such a file would never keep progress again, so it
+    // goes aside like a damaged one. Checked before anything is changed in the file (the trial
+    // writes are rolled back), so that what goes aside is what was found.
+    if (!readOnly) {
+        Stmt existing;
+        int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'", -1, &existing.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(existing.s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(classify(rc));
+        if (rc == SQLITE_ROW) {
+            auto unusable = [&] {
+                why = std::string("its settings table cannot be written: ") + sqlite3_errmsg(db_);
+                closeDatabase();
+                return OpenResult::NotSettings;
+            };
+            if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
+                if (!isLayoutFault(sqlite3_extended_errcode(db_))) return fail(OpenResult::Failed);
+                return unusable();
+            }
+            if (int trial = trialWrite(); trial != SQLITE_OK) {
+                if (!isLayoutFault(trial)) return fail(classify(trial));
+                return unusable();
+            }
+        }
+    }
     if (!readOnly) {
         // WAL with NORMAL sync: each write is in the file before the call returns, so it survives
         // the process being killed, and the file stays consistent through a power cut (which may
@@ -224,7 +280,12 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
             " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
             " value"  // INTEGER for ints, REAL for floats, NULL for a float NaN
             ") WITHOUT ROWID", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(classify(sqlite3_extended_errcode(db_)));
+        if (rc != SQLITE_OK) {
+            if (!isLayoutFault(sqlite3_extended_errcode(db_))) return fail(classify(sqlite3_extended_errcode(db_)));
+            why = std::string("its settings table cannot be made: ") + sqlite3_errmsg(db_);
+            closeDatabase();
+            return OpenResult::NotSettings;
+        }
     }
 
     {
@@ -274,11 +335,27 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         return OpenResult::Ok;
     }
 
-    const char* upsert =
-        "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-    if (sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
+    if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
     return OpenResult::Ok;
+}
+
+int SettingsStore::trialWrite() {
+    if (int rc = sqlite3_exec(db_, "SAVEPOINT trial", nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
+    int rc = SQLITE_OK;
+    const std::string key("\x01trial", 6);
+    for (int kind = 0; kind < 2 && rc == SQLITE_OK; ++kind) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 2, kind == 0 ? "int" : "float", -1, SQLITE_STATIC);
+        if (kind == 0) sqlite3_bind_int(upsert_, 3, 1);
+        else sqlite3_bind_null(upsert_, 3);  // how a NaN is kept
+        rc = sqlite3_step(upsert_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    sqlite3_exec(db_, "ROLLBACK TO trial", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE trial", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 bool SettingsStore::moveAside(std::string& aside, std::string& why) {

@@ -4,9 +4,11 @@
 //
 // Reads come from an in-memory copy loaded at open and never touch the database. Every write
 // reaches the database file before the call returns, so a process killed right after a write
-// keeps it; a power cut leaves the file consistent. Trouble with the file never stops the game: a damaged or foreign file is moved aside and
-// the store starts empty; a directory that cannot be written, or a write that fails (full disk),
-// leaves the store running from memory for the rest of the run. Each is reported once on stderr.
+// keeps it; a power cut leaves the file consistent. Trouble with the file never stops the game: a
+// damaged or foreign file, one whose settings table refuses our writes, or a directory in the
+// file's place is moved aside and the store starts empty; a directory that cannot be written, or
+// a write that fails (full disk), leaves the store running from memory for the rest of the run.
+// Each is reported once on stderr.
 //
 // Main thread only, like the rest of the engine.
 #include <functional>
@@ -76,6 +78,8 @@ private:
 
     enum class OpenResult { Ok, NotSettings, ReadOnly, Failed };
     OpenResult openDatabase(std::string& why, bool immutable = false);
+    // Writes and rolls back one entry of each type; the SQLite code of the first failure.
+    int trialWrite();
     bool moveAside(std::string& aside, std::string& why);
     void closeDatabase();
     void persist(const std::string& key, const StoreValue& value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +169,14 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         const char* name;
         std::function<void(StoreFixture&)> make;
     };
+    auto withSql = [](const char* sql) {
+        return [sql](StoreFixture& f) {
+            sqlite3* raw = nullptr;
+            sqlite3_open(f.db().c_str(), &raw);
+            ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        };
+    };
     const std::vector<Case> cases = {
         {"text", [](StoreFixture& f) { f.writeFile(f.db(), "this is not a database\n"); }},
         {"sqlite header then junk",
@@ -185,20 +194,31 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
              for (const char* extra : {"-wal", "-shm"}) fs::remove(f.db().string() + extra);
              f.writeFile(f.db(), bytes);
          }},
-        {"another program's database",
+        {"another program's database", withSql("CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES (1);")},
+        // Layouts that read well but refuse every write: without the table moved aside, progress
+        // would never be saved again.
+        {"settings without its primary key",
+         withSql("CREATE TABLE settings(key TEXT, kind TEXT, value); INSERT INTO settings VALUES ('totalGolds', 'int', 5);")},
+        {"settings as a view", withSql("CREATE VIEW settings AS SELECT 'totalGolds' AS key, 'int' AS kind, 7 AS value;")},
+        {"settings with a column we do not fill",
+         withSql("CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT, value, owner TEXT NOT NULL);")},
+        {"settings with a trigger that refuses writes",
+         withSql("CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT, value);"
+                 "CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'read only'); END;")},
+        {"a directory in its place",
          [](StoreFixture& f) {
-             sqlite3* raw = nullptr;
-             sqlite3_open(f.db().c_str(), &raw);
-             sqlite3_exec(raw, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES (1);", nullptr, nullptr, nullptr);
-             sqlite3_close(raw);
+             fs::create_directory(f.db());
+             f.writeFile(f.db() / "inside", "kept");
          }},
+        {"a named pipe in its place", [](StoreFixture& f) { ASSERT_EQ(mkfifo(f.db().c_str(), 0600), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         c.make(*this);
-        std::string before = readFile(db());
+        const bool isFile = fs::is_regular_file(db());
+        std::string before = isFile ? readFile(db()) : "";
 
         testing::internal::CaptureStderr();
         auto s = reopen();
@@ -208,7 +228,11 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         EXPECT_TRUE(s->persistent());
         auto aside = asideFiles();
         ASSERT_EQ(aside.size(), 1u) << err;
-        EXPECT_EQ(readFile(aside[0]), before);  // nothing of the old file is lost
+        if (isFile) {
+            EXPECT_EQ(readFile(aside[0]), before);  // nothing of the old file is lost
+        } else if (fs::is_directory(aside[0])) {
+            EXPECT_EQ(readFile(aside[0] / "inside"), "kept");
+        }
         EXPECT_EQ(countLines(err), 1) << err;
         EXPECT_NE(err.find(db().string()), std::string::npos) << err;
         EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
