@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
     addCommon(play);
     play->add_option("--screenshot", screenshot, "Write the last frame to this PNG file and quit");
     play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(realIn(0, kMaxSeconds, true));
+    play->add_option("--scene", scene, "Start this scene");
+    play->get_option("--scene")->excludes(play->get_option("--level"));
 
     CLI::App* check = cli.add_subcommand("check-assets", "Load every scene and template and report every error");
     check->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
