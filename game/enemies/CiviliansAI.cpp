@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CombatLinks.h"
@@ -19,6 +20,28 @@ MS_REFLECT(CiviliansAI, ms::Behaviour) {
     t.field("target", &CiviliansAI::target);
     t.op("GetDamage", &CiviliansAI::GetDamage);
     t.op("Run", &CiviliansAI::Run);
+}
+
+void CiviliansAI::onEnable() {
+    if (enabledOnce_) return;
+    enabledOnce_ = true;
+    points.clear();
+    if (path)
+        for (int i = 0; i < path->childCount(); ++i) points.push_back(path->child(i));
+    headFor(startingPoint);
+}
+
+void CiviliansAI::headFor(int index) {
+    counter = index;
+    // A starting point past the end of the path is taken as its first point.
+    if (counter < 0 || counter >= static_cast<int>(points.size())) counter = 0;
+    target = points.empty() ? nullptr : points[static_cast<size_t>(counter)].get();
+    if (target && agent && agent->isOnNavMesh()) agent->setDestination(target->position());
+}
+
+void CiviliansAI::onTriggerEnter(ms::Collider* other) {
+    if (!other || !other->gameObject()->compareTag("waypoint")) return;
+    headFor(counter + 1 >= static_cast<int>(points.size()) ? 0 : counter + 1);
 }
 
 void CiviliansAI::GetDamage() {

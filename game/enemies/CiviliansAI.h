@@ -1,5 +1,5 @@
 #pragma once
-// A civilian: a hit makes it run for a few seconds. Walking its path comes with its movement.
+// A civilian: walks the points of its path in a loop, and runs for a few seconds when hit.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -24,7 +24,14 @@ public:
     void Run();
     float currentHealth() const { return health_; }
 
+    void onTriggerEnter(ms::Collider* other) override;
+
+protected:
+    void onEnable() override;
+
 private:
+    void headFor(int index);
+    bool enabledOnce_ = false;
     ms::Routine flee();
     void die();
     float health_ = 100;  // nothing lowers it: a hit always makes the civilian run

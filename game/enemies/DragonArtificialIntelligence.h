@@ -1,12 +1,12 @@
 #pragma once
-// The dragon's hunting and attack switching: the parts its health uses. Its movement comes with
-// the dragon's own behaviour.
+// The dragon: hunts the player's current form over the navigation mesh; while the player is
+// inside its attack volume it halts, keeps turning to the player and switches its attack on.
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 
-namespace ms { class NavAgent; class AudioSource; }
+namespace ms { class Animator; class NavAgent; class AudioSource; }
 
 class DragonArtificialIntelligence : public ms::Behaviour {
 public:
@@ -16,5 +16,18 @@ public:
     ms::Ref<ms::AudioSource> flyingsound;
     std::shared_ptr<ms::AudioClip> wingsup;
 
+    // Animation event of the wing beat.
     void Dragonwingsup();
+
+    void onTriggerEnter(ms::Collider* other) override;
+    void onTriggerStay(ms::Collider* other) override;
+    void onTriggerExit(ms::Collider* other) override;
+
+protected:
+    void onEnable() override;
+    void update() override;
+
+private:
+    ms::Ref<ms::Animator> animator_;
+    bool enabledOnce_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CombatLinks.h"
 
@@ -37,3 +38,35 @@ void EnemyCarAI::SetTarget() {
 }
 
 void EnemyCarAI::NextFireReady() { CanFire = true; }
+
+void EnemyCarAI::update() {
+    if (!Navigator || !Navigator->isOnNavMesh() || !TargetPlayer) return;
+    // A car still holding a form the player has left goes on to the last point it was given.
+    if (TargetPlayer->gameObject()->activeInHierarchy()) Navigator->setDestination(TargetPlayer->position());
+}
+
+void EnemyCarAI::onTriggerEnter(ms::Collider* other) {
+    if (!other || !other->gameObject()->compareTag("Player")) return;
+    if (Navigator) Navigator->setEnabled(false);
+    if (!FlyingCar && FrontWheelAnimator) FrontWheelAnimator->setEnabled(false);
+}
+
+void EnemyCarAI::onTriggerStay(ms::Collider* other) {
+    if (!other || !other->gameObject()->compareTag("Player")) return;
+    if (TargetPlayer) {
+        ms::Vec3 at = TargetPlayer->position();
+        if (glm::distance(at, transform()->position()) > 1e-3f) transform()->lookAt(at);
+    }
+    if (!CanFire) return;
+    if (GunAnimator) GunAnimator->setTrigger("FireGun");
+    if (EnemyMissileLocation)
+        combat::spawn(EnemyMissile, EnemyMissileLocation->position(), EnemyMissileLocation->rotation());
+    CanFire = false;
+    invoke(&EnemyCarAI::NextFireReady, EnemyMissileFireRate);
+}
+
+void EnemyCarAI::onTriggerExit(ms::Collider* other) {
+    if (!other || !other->gameObject()->compareTag("Player")) return;
+    if (Navigator) Navigator->setEnabled(true);
+    if (!FlyingCar && FrontWheelAnimator) FrontWheelAnimator->setEnabled(true);
+}

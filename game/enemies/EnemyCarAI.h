@@ -1,6 +1,6 @@
 #pragma once
-// An armed enemy car: what the game manager and the car's health use. Chasing and firing come
-// with the car's movement.
+// An armed enemy car: chases the player's form over the navigation mesh; while the player is
+// inside its detection volume it stops, turns to the player and launches missiles.
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -27,9 +27,14 @@ public:
     void SetTarget();
     void NextFireReady();
 
+    void onTriggerEnter(ms::Collider* other) override;
+    void onTriggerStay(ms::Collider* other) override;
+    void onTriggerExit(ms::Collider* other) override;
+
 protected:
     void awake() override;
     void onEnable() override;
+    void update() override;
 
 private:
     bool enabledOnce_ = false;

@@ -1,5 +1,6 @@
 #pragma once
-// The enemy robot's animation companion; the idle blend comes with the robot's movement.
+// The enemy robot's animation companion: drifts the "Idle" blend from one idle animation to
+// another, resting on each for a while.
 #include "engine/core/Behaviour.h"
 
 namespace ms { class Animator; }
@@ -12,4 +13,11 @@ public:
 
     // Animation event: the robot stops navigating.
     void DisableThings();
+
+protected:
+    void onEnable() override;
+
+private:
+    ms::Routine idleBlend();
+    bool enabledOnce_ = false;
 };

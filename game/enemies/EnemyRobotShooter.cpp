@@ -1,9 +1,12 @@
 #include "game/enemies/EnemyRobotShooter.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
+#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/EnemyRobotMover.h"
 
@@ -26,6 +29,11 @@ MS_REFLECT(EnemyRobotShooter, ms::Behaviour) {
     t.field("eFG", &EnemyRobotShooter::eFG);
     t.field("random", &EnemyRobotShooter::random);
     t.field("cutscene", &EnemyRobotShooter::cutscene);
+    t.op("WalkingWayPoints", &EnemyRobotShooter::WalkingWayPoints);
+    t.op("AttackPlayer", &EnemyRobotShooter::AttackPlayer);
+    t.op("EnemyShoot", &EnemyRobotShooter::EnemyShoot);
+    t.op("DisableFlame", &EnemyRobotShooter::DisableFlame);
+    t.op("DisableThings", &EnemyRobotShooter::DisableThings);
 }
 
 ms::Transform* EnemyRobotShooter::aimChild(ms::GameObject& form, bool atDetection) {
@@ -36,6 +44,128 @@ ms::Transform* EnemyRobotShooter::aimChild(ms::GameObject& form, bool atDetectio
     else if (n == "FormulaCar" || n == "FormulaCar 2" || n == "Buggy") index = atDetection ? 0 : 4;
     if (index < 0) return nullptr;
     return form.transform()->child(index);
+}
+
+void EnemyRobotShooter::onEnable() {
+    if (enabledOnce_) return;
+    enabledOnce_ = true;
+    // The bullet prototype stays hidden; its copies are switched on as they are fired.
+    if (isflame && bulletParticle) bulletParticle->setActive(false);
+    invoke(&EnemyRobotShooter::WalkingWayPoints, 4.0f);
+    invokeRepeating(&EnemyRobotShooter::WalkingWayPoints, 1.0f, 1.0f);
+}
+
+void EnemyRobotShooter::update() {
+    if (!playerTarget || cutscene) return;
+    ms::GameObject* form = combat::activePlayer();
+    if (!form) return;
+    if (ms::Transform* aim = aimChild(*form, false)) playerTarget = aim;
+}
+
+void EnemyRobotShooter::setBool(const char* name, bool v) {
+    if (eRM && eRM->animator) eRM->animator->setBool(name, v);
+}
+
+void EnemyRobotShooter::setFloat(const char* name, float v) {
+    if (eRM && eRM->animator) eRM->animator->setFloat(name, v);
+}
+
+void EnemyRobotShooter::flameOff() {
+    if (isflame && bulletParticle) bulletParticle->setActive(false);
+}
+
+void EnemyRobotShooter::WalkingWayPoints() {
+    if (eFG) eFG->MyUpdate();
+    if (!agent) return;
+    if (isTarget) { AttackPlayer(); return; }
+    setBool("Shoot", false);
+    flameOff();
+    setBool("StartWalk", false);
+    const auto& points = wayPoint.wP;
+    if (points.empty() || !isWalker) return;
+    agent->acceleration = 8;
+    setBool("StartWalk", true);
+    agent->speed = 2.5f;
+    int n = static_cast<int>(points.size());
+    if (random < 0 || random >= n) random = 0;
+    auto go = [&] {
+        if (agent->isOnNavMesh() && points[static_cast<size_t>(random)])
+            agent->setDestination(points[static_cast<size_t>(random)]->position());
+    };
+    go();
+    ms::Transform* current = points[static_cast<size_t>(random)].get();
+    // Near its waypoint the robot picks another one; with a single waypoint it stays on it.
+    if (current && n > 1 && glm::distance(transform()->position(), current->position()) < 35.0f) {
+        int previous = random;
+        do random = ms::engine().random().range(0, n);
+        while (random == previous);
+    }
+    go();
+}
+
+void EnemyRobotShooter::AttackPlayer() {
+    if (eRM && eRM->animator && eRM->animator->getBool("Electricuted")) {
+        setBool("Shoot", false);
+        return;
+    }
+    if (!playerTarget) return;
+    float d = glm::distance(transform()->position(), playerTarget->position());
+    if (d > targetdistance) {
+        if (agent->isOnNavMesh()) {
+            agent->setDestination(playerTarget->position());
+            agent->isStopped = false;
+        }
+        setBool("StartWalk", true);
+        setBool("Shoot", false);
+        flameOff();
+        setFloat("Move", 1);
+        agent->speed = 3;
+        agent->acceleration = 8;
+    } else if (d < targetdistance) {
+        if (agent->isOnNavMesh()) {
+            agent->isStopped = true;
+            agent->acceleration = 100;
+        }
+        if (eFG && eFG->enemyHealth > 0) {
+            setBool("StartWalk", false);
+            setFloat("Move", 0);
+            setBool("Shoot", true);
+            ms::Vec3 at = playerTarget->position();
+            at.y = transform()->position().y;
+            if (glm::distance(at, transform()->position()) > 1e-3f) transform()->lookAt(at);
+        }
+    }
+    if (combat::gameOver()) {
+        setBool("Shoot", false);
+        flameOff();
+    }
+}
+
+void EnemyRobotShooter::EnemyShoot() {
+    if (!bulletParticle) return;
+    if (isflame) {
+        bulletParticle->setActive(true);
+        if (auto* audio = bulletParticle->getComponent<ms::AudioSource>()) audio->play();
+        return;
+    }
+    if (!bulletSpawnPoint) return;
+    ms::GameObject* copy =
+        ms::engine().instantiate(*bulletParticle, bulletSpawnPoint->position(), ms::Quat(1, 0, 0, 0));
+    if (!copy) return;
+    copy->setActive(true);
+    if (auto* body = copy->getComponent<ms::RigidBody>()) body->setVelocity(bulletSpawnPoint->forward() * bulletSpeed);
+}
+
+void EnemyRobotShooter::DisableFlame() { flameOff(); }
+
+void EnemyRobotShooter::DisableThings() {
+    if (agent) agent->setEnabled(false);
+    if (rgb) {
+        rgb->isKinematic = false;
+        rgb->addForce(-transform()->forward() * 5.0f, ms::ForceMode::Impulse);
+        rgb->addForce(transform()->up() * 5.0f, ms::ForceMode::Impulse);
+    }
+    if (eFG) eFG->ReduceEnemyHealth(500);
 }
 
 void EnemyRobotShooter::onTriggerEnter(ms::Collider* other) {

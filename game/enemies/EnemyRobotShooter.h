@@ -1,6 +1,7 @@
 #pragma once
-// An enemy robot's senses: it finds the player (or another target) through its detection volume;
-// until then it cannot be hurt. Patrol, approach and shooting come with the robot's movement.
+// An enemy robot: patrols its waypoints until the player (or another target) enters its
+// detection volume, then walks to the target, stops at `targetdistance` and shoots. The shots
+// themselves come from events of its shooting animation. Until it has a target it cannot be hurt.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -18,6 +19,7 @@ public:
     ms::Ref<ms::RigidBody> rgb;
     RobotWayPoints wayPoint;
     bool isWalker = false;
+    // A flame robot's flame effect; for other robots an inactive prototype of the bullet.
     ms::Ref<ms::GameObject> bulletParticle;
     bool isflame = false;
     ms::Ref<ms::Transform> bulletSpawnPoint;
@@ -35,5 +37,23 @@ public:
     // The child of a player form that robots aim at: when detected, and refreshed each frame.
     static ms::Transform* aimChild(ms::GameObject& form, bool atDetection);
 
+    // The once-a-second decision: patrol, or approach and shoot.
+    void WalkingWayPoints();
+    void AttackPlayer();
+    // Animation events of the shooting and knock-down clips.
+    void EnemyShoot();
+    void DisableFlame();
+    void DisableThings();
+
     void onTriggerEnter(ms::Collider* other) override;
+
+protected:
+    void onEnable() override;
+    void update() override;
+
+private:
+    void setBool(const char* name, bool v);
+    void setFloat(const char* name, float v);
+    void flameOff();
+    bool enabledOnce_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CombatLinks.h"
 #include "game/enemies/SpawnLocation.h"
@@ -47,4 +48,31 @@ void ZombieAI::ReduceEnemyHealth(float damage) {
         combat::removeMinimapMarker(*gameObject());
         ms::destroy(gameObject(), 3.0f);
     }
+}
+
+void ZombieAI::update() {
+    ms::GameObject* player = combat::activePlayer();
+    if (!player) return;
+    target = player->transform();
+    playerPos = target->position() - transform()->position();
+    // While it touches the player (isInRange false) it stands and attacks instead.
+    if (glm::dot(playerPos, playerPos) < maxRange && isInRange && !dead) {
+        if (anim) anim->setBool("Walk", true);
+        if (agent && agent->isOnNavMesh()) agent->setDestination(target->position());
+    } else if (!continousAttack && !dead) {
+        if (anim) anim->setBool("Walk", false);
+    }
+}
+
+void ZombieAI::onCollisionEnter(const ms::Collision& c) {
+    if (!c.collider || !c.collider->gameObject()->compareTag("Player")) return;
+    isInRange = false;
+    if (anim) anim->setBool("Walk", false);
+    if (!dead && anim) anim->setTrigger("Attack");
+}
+
+void ZombieAI::onCollisionExit(const ms::Collision& c) {
+    if (!c.collider || !c.collider->gameObject()->compareTag("Player")) return;
+    isInRange = true;
+    if (anim) anim->setBool("Walk", true);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A zombie: its health and death. Chasing and attacking come with the zombie's movement.
+// A zombie: walks to the player when the player is near, attacks on contact, bleeds and dies.
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -26,8 +26,12 @@ public:
 
     void ReduceEnemyHealth(float damage);
 
+    void onCollisionEnter(const ms::Collision& c) override;
+    void onCollisionExit(const ms::Collision& c) override;
+
 protected:
     void onEnable() override;
+    void update() override;
 
 private:
     bool enabledOnce_ = false;
