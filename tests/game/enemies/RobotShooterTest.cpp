@@ -1,0 +1,233 @@
+// Enemy robots (patrol, detection, approach, shooting, knock-down, idle blend) and tanks.
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/RigidBody.h"
+#include "game/enemies/EnemyRobotMover.h"
+#include "game/enemies/EnemyTank.h"
+#include "tests/game/enemies/ArenaFixture.h"
+
+using combattest::ArenaFixture;
+
+namespace {
+
+class RobotShooter : public ArenaFixture {
+protected:
+    EnemyRobotShooter* robotAt(ms::Vec3 at, const std::string& kind = "EnemyRobot") {
+        ms::GameObject* go = place(kind, at);
+        return go ? go->getComponent<EnemyRobotShooter>() : nullptr;
+    }
+    static ms::Animator* anim(EnemyRobotShooter* r) { return r->eRM->animator.get(); }
+    ms::Transform* waypoint(ms::Vec3 at) {
+        ms::GameObject* w = engine.createObject("wp");
+        w->transform()->setPosition(at);
+        return w->transform();
+    }
+};
+
+TEST_F(RobotShooter, PatrollingRobotChangesWaypointOnlyWithin35Units) {
+    struct Case { float distance; bool changes; };
+    for (Case c : {Case{34, true}, Case{36, false}}) {
+        player->transform()->setPosition(ms::Vec3(0, 0, -55));
+        EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+        r->wayPoint.wP = {waypoint(ms::Vec3(c.distance, 0, 0)), waypoint(ms::Vec3(-20, 0, 0)),
+                          waypoint(ms::Vec3(0, 0, 20))};
+        r->isWalker = true;
+        r->WalkingWayPoints();
+        EXPECT_EQ(r->random != 0, c.changes) << c.distance;
+        EXPECT_TRUE(anim(r)->getBool("StartWalk"));
+        EXPECT_FLOAT_EQ(r->agent->speed, 2.5f);
+        ms::Vec3 want = r->wayPoint.wP[static_cast<size_t>(r->random)]->position();
+        EXPECT_LT(flat(r->agent->destination(), want), 0.5f) << c.distance;
+        engine.destroy(r->gameObject());
+        frame();
+    }
+}
+
+TEST_F(RobotShooter, WalkerWithOneWaypointKeepsIt) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -55));
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+    r->wayPoint.wP = {waypoint(ms::Vec3(5, 0, 0))};
+    r->isWalker = true;
+    r->WalkingWayPoints();
+    EXPECT_EQ(r->random, 0);
+    runFor(3);
+    EXPECT_LT(flat(r->transform()->position(), ms::Vec3(5, 0, 0)), 1.0f);
+}
+
+TEST_F(RobotShooter, DetectsThePlayerOnceAndAimsByForm) {
+    // The jet is aimed at by its child 1 when it is detected, then by child 0 from the next frame.
+    ms::GameObject* jet = engine.createObject("JetModel");
+    jet->setTag("Player");
+    for (int i = 0; i < 2; ++i) engine.createObject("jetaim" + std::to_string(i), jet->transform());
+    gm->activePlayer = jet;
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 40));
+    auto* sphere = r->getComponent<ms::SphereCollider>();
+    r->onTriggerEnter(sphere);  // its own collider is not the player: nothing
+    EXPECT_FALSE(r->isTarget);
+    r->onTriggerEnter(jet->addComponent<ms::SphereCollider>());
+    EXPECT_TRUE(r->isTarget);
+    EXPECT_TRUE(r->isWalker);
+    EXPECT_FALSE(sphere->enabled());
+    EXPECT_EQ(r->playerTarget.get(), jet->transform()->child(1));
+    frame();
+    EXPECT_EQ(r->playerTarget.get(), jet->transform()->child(0));
+}
+
+TEST_F(RobotShooter, ApproachesStopsAtTheTargetDistanceAndShoots) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -20));
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 20));
+    runFor(0.5);
+    EXPECT_FALSE(r->isTarget);  // 40 m away: outside its 16 m volume
+    player->transform()->setPosition(ms::Vec3(0, 0, 8));
+    runFor(0.5);
+    ASSERT_TRUE(r->isTarget);
+    EXPECT_EQ(r->playerTarget.get(), player->transform()->child(2));
+    // It walks in at its next decisions and shoots from under 10 m.
+    runFor(6);
+    float d = glm::distance(r->transform()->position(), r->playerTarget->position());
+    EXPECT_LT(d, r->targetdistance);
+    EXPECT_GT(d, r->targetdistance - 3.5f);
+    EXPECT_TRUE(anim(r)->getBool("Shoot"));
+    EXPECT_FALSE(anim(r)->getBool("StartWalk"));
+    EXPECT_LT(r->transform()->forward().z, -0.9f);  // facing the player
+    // The shooting clip's events fire bullets that fly at the player and hurt it.
+    float before = gm->playerHealth;
+    runFor(3);
+    EXPECT_LT(gm->playerHealth, before);
+}
+
+TEST_F(RobotShooter, AtExactlyTheTargetDistanceNeitherWalksNorShoots) {
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+    ms::GameObject* aim = engine.createObject("aimHere");
+    ms::Vec3 at = r->transform()->position();
+    aim->transform()->setPosition(at + ms::Vec3(0, 0, 10));
+    r->isTarget = true;
+    r->playerTarget = aim->transform();
+    r->targetdistance = 10;
+    anim(r)->setBool("StartWalk", true);
+    r->AttackPlayer();
+    EXPECT_TRUE(anim(r)->getBool("StartWalk"));
+    EXPECT_FALSE(anim(r)->getBool("Shoot"));
+    EXPECT_FLOAT_EQ(r->agent->speed, 2.5f);  // the template's: untouched
+    aim->transform()->setPosition(at + ms::Vec3(0, 0, 9.9f));
+    r->AttackPlayer();
+    EXPECT_TRUE(anim(r)->getBool("Shoot"));
+}
+
+TEST_F(RobotShooter, StopsShootingAtItsNextDecisionAfterGameOverOrWhileElectrocuted) {
+    for (int variant = 0; variant < 2; ++variant) {
+        player->transform()->setPosition(ms::Vec3(0, 0, 5));
+        EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+        r->isTarget = true;
+        r->playerTarget = player->transform()->child(2);
+        r->AttackPlayer();
+        ASSERT_TRUE(anim(r)->getBool("Shoot"));
+        if (variant == 0) gm->gameOver = true;
+        else anim(r)->setBool("Electricuted", true);
+        r->WalkingWayPoints();
+        EXPECT_FALSE(anim(r)->getBool("Shoot")) << variant;
+        gm->gameOver = false;
+        engine.destroy(r->gameObject());
+        frame();
+    }
+}
+
+TEST_F(RobotShooter, ShotsFromAnimationEvents) {
+    // A gun robot fires copies of its bullet along the muzzle; a flame robot switches its flame on
+    // and off.
+    EnemyRobotShooter* gun = robotAt(ms::Vec3(-10, 0, 0));
+    gun->EnemyShoot();
+    frame();
+    EXPECT_EQ(countNamed("Bullet"), 2);  // the hidden prototype and one copy
+    EXPECT_FALSE(gun->bulletParticle->activeSelf());
+
+    EnemyRobotShooter* flame = robotAt(ms::Vec3(10, 0, 0), "FlameRobot");
+    ASSERT_TRUE(flame->isflame);
+    EXPECT_FALSE(flame->bulletParticle->activeSelf());
+    flame->EnemyShoot();
+    EXPECT_TRUE(flame->bulletParticle->activeSelf());
+    flame->DisableFlame();
+    EXPECT_FALSE(flame->bulletParticle->activeSelf());
+}
+
+TEST_F(RobotShooter, KnockDownKillsAFoundRobot) {
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+    r->isTarget = true;
+    r->DisableThings();
+    EXPECT_FALSE(r->agent->enabled());
+    EXPECT_FALSE(r->rgb->isKinematic);
+    EXPECT_TRUE(r->eFG->dead);
+    EXPECT_EQ(kills(), 1);
+}
+
+TEST_F(RobotShooter, IdleBlendDriftsToEachDrawAndRestsEightSeconds) {
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+    EnemyRobotMover* m = r->eRM.get();
+    ASSERT_EQ(m->maxIdleAnim, 3);
+    // It starts resting on idle 0; each draw is reached within 200 frames of 0.01 and held.
+    runFor(7.9);
+    EXPECT_FLOAT_EQ(anim(r)->getFloat("Idle"), 0);
+    std::set<int> seen;
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        runFor(0.2);
+        int drawn = m->random;
+        ASSERT_GE(drawn, 0);
+        ASSERT_LT(drawn, 3);
+        seen.insert(drawn);
+        runFor(3.4);
+        EXPECT_EQ(static_cast<int>(anim(r)->getFloat("Idle")), drawn) << cycle;
+        float rested = anim(r)->getFloat("Idle");
+        runFor(4.3);
+        EXPECT_FLOAT_EQ(anim(r)->getFloat("Idle"), rested) << cycle;
+        while (m->random == drawn && engine.time() < 400) runFor(0.1);  // the next, different draw
+        if (m->random == drawn) break;
+    }
+    EXPECT_GE(seen.size(), 2u);
+}
+
+class Tank : public ArenaFixture {
+protected:
+    // Rockets launched while `seconds` pass, counted as they appear.
+    int launchedDuring(double seconds) {
+        int launched = 0;
+        double end = engine.time() + seconds - 1e-9;
+        while (engine.time() < end) {
+            frame();
+            engine.forEachObject([&](ms::GameObject& g) {
+                if (g.name() == "EnemyRocket" && seen.insert(&g).second) ++launched;
+                return true;
+            });
+        }
+        return launched;
+    }
+    std::set<ms::GameObject*> seen;
+};
+
+TEST_F(Tank, TurnsAlwaysButFiresOnlyInRangeAndNeverDead) {
+    EnemyTank* tank = place("EnemyTank", ms::Vec3(0, 0, 0))->getComponent<EnemyTank>();
+    ASSERT_FLOAT_EQ(tank->maxRange, 1600);
+    player->transform()->setPosition(ms::Vec3(45, 0, 0));
+    EXPECT_EQ(launchedDuring(1), 0);
+    EXPECT_GT(tank->transform()->forward().x, 0.99f);
+    EXPECT_FALSE(tank->isInRange);
+
+    player->transform()->setPosition(ms::Vec3(0, 0, 30));
+    EXPECT_EQ(launchedDuring(1.0 / 60), 1);  // the first on the first frame in range
+    EXPECT_TRUE(tank->isInRange);
+    EXPECT_GT(tank->transform()->forward().z, 0.99f);
+    EXPECT_EQ(launchedDuring(tank->fireRate * 2 - 0.1), 1);
+
+    tank->dead = true;
+    EXPECT_EQ(launchedDuring(tank->fireRate * 2), 0);
+}
+
+TEST_F(Tank, RocketHitsThePlayerForItsDamage) {
+    place("EnemyTank", ms::Vec3(0, 0, 0));
+    player->transform()->setPosition(ms::Vec3(0, 0, 15));
+    float before = gm->playerHealth;
+    runFor(1.0);
+    EXPECT_FLOAT_EQ(gm->playerHealth, before - 10);
+}
+
+}  // namespace
