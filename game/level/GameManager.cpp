@@ -143,6 +143,9 @@ void GameManager::JetLevel() {
     show(JetPlayer);
     hide(level::at(canvas, 0));
     show(jet_canvas);
+    // The jet's own control set holds its way back to the robot; without it the jet level
+    // would have no way out of the jet.
+    if (auto ui = UIManager::instance) ui->EnableCrocControls();
     show(gameplaysound);
 }
 

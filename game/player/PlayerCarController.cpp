@@ -13,6 +13,8 @@ MS_REFLECT(PlayerCarController, ms::Behaviour) {
 }
 
 void PlayerCarController::FireBullet(bool) {
+    // The fire button reaches every car body; only the one being driven shoots.
+    if (!isActiveAndEnabled()) return;
     ms::Transform* muzzle[2] = {nullptr, nullptr};
     for (size_t i = 0; i < 2 && i < bullets_spawnPoints.size(); ++i) muzzle[i] = bullets_spawnPoints[i].get();
     for (ms::Transform* m : muzzle)
