@@ -82,10 +82,10 @@ void FollowCamera::ZoomTo(float factor) {
 }
 
 void FollowCamera::lateUpdate() {
-    Transform* t = followed();
-    if (!t) return;
     float dt = deltaTime();
     zoom_ += (zoomTarget_ - zoom_) * (zoomSharpness > 0 ? 1 - std::exp(-zoomSharpness * dt) : 1.0f);
+    Transform* t = followed();
+    if (!t) return;
     float k = followSharpness > 0 ? 1 - std::exp(-followSharpness * dt) : 1;
     Vec3 p = transform()->position();
     Vec3 eased = p + (desiredPosition() - p) * k;
