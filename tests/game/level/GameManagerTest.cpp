@@ -184,8 +184,8 @@ TEST_F(GameManagerTest, PotionPickupAddsOneStoredPotion) {
 
 TEST_F(GameManagerTest, SkinPaintsTheFormsAndPicksTheCarBody) {
     struct Case { int skin; const char* car; const char* painted; int slot; const char* material; };
-    for (Case c : {Case{1, "FormulaCar", "FormulaCar", 0, "ferrari1"},
-                   Case{4, "FormulaCar 2", "FormulaCar 2", 0, "rampcar1"},
+    for (Case c : {Case{1, "FormulaCar", "FormulaCar/Body", 0, "ferrari1"},
+                   Case{4, "FormulaCar 2", "FormulaCar 2/Body", 0, "rampcar1"},
                    Case{8, "Buggy", "Buggy/BuggyBody", 1, "buggy2"}}) {
         SCOPED_TRACE(c.skin);
         store().setInt("VehicleIndex", c.skin);
