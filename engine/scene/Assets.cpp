@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Template.h"
@@ -50,6 +51,31 @@ bool isInside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
+// Where the duplicate-key check stands: one frame per open object or array.
+struct DupFrame {
+    bool object;
+    std::set<std::string> keys;  // objects: the keys seen so far
+    std::string key;             // objects: the key being read
+    size_t index;                // arrays: the element being read
+};
+
+std::string pointerOf(const std::vector<DupFrame>& frames) {
+    std::string out;
+    for (const DupFrame& f : frames) {
+        out += '/';
+        if (!f.object) {
+            out += std::to_string(f.index);
+            continue;
+        }
+        for (char c : f.key) {
+            if (c == '~') out += "~0";
+            else if (c == '/') out += "~1";
+            else out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string formatError(const std::string& file, const std::string& pointer, const std::string& message) {
@@ -87,7 +113,38 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
         }
     }
     try {
-        return nlohmann::json::parse(text);
+        // nlohmann keeps the last of two equal keys without a word; a designer who gave a field
+        // twice meant one of them, so each repeat is an error at its own pointer.
+        std::vector<DupFrame> frames;
+        std::vector<std::string> dups;
+        auto doc = nlohmann::json::parse(text, [&](int, nlohmann::json::parse_event_t ev, nlohmann::json& parsed) {
+            using E = nlohmann::json::parse_event_t;
+            switch (ev) {
+                case E::object_start: frames.push_back({true, {}, {}, 0}); break;
+                case E::array_start: frames.push_back({false, {}, {}, 0}); break;
+                case E::key: {
+                    DupFrame& top = frames.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second)
+                        dups.push_back(formatError(file, pointerOf(frames), "duplicate key \"" + top.key + "\" (an object gives each key once)"));
+                    break;
+                }
+                case E::object_end:
+                case E::array_end:
+                    frames.pop_back();
+                    if (!frames.empty() && !frames.back().object) ++frames.back().index;
+                    break;
+                case E::value:
+                    if (!frames.empty() && !frames.back().object) ++frames.back().index;
+                    break;
+            }
+            return true;
+        });
+        if (!dups.empty()) {
+            errors.insert(errors.end(), dups.begin(), dups.end());
+            return std::nullopt;
+        }
+        return doc;
     } catch (const nlohmann::json::parse_error& e) {
         auto [l, col] = lineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
         std::string what = e.what();
@@ -160,6 +217,11 @@ bool Assets::isPlainName(const std::string& name) {
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
     return true;
+}
+
+std::string Assets::shownName(const std::string& name) {
+    std::string quoted = nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 std::optional<std::string> Assets::resolve(const std::string& relative, std::string& error) const {
@@ -266,7 +328,8 @@ std::shared_ptr<Asset> Assets::get(const std::string& kind, const std::string& n
     }
     const std::string file = k->second.folder + "/" + name + ".json";
     if (!isPlainName(name)) {
-        add({formatError("", "", "asset name \"" + name + "\" is not a plain name (no folders, \"..\" or control characters)")});
+        add({formatError(k->second.folder + "/" + shownName(name) + ".json", "",
+                         "asset name \"" + shownName(name) + "\" is not a plain name (no folders, \"..\" or control characters)")});
         return nullptr;
     }
     auto key = std::make_pair(kind, name);

@@ -73,6 +73,9 @@ public:
     // A name is plain when it is non-empty, at most 128 bytes, and holds no '/', '\\', NUL or
     // control character, and is not "." or "..".
     static bool isPlainName(const std::string& name);
+    // `name` escaped as in a JSON string, without the quotes, so that a name holding a newline or
+    // other control character stays on one line of a message ("bad\nname").
+    static std::string shownName(const std::string& name);
     // The absolute path of `relative` (a path under the assets folder, e.g. "sounds/hit.wav")
     // after following symlinks; nothing when it would leave the assets folder. The file need not
     // exist. `error` says why.

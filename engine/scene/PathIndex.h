@@ -1,7 +1,8 @@
 #pragma once
 // Finds objects by path from a set of roots ("Canvas/Controls/Fire"), as Scene::findPath does
 // (the first object of a name wins), with each object's children indexed by name on first use so
-// that a file with many references into wide trees stays linear.
+// that a file with many references into wide trees stays linear. `find` also tells whether a step
+// of the path matched more than one sibling, where a path cannot say which object it means.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,40 +16,55 @@ class PathIndex {
 public:
     explicit PathIndex(const std::vector<GameObject*>& roots) : roots_(roots) {}
 
-    GameObject* find(std::string_view path) {
+    // `ambiguous`, when given, is set to the path up to the first step that matched several
+    // siblings, or cleared when every step was unique.
+    GameObject* find(std::string_view path, std::string* ambiguous = nullptr) {
+        if (ambiguous) ambiguous->clear();
+        const std::string_view whole = path;
         size_t slash = path.find('/');
-        GameObject* cur = firstRoot(path.substr(0, slash));
-        while (cur && slash != std::string_view::npos) {
+        const Entry* cur = root(path.substr(0, slash));
+        size_t consumed = slash == std::string_view::npos ? whole.size() : slash;
+        while (cur) {
+            if (cur->count > 1 && ambiguous && ambiguous->empty()) *ambiguous = std::string(whole.substr(0, consumed));
+            if (slash == std::string_view::npos) break;
             path = path.substr(slash + 1);
             slash = path.find('/');
-            cur = child(*cur, path.substr(0, slash));
+            consumed += 1 + (slash == std::string_view::npos ? path.size() : slash);
+            cur = child(*cur->first, path.substr(0, slash));
         }
-        return cur;
+        return cur ? cur->first : nullptr;
     }
 
 private:
-    using Names = std::unordered_map<std::string_view, GameObject*>;
+    struct Entry {
+        GameObject* first = nullptr;
+        int count = 0;
+    };
+    using Names = std::unordered_map<std::string_view, Entry>;
 
-    GameObject* firstRoot(std::string_view name) {
+    static void add(Names& names, GameObject* g) {
+        Entry& e = names[g->name()];
+        if (!e.first) e.first = g;
+        ++e.count;
+    }
+
+    const Entry* root(std::string_view name) {
         if (!rootsIndexed_) {
-            for (GameObject* r : roots_) rootNames_.emplace(r->name(), r);  // emplace keeps the first
+            for (GameObject* r : roots_) add(rootNames_, r);
             rootsIndexed_ = true;
         }
         auto it = rootNames_.find(name);
-        return it == rootNames_.end() ? nullptr : it->second;
+        return it == rootNames_.end() ? nullptr : &it->second;
     }
 
-    GameObject* child(GameObject& parent, std::string_view name) {
+    const Entry* child(GameObject& parent, std::string_view name) {
         auto [it, fresh] = children_.try_emplace(&parent);
         if (fresh) {
             Transform* t = parent.transform();
-            for (int i = 0; i < t->childCount(); ++i) {
-                GameObject* c = t->child(i)->gameObject();
-                it->second.emplace(c->name(), c);
-            }
+            for (int i = 0; i < t->childCount(); ++i) add(it->second, t->child(i)->gameObject());
         }
         auto found = it->second.find(name);
-        return found == it->second.end() ? nullptr : found->second;
+        return found == it->second.end() ? nullptr : &found->second;
     }
 
     const std::vector<GameObject*>& roots_;

@@ -296,7 +296,7 @@ private:
 
     std::shared_ptr<Template> loadTemplate(const std::string& name, const std::string& ptr) {
         if (!Assets::isPlainName(name)) {
-            error(ptr, "template name \"" + name + "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
+            error(ptr, "template name \"" + Assets::shownName(name) + "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
             return nullptr;
         }
         std::vector<std::string> errs;
@@ -480,9 +480,9 @@ private:
         return false;
     }
 
-    GameObject* findPath(const std::string& path) {
+    GameObject* findPath(const std::string& path, std::string* ambiguous) {
         if (!paths_) paths_ = std::make_unique<PathIndex>(roots);
-        return paths_->find(path);
+        return paths_->find(path, ambiguous);
     }
 
     bool reference(const json& j, const FieldType& type, const std::string& ptr, Value& out) {
@@ -510,9 +510,16 @@ private:
             }
             target = it->second;
         } else {
-            target = findPath(ref);
+            std::string ambiguous;
+            target = findPath(ref, &ambiguous);
             if (!target) {
                 error(at(ptr, "ref"), "no object at path \"" + ref + "\"");
+                return false;
+            }
+            // The path would silently mean the first of them.
+            if (!ambiguous.empty()) {
+                error(at(ptr, "ref"), "path \"" + ref + "\" is ambiguous: more than one object is at \"" + ambiguous +
+                                          "\"; give the one meant an \"id\" and refer to it as \"#id\"");
                 return false;
             }
         }
@@ -591,7 +598,7 @@ private:
             return false;
         }
         if (!Assets::isPlainName(name)) {
-            error(nptr, kind + " name \"" + name + "\" is not a plain name (no folders or \"..\"); it would leave the assets folder");
+            error(nptr, kind + " name \"" + Assets::shownName(name) + "\" is not a plain name (no folders or \"..\"); it would leave the assets folder");
             return false;
         }
         std::vector<std::string> errs;
@@ -721,9 +728,10 @@ std::unique_ptr<SceneData> parseScene(const std::string& text, const std::string
 }
 
 std::unique_ptr<SceneData> loadSceneFile(Assets& assets, const std::string& name, std::vector<std::string>& errors) {
-    std::string file = "scenes/" + name + ".json";
+    std::string file = "scenes/" + Assets::shownName(name) + ".json";
     if (!Assets::isPlainName(name)) {
-        errors.push_back(formatError(file, "", "scene name \"" + name + "\" is not a plain name; it would leave the scenes folder"));
+        errors.push_back(formatError(file, "", "scene name \"" + Assets::shownName(name) +
+                                                   "\" is not a plain name (no folders, \"..\" or control characters)"));
         return nullptr;
     }
     std::string err;

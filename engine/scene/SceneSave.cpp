@@ -79,7 +79,8 @@ private:
         for (int i = 0; i < g.transform()->childCount(); ++i) index(*g.transform()->child(i)->gameObject(), path);
     }
 
-    // Gives an id to every referenced object that a path cannot name (duplicate names, slashes)
+    // Gives an id to every referenced object that a path cannot name (duplicate names, slashes,
+    // a leading "#")
     // and to every referenced component that is not the first of its type on its object.
     void collect(GameObject& g) {
         for (auto& c : g.components()) {
@@ -98,7 +99,11 @@ private:
             if (!go && comp) go = comp->gameObject();
             auto p = paths_.find(go->id());
             if (p == paths_.end()) return;  // outside what is saved: written as null
-            if (pathIndex_.find(p->second) != go && !ids_.count(go->id())) ids_[go->id()] = "o" + std::to_string(ids_.size() + 1);
+            // A path names `go` only if every step is unique and it cannot be read as an id.
+            std::string ambiguous;
+            const bool byPath = !p->second.empty() && p->second[0] != '#' &&
+                                pathIndex_.find(p->second, &ambiguous) == go && ambiguous.empty();
+            if (!byPath && !ids_.count(go->id())) ids_[go->id()] = "o" + std::to_string(ids_.size() + 1);
             if (comp && comp != go->transform() && !firstOfItsType(*comp) && !ids_.count(comp->id()))
                 ids_[comp->id()] = "c" + std::to_string(ids_.size() + 1);
         } else if (auto* l = v.as<ValueList>()) {

@@ -104,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"reference as a bare string", gadgetScene(R"({"target": "B"})"), "/fields/target: expected a reference"},
         Broken{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "children": [{"name": "C", "id": "x"}]}]})",
                F + "/objects/1/children/0/id: duplicate id \"x\" (first given at /objects/0)"},
+        Broken{"duplicate key", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})",
+               F + "/objects/0/name: duplicate key \"name\" (an object gives each key once)"},
+        Broken{"duplicate field", gadgetScene(R"({"speed": 1, "count": 2, "speed": 3})"),
+               F + "/objects/0/components/0/fields/speed: duplicate key \"speed\""},
+        Broken{"duplicate top key", R"({"objects": [], "objects": [{"name": "A"}]})", F + "/objects: duplicate key \"objects\""},
+        Broken{"path through same-named roots", R"({"objects": [{"name": "T", "children": [{"name": "Tip"}]}, {"name": "T"},
+            {"name": "G", "components": [{"type": "Gadget", "fields": {"target": {"ref": "T/Tip"}}}]}]})",
+               F + "/objects/2/components/0/fields/target/ref: path \"T/Tip\" is ambiguous: more than one object is at \"T\""},
+        Broken{"path to same-named children", R"({"objects": [{"name": "B", "children": [{"name": "C"}, {"name": "C"}]},
+            {"name": "A", "components": [{"type": "Gadget", "fields": {"target": {"ref": "B/C"}}}]}]})",
+               "/fields/target/ref: path \"B/C\" is ambiguous: more than one object is at \"B/C\""},
         Broken{"missing asset", gadgetScene(R"({"prefab": "Ghost"})"),
                "/fields/prefab: missing template \"Ghost\" (expected templates/Ghost.json)"},
         Broken{"asset of the wrong kind", gadgetScene(R"({"prefab": {"testpaint": "Red"}})"),
@@ -280,12 +291,17 @@ TEST(SceneFile, CheckAssetsListsTheErrorsOfEveryFile) {
     dir.write("scenes/A.json", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 1.5}}]}]})");
     dir.write("scenes/Unlisted.json", "{");
     dir.write("templates/T.json", R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"nope": 1}}]}]})");
+    dir.write("templates/Twice.json", R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"count": 1, "count": 2}}]}]})");
+    dir.write("templates/bad\nname.json", R"({"objects": [{"name": "T"}]})");
     std::ostringstream out;
     EXPECT_EQ(ms::checkAssets(dir.root(), out), 1);
+    EXPECT_THAT(out.str(), HasSubstr("templates/Twice.json: /objects/0/components/0/fields/count: duplicate key \"count\""));
+    // A name with a newline stays on one line, with its folder.
+    EXPECT_THAT(out.str(), HasSubstr("templates/bad\\nname.json: asset name \"bad\\nname\" is not a plain name"));
     EXPECT_THAT(out.str(), HasSubstr("scenes/A.json: /objects/0/components/0/fields/count: expected int, got 1.5"));
     EXPECT_THAT(out.str(), HasSubstr("scenes/Unlisted.json: malformed JSON"));
     EXPECT_THAT(out.str(), HasSubstr("templates/T.json: /objects/0/components/0/fields/nope: Gadget has no field \"nope\""));
-    EXPECT_THAT(out.str(), HasSubstr("3 errors"));
+    EXPECT_THAT(out.str(), HasSubstr("5 errors"));
 
     std::ostringstream none;
     EXPECT_EQ(ms::checkAssets(dir.root() + "/no-such-folder", none), 1);

@@ -208,20 +208,22 @@ TEST(SceneSave, LoadSaveLoadGivesTheSameObjectsAndFields) {
     dir.write("templates/Turret.json", kTurret);
     dir.write("testpaints/Red.json", R"({"color": [1, 0, 0, 1]})");
     dir.write("build.json", R"({"scenes": ["Rich"]})");
-    // Two siblings share a name and one of two gadgets on an object is referenced: a path alone
-    // cannot name them, so the saver has to give them ids.
+    // Two siblings share a name, an object's name starts with "#" (which reads as an id) and one
+    // of two gadgets on an object is referenced: a path alone cannot name them, so the saver has
+    // to give them ids.
     dir.write("scenes/Rich.json", R"({"objects": [
       {"name": "A", "tag": "Player", "layer": 3, "transform": {"position": [0.1, 2, 3], "rotation": [10, 20, 30], "scale": [1, 2, 1]},
        "components": [{"type": "Gadget", "enabled": false, "fields": {
          "flag": false, "count": -7, "speed": 0.3, "label": "héllo \"q\"", "v2": [1, 2], "v4": [1, 2, 3, 4],
-         "tint": [0.2, 0.4, 0.6, 0.8], "mode": "Car", "target": {"ref": "#second"}, "anchor": {"ref": "Group/Enemy"},
+         "tint": [0.2, 0.4, 0.6, 0.8], "mode": "Car", "target": {"ref": "#second"}, "anchor": {"ref": "#first"},
          "peer": {"ref": "#g2"}, "marker": {"ref": "Group", "component": "SpecialMarker"},
          "prefab": "Turret", "paint": "Red", "stats": {"kills": 2, "marks": [1, 2]},
-         "history": [{"time": 3}], "group": [{"ref": "A"}, null, {"ref": "Group/Slash"}], "weights": [0.5, 1e-7], "curve": [[0, 0], [1, 2]]}},
+         "history": [{"time": 3}], "group": [{"ref": "A"}, null, {"ref": "Group/Slash"}, {"ref": "#kid"}, {"ref": "#hash"}], "weights": [0.5, 1e-7], "curve": [[0, 0], [1, 2]]}},
          {"type": "Gadget", "id": "g2", "fields": {"count": 11}}]},
       {"name": "Group", "components": [{"type": "Marker"}, {"type": "SpecialMarker", "fields": {"note": "n"}}],
-       "children": [{"name": "Enemy"}, {"name": "Enemy", "id": "second", "active": false},
+       "children": [{"name": "Enemy", "id": "first"}, {"name": "Enemy", "id": "second", "active": false},
                     {"name": "x/y", "id": "slashed"}, {"name": "Slash"}]},
+      {"name": "#hash", "id": "hash", "children": [{"name": "Kid", "id": "kid"}]},
       {"template": "Turret", "name": "T1"}
     ]})");
     ms::Assets assets(dir.root());
