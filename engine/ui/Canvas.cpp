@@ -58,6 +58,7 @@ MS_REFLECT(Canvas, Behaviour) {
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("navigation", &Canvas::navigation);
 }
 
 }  // namespace ms

@@ -18,6 +18,8 @@ public:
     int sortingOrder = 0;
     Vec2 referenceResolution{0, 0};   // zero: one unit is one pixel
     float matchWidthOrHeight = 0;     // 0 width, 1 height
+    // Keyboard and gamepad move a focus ring between its buttons (menus and dialogs, not the HUD).
+    bool navigation = false;
 
     float scaleFactor(Vec2 screenSize) const;
     // The canvas's own rectangle in screen pixels and the pixels per canvas unit; false when a

@@ -24,7 +24,8 @@ void ConsentScript::Yes() {
 
 void ConsentScript::No() {
     if (dialog) dialog->setActive(false);
-    ms::engine().loadScene(nextSceneIndex);
+    // A dialog laid over a menu has no scene to go on to: the menu stays.
+    if (nextSceneIndex >= 0) ms::engine().loadScene(nextSceneIndex);
 }
 
 void ConsentScript::openPrivacyPolicy() { ms::Application::openAddress(PrivacyPolicyLink); }

@@ -1,0 +1,513 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes (Splash, MainMenu, LevelSelection, ArenaMenu) and the shared menu
+templates from the layout below, in the house JSON style.
+
+    python3 tools/gen_menus.py          # rewrites the files under assets/
+    python3 tools/gen_menus.py --check  # exit 1 when a file differs from what it would write
+
+Layout is in canvas units of a 1280 x 720 reference screen that scales halfway between width
+and height; everything of fixed size sits inside a 620 x 620 box around the centre (or is
+anchored to an edge), so that it fits a phone held either way.
+"""
+import json
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from format_json import render  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+BUILD = ["Splash", "MainMenu", "LevelSelection", "CutScene", "GamePlay", "GameScene", "ArenaMenu"]
+
+WHITE = [1, 1, 1, 1]
+INK = [0.06, 0.08, 0.14, 1]
+PANEL = [0.1, 0.13, 0.22, 0.96]
+SHADE = [0, 0, 0, 0.72]
+ORANGE = [0.93, 0.45, 0.12, 1]
+BLUE = [0.16, 0.42, 0.78, 1]
+GREEN = [0.2, 0.66, 0.33, 1]
+RED = [0.75, 0.2, 0.2, 1]
+GREY = [0.35, 0.38, 0.45, 1]
+GOLD = [1, 0.82, 0.2, 1]
+
+
+# ---- pieces
+
+def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(0, 0)):
+    amax = amax or amin
+    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                                "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def stretch():
+    return rect((0, 0), (1, 1))
+
+
+def image(color, **extra):
+    return {"type": "Image", "fields": dict({"color": color}, **extra)}
+
+
+def text(value, size=28, color=WHITE, align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align}}
+
+
+def node(name, components, children=None, active=True, id=None):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if id:
+        o["id"] = id
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def label(name, value, pos, size, amin=(0.5, 0.5), font=28, color=WHITE, align="MiddleCenter"):
+    return node(name, [rect(amin, amin, pos, size), text(value, font, color, align)])
+
+
+def call(target, component, op, arg=None):
+    b = {"target": {"ref": target}, "component": component, "operation": op}
+    if isinstance(arg, bool):
+        b.update(argType="Bool", boolArg=arg)
+    elif isinstance(arg, int):
+        b.update(argType="Int", intArg=arg)
+    elif isinstance(arg, str):
+        b.update(argType="String", stringArg=arg)
+    return b
+
+
+def button(name, caption, calls, pos, size=(280, 64), amin=(0.5, 0.5), color=ORANGE, font=28,
+           children=None, id=None, active=True):
+    """A MenuButton template instance: image, button and its caption on one object."""
+    o = {"template": "MenuButton", "name": name}
+    if not active:
+        o["active"] = False
+    if id:
+        o["id"] = id
+    o["components"] = [rect(amin, amin, pos, size), image(color),
+                       {"type": "Text", "fields": {"text": caption, "fontSize": font}},
+                       {"type": "Button", "fields": {"onClick": calls}}]
+    if children:
+        o["children"] = children
+    return o
+
+
+def canvas(name, children, order=0):
+    return node(name, [{"type": "RectTransform"},
+                       {"type": "Canvas", "fields": {"sortingOrder": order, "referenceResolution": [1280, 720],
+                                                     "matchWidthOrHeight": 0.5, "navigation": True}}],
+                children)
+
+
+def dialog(name, title, buttons, id=None, active=False, size=(560, 300), extra=None):
+    """A dark shade over the screen (it takes every press) with a box holding a title and buttons."""
+    box = [label("Title", title, (0, size[1] / 2 - 70), (size[0] - 40, 100), font=30)]
+    box += extra or []
+    box += buttons
+    return node(name, [stretch(), image(SHADE)],
+                [node("Box", [rect(size=size), image(PANEL)], box)], active=active, id=id)
+
+
+def camera_and_light():
+    return [{"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 1, -10]},
+             "components": [{"type": "Camera", "fields": {"backgroundColor": INK}}]},
+            {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]}}]
+
+
+def music(id="menuMusic"):
+    return node("MenuMusic", [{"type": "AudioSource", "fields": {"clip": "menuMusic", "loop": True}}], id=id)
+
+
+def backdrop(id=None, title="MECHSHIFT"):
+    """The screen's picture behind the menus: sky, ground band and the game's name."""
+    return node("Backdrop", [stretch(), image([0.08, 0.12, 0.24, 1], raycastTarget=False)], [
+        node("Ground", [rect((0, 0), (1, 0.28)), image([0.12, 0.1, 0.16, 1], raycastTarget=False)]),
+        node("Stripe", [rect((0, 0.28), (1, 0.3)), image([0.93, 0.45, 0.12, 0.8], raycastTarget=False)]),
+        label("Title", title, (0, -70), (900, 110), amin=(0.5, 1), font=72, color=GOLD),
+    ], id=id)
+
+
+def settings_instance(music_ref, active=False):
+    return {"template": "SettingsPanel", "name": "SettingsPanel", "active": active, "id": "settingsPanel",
+            "components": [{"type": "menuSettingManagerScript",
+                            "fields": {"audioSourcesUsed": [{"ref": music_ref}],
+                                       "preferenceManager": {"ref": "PreferenceManager"}}}]}
+
+
+def open_settings():
+    return call("#settingsPanel", "PanelSwitch", "Open")
+
+
+def grid(count, cols, cell, gap, top):
+    """Centres of `count` cells, row by row from `top` (y of the first row's centre)."""
+    width = cols * cell[0] + (cols - 1) * gap[0]
+    for i in range(count):
+        r, c = divmod(i, cols)
+        yield (-width / 2 + cell[0] / 2 + c * (cell[0] + gap[0]), top - r * (cell[1] + gap[1]))
+
+
+# ---- templates
+
+def menu_button_template():
+    return {"objects": [node("MenuButton", [
+        rect(size=(280, 64)), image(ORANGE), {"type": "Button"},
+        text("", 28, WHITE)])]}
+
+
+QUALITY = ["VERY LOW", "LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"]
+
+
+def settings_template():
+    root = "SettingsPanel"
+    box = root + "/Box"
+    quality = [button(f"Quality{i}", name, [call(root, "QualitySetting", "SetQuality", i)], pos, (170, 52),
+                      color=BLUE, font=20)
+               for i, (name, pos) in enumerate(zip(QUALITY, grid(6, 3, (170, 52), (14, 12), -60)))]
+    children = [
+        label("Title", "SETTINGS", (0, 225), (500, 60), font=36, color=GOLD),
+        label("MusicLabel", "MUSIC", (-200, 150), (160, 50), font=26, align="MiddleLeft"),
+        node("MusicSlider", [rect(pos=(70, 150), size=(340, 44)), image([1, 1, 1, 0]),
+                             {"type": "Slider", "fields": {"onValueChanged": [
+                                 call(root, "menuSettingManagerScript", "SetmusicValue")]}}]),
+        label("SoundLabel", "SOUND", (-200, 70), (160, 50), font=26, align="MiddleLeft"),
+        button("SoundButton", "", [call(root, "AudioOnOff", "SoundMethod")], (-10, 70), (150, 56), color=GREY,
+               children=[label("SoundOn", "ON", (0, 0), (150, 56), font=26, color=[0.6, 1, 0.6, 1]),
+                         node("SoundOff", [rect(size=(150, 56)), text("OFF", 26, [1, 0.6, 0.6, 1])],
+                              active=False)]),
+        label("QualityLabel", "QUALITY", (0, 10), (500, 40), font=24),
+        *quality,
+        button("CloseButton", "CLOSE", [call(root, "PanelSwitch", "Close")], (0, -215), (220, 60), color=RED),
+    ]
+    return {"objects": [node(root, [
+        stretch(), image(SHADE),
+        {"type": "AudioSource", "fields": {"playOnAwake": False}},
+        {"type": "menuSettingManagerScript", "fields": {"musicSlider": {"ref": box + "/MusicSlider"}}},
+        {"type": "AudioOnOff", "fields": {"soundOn": {"ref": box + "/SoundButton/SoundOn"},
+                                          "soundOff": {"ref": box + "/SoundButton/SoundOff"}}},
+        {"type": "QualitySetting", "fields": {"click": "click", "src": {"ref": root}}},
+        {"type": "PanelSwitch"}],
+        [node("Box", [rect(size=(600, 540)), image(PANEL)], children)])]}
+
+
+# ---- scenes
+
+def splash_scene():
+    screen = node("LoadingScreen", [stretch(), image(INK)], [
+        backdrop(),
+        label("Tagline", "ROBOT  ·  CAR  ·  JET", (0, 40), (700, 60), font=34),
+        node("Bar", [rect(pos=(0, -60), size=(420, 18)), image([1, 1, 1, 0.15])]),
+        label("Loading", "LOADING...", (0, -110), (400, 50), font=26),
+    ], active=False, id="loadingScreen")
+    return {"objects": camera_and_light() + [
+        canvas("SplashCanvas", [screen]),
+        node("Splash", [{"type": "Splash", "fields": {"loadingScreen": {"ref": "#loadingScreen"}}}]),
+    ]}
+
+
+def main_menu_scene():
+    me = "#mainMenu"
+    buttons = [
+        button("PlayButton", "PLAY", [call(me, "MainMenu", "PlayButton")], (0, 120), (320, 76), font=34),
+        button("SettingsButton", "SETTINGS", [open_settings()], (0, 30), color=BLUE),
+        button("MoreGamesButton", "MORE GAMES", [call(me, "MainMenu", "MoreGamesButton")], (0, -50), color=BLUE),
+        button("RateUsButton", "RATE US", [call(me, "MainMenu", "RateUsButton")], (0, -130), color=BLUE),
+        button("ExitButton", "EXIT", [call("#exitDialog", "PanelSwitch", "Open")], (0, -210), color=RED),
+    ]
+    exit_dialog = dialog("ExitDialog", "Leave the game?", [
+        button("YesButton", "YES", [call(me, "ExitScreen", "ExitYes")], (-120, -70), (200, 64), color=RED),
+        button("NoButton", "NO", [call(me, "ExitScreen", "ExitNo")], (120, -70), (200, 64), color=GREEN),
+    ], id="exitDialog")
+    exit_dialog["components"].append({"type": "PanelSwitch"})
+    loading = node("LoadingDialog", [stretch(), image(SHADE)], [
+        label("Text", "LOADING...", (0, 40), (400, 60), font=32),
+        node("BarBack", [rect(pos=(0, -20), size=(420, 22)), image([1, 1, 1, 0.2])], [
+            node("Bar", [rect((0, 0), (1, 1)), image(GOLD, type="Filled", fillMethod="Horizontal", fillAmount=0)],
+                 id="loadingBar")]),
+    ], active=False, id="loadingDialog")
+    return {"objects": camera_and_light() + [
+        node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
+        music(),
+        node("MainMenu", [
+            {"type": "AudioSource", "fields": {"clip": "click", "playOnAwake": False}},
+            {"type": "MainMenu", "fields": {"LoadingDailog": {"ref": "#loadingDialog"},
+                                            "loadingSlider": {"ref": "#loadingBar", "component": "Image"},
+                                            "startBtnSound": "click", "myAudio": {"ref": "#mainMenu"}}},
+            {"type": "ExitScreen", "fields": {"exitGameDialague": {"ref": "#exitDialog"}}}], id="mainMenu"),
+        canvas("MenuCanvas", [backdrop(), *buttons, loading, settings_instance("#menuMusic"), exit_dialog]),
+    ]}
+
+
+def level_panel():
+    lvl = "#levelPanel"
+    btns = []
+    for i, pos in enumerate(grid(24, 6, (92, 84), (14, 14), 165)):
+        btns.append(button(f"Level{i + 1}", str(i + 1), [call(lvl, "LevelSelection", "SelectLevel", i + 1)],
+                           pos, (92, 84), color=ORANGE, font=32, children=[
+                               node("Open", [rect((0.15, 0.06), (0.85, 0.14)), image(GOLD, raycastTarget=False)],
+                                    active=False),
+                               node("Frame", [rect((0, 0), (1, 1), size=(12, 12)),
+                                              image([1, 0.9, 0.3, 0.35], raycastTarget=False)], active=False)]))
+    base = "MenuCanvas/LevelPanel/"
+    fields = {
+        "myAudio": {"ref": "#menuManager", "component": "AudioSource"},
+        "LoadingFiller": {"ref": "#levelLoadingBar", "component": "Image"},
+        "LoadingDailog": {"ref": "#levelLoading"},
+        "levelBtns": [{"ref": f"{base}Level{i + 1}"} for i in range(24)],
+        "unlocktext": [{"ref": f"{base}Level{i + 1}/Open"} for i in range(24)],
+        "ClickSound": "click",
+        "_border": [{"ref": f"{base}Level{i + 1}/Frame"} for i in range(24)],
+        "openAllLevels": False,
+    }
+    loading = node("LoadingDialog", [stretch(), image(SHADE)], [
+        label("Text", "LOADING...", (0, 40), (400, 60), font=32),
+        node("BarBack", [rect(pos=(0, -20), size=(420, 22)), image([1, 1, 1, 0.2])], [
+            node("Bar", [rect((0, 0), (1, 1)), image(GOLD, type="Filled", fillMethod="Horizontal", fillAmount=0)],
+                 id="levelLoadingBar")]),
+    ], active=False, id="levelLoading")
+    return node("LevelPanel", [stretch(), {"type": "LevelSelection", "fields": fields}], [
+        label("Title", "SELECT LEVEL", (0, 250), (600, 70), font=40, color=GOLD),
+        *btns,
+        button("BackButton", "BACK", [call(lvl, "LevelSelection", "BackToMenu")], (0, -250), (240, 60), color=GREY),
+        loading,
+    ], active=False, id="levelPanel")
+
+
+def level_selection_scene():
+    mgr = "#menuManager"
+    main = node("MainmenuPanel", [stretch()], [
+        button("PlayButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (-150, 130), font=34),
+        button("RobotsButton", "ROBOTS", [call(mgr, "MianmenuUimanager", "Robot_Selection")], (150, 130)),
+        button("SettingsButton", "SETTINGS", [open_settings()], (-150, 50), color=BLUE),
+        button("ArenaButton", "ARENA", [call("#arenaLoader", "PanelSwitch", "Open")], (150, 50), color=BLUE),
+        button("FreeCoinsButton", "FREE COINS", [call(mgr, "MianmenuUimanager", "RewardedVideopanel")],
+               (-150, -30), color=GREEN),
+        button("MoreButton", "MORE GAMES", [call(mgr, "MianmenuUimanager", "MoreBtn")], (150, -30), color=BLUE),
+        button("RateButton", "RATE US", [call(mgr, "MianmenuUimanager", "Rateus")], (-150, -110), color=BLUE),
+        button("ExitButton", "EXIT", [call(mgr, "MianmenuUimanager", "ExitGame")], (150, -110), color=RED),
+        node("IconAd1", [rect((0, 0.5), (0, 0.5), (80, -200), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+             [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd1"),
+        node("IconAd2", [rect((1, 0.5), (1, 0.5), (-80, -200), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+             [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd2"),
+    ], id="mainmenuPanel")
+    robots = node("RobotPanel", [stretch(), image(PANEL), {"type": "VehicleSelection",
+                                                            "fields": {"coinsText": [{"ref": "#robotCoins"}]}}], [
+        label("Title", "ROBOTS", (0, 250), (600, 70), font=40, color=GOLD),
+        node("Coins", [rect((1, 1), (1, 1), (-150, -50), (260, 50)), text("0", 30, GOLD, "MiddleRight")],
+             id="robotCoins"),
+        node("Showcase", [rect(pos=(0, 20), size=(560, 320)), image([0.05, 0.07, 0.12, 1])], [
+            label("Text", "Robot shop", (0, 0), (520, 60), font=30)]),
+        button("BackButton", "BACK", [call(mgr, "MianmenuUimanager", "Main_Menu")], (0, -250), (240, 60), color=GREY),
+    ], active=False, id="robotPanel")
+    reward = dialog("RewardedVideoPanel", "Watch a video for free coins", [
+        button("CloseButton", "CLOSE", [call("#rewardPanel", "PanelSwitch", "Close")], (0, -80), (220, 60),
+               color=GREY),
+    ], id="rewardPanel")
+    reward["components"].append({"type": "PanelSwitch"})
+    exitp = dialog("ExitPanel", "Leave the game?", [
+        button("YesButton", "YES", [call(mgr, "MianmenuUimanager", "ExitYes")], (-120, -70), (200, 64), color=RED),
+        button("NoButton", "NO", [call(mgr, "MianmenuUimanager", "ExitNo")], (120, -70), (200, 64), color=GREEN),
+    ], id="exitPanel")
+    consent = node("Consent", [stretch(), {"type": "ConsentScript", "fields": {
+        "nextSceneIndex": -1,
+        "PrivacyPolicyLink": "https://mechshift.example.org/privacy",
+        "TermConditionsLink": "https://mechshift.example.org/terms"}}], [
+        dialog("Dialog", "Welcome to Mechshift", [
+            button("AcceptButton", "ACCEPT", [call("#consent", "ConsentScript", "Yes")], (-120, -120), (220, 64),
+                   color=GREEN),
+            button("NoButton", "NOT NOW", [call("#consent", "ConsentScript", "No")], (120, -120), (220, 64),
+                   color=GREY),
+            button("PrivacyButton", "PRIVACY POLICY", [call("#consent", "ConsentScript", "openPrivacyPolicy")],
+                   (-130, -30), (240, 50), color=BLUE, font=20),
+            button("TermsButton", "TERMS", [call("#consent", "ConsentScript", "openTermPolicy")], (130, -30),
+                   (240, 50), color=BLUE, font=20),
+        ], active=True, size=(620, 400), extra=[
+            label("Text", "We keep your progress on this device and count plays to improve the game.",
+                  (0, 60), (560, 80), font=22)])], id="consent")
+    manager = node("MenuManager", [
+        {"type": "AudioSource", "fields": {"clip": "click", "playOnAwake": False}},
+        {"type": "MianmenuUimanager", "fields": {
+            "levels": {"ref": "#levelPanel", "component": "LevelSelection"},
+            "Mainmenu": {"ref": "#mainmenuPanel"}, "LevelSelection": {"ref": "#levelPanel"},
+            "RobotSelection": {"ref": "#robotPanel"}, "ClickSound": "click", "Exitpanel": {"ref": "#exitPanel"},
+            "iconad": [{"ref": "#iconAd1"}, {"ref": "#iconAd2"}], "rewardevideopanel": {"ref": "#rewardPanel"},
+            "cutscene": {"ref": "#backdrop"}}}], id="menuManager")
+    arena = node("ArenaLoader", [{"type": "StartNextScene", "fields": {
+        "mNextScene": BUILD.index("ArenaMenu"), "mPlaySceneInSeconds": 0}}, {"type": "PanelSwitch"}],
+        active=False, id="arenaLoader")
+    return {"objects": camera_and_light() + [
+        node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
+        node("AdsManager", [{"type": "AdsManager"}]),
+        # the canvas comes first: its consent screen starts analytics before the menu reports in
+        canvas("MenuCanvas", [backdrop(id="backdrop"), main, level_panel(), robots, reward,
+                              settings_instance("#menuMusic"), exitp, consent]),
+        music(), manager, arena,
+    ]}
+
+
+def arena_menu_scene():
+    mgr = "#arenaManager"
+
+    def ui(op, arg=None):
+        return call(mgr, "UIManagerCustom", op, arg)
+
+    def close(ref):
+        return call(ref, "PanelSwitch", "Close")
+
+    main = node("MainMenuPanel", [stretch()], [
+        button("PlayButton", "PLAY", [ui("PlayButton")], (-150, 130), font=34),
+        button("LevelsButton", "LEVELS", [ui("LevelSelection")], (150, 130)),
+        button("ModesButton", "SCENES", [ui("ModeSelecion")], (-150, 50), color=BLUE),
+        button("FreeCoinsButton", "FREE COINS", [ui("ShowRewardedVideoPanel")], (150, 50), color=GREEN),
+        button("MoreButton", "MORE GAMES", [ui("MoreBtn")], (-150, -30), color=BLUE),
+        button("RateButton", "RATE US", [ui("RateUs")], (150, -30), color=BLUE),
+        button("PrivacyButton", "PRIVACY", [ui("PrivacyPolicy")], (-150, -110), color=GREY),
+        button("StoryButton", "STORY MODE", [call("#storyLoader", "PanelSwitch", "Open")], (150, -110), color=GREY),
+        button("ExitButton", "EXIT", [ui("ExitGame")], (0, -190), color=RED),
+    ], id="arenaMain")
+    weapons = node("WeaponSelection", [stretch(), image(PANEL), {"type": "PanelSwitch"}], [
+        label("Title", "LOADOUT", (0, 250), (600, 70), font=40, color=GOLD),
+        node("Showcase", [rect(pos=(0, 40), size=(560, 300)), image([0.05, 0.07, 0.12, 1])], [
+            label("Text", "Twin guns, stomp, kick, laser, fireball", (0, 0), (520, 80), font=24)]),
+        button("ContinueButton", "CONTINUE", [ui("LevelSelection")], (130, -200), (240, 60)),
+        button("BackButton", "BACK", [ui("VehicleBack"), close("#weaponPanel"), close("#touchControls")],
+               (-130, -200), (240, 60), color=GREY),
+    ], active=False, id="weaponPanel")
+    touch = node("TouchControls", [rect((0, 0), (1, 0), (0, 40), (0, 80)), {"type": "PanelSwitch"}], [
+        node("TurnLeft", [rect((0, 0.5), (0, 0.5), (60, 0), (70, 70)), image([1, 1, 1, 0.3])]),
+        node("TurnRight", [rect((1, 0.5), (1, 0.5), (-60, 0), (70, 70)), image([1, 1, 1, 0.3])]),
+    ], active=False, id="touchControls")
+
+    strip_buttons = []
+    for i in range(15):
+        strip_buttons.append(button(f"Arena{i + 1}", str(i + 1), [call("#arenaLevelPanel", "LevelSelectionCustom",
+                                                                        "ClickEvents", i)],
+                                    (i * 200, 0), (150, 150), font=44, children=[
+                                        node("Lock", [rect((0, 0), (1, 1)), image([0, 0, 0, 0.55], raycastTarget=False),
+                                                      text("LOCKED", 22)], active=False)]))
+    strip = "MenuCanvas/LevelPanel/View/Strip/"
+    levels = node("LevelPanel", [stretch(), image(PANEL), {"type": "LevelSelectionCustom", "fields": {
+        "ClickSound": "click", "levels": [{"ref": f"{strip}Arena{i + 1}", "component": "Button"} for i in range(15)],
+        "loding": {"ref": "#arenaLoading"}}}], [
+        label("Title", "ARENA LEVELS", (0, 250), (600, 70), font=40, color=GOLD),
+        node("View", [rect((0, 0.5), (1, 0.5), (0, 20), (0, 220))], [
+            node("Centre", [rect(size=(170, 190)), image([1, 0.82, 0.2, 0.25], raycastTarget=False)], id="centre"),
+            node("Strip", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (6000, 200)), image([1, 1, 1, 0.02]),
+                           {"type": "ScrollerHandler", "fields": {
+                               "panel": {"ref": f"{strip[:-1]}", "component": "RectTransform"},
+                               "btn": [{"ref": f"{strip}Arena{i + 1}", "component": "Button"} for i in range(15)],
+                               "locks": [{"ref": f"{strip}Arena{i + 1}/Lock"} for i in range(15)],
+                               "centre": {"ref": "#centre", "component": "RectTransform"}}}],
+                 strip_buttons),
+        ]),
+        label("Hint", "Drag the strip to pick a level", (0, -130), (600, 40), font=22),
+        button("BackButton", "BACK", [ui("BackToMain")], (0, -230), (240, 60), color=GREY),
+        node("Loading", [stretch(), image(SHADE)], [label("Text", "LOADING ARENA...", (0, 0), (500, 60), font=32)],
+             active=False, id="arenaLoading"),
+    ], active=False, id="arenaLevelPanel")
+
+    sel = "#modePanel"
+    modes = node("ModeSelection", [stretch(), image(PANEL), {"type": "PanelSwitch"}, {"type": "AudioSource", "fields": {
+        "playOnAwake": False}}, {"type": "SceneSelection", "fields": {
+        "rewardbutton": {"ref": "#modeFreeCoins"}, "Scene1": {"ref": "#scene1"}, "Scene2": {"ref": "#scene2"},
+        "SceneBtn": [{"ref": "#scene1", "component": "Button"}, {"ref": "#scene2", "component": "Button"}],
+        "Coin": {"ref": "#modeCoins"}, "unlockDialogue": {"ref": "#unlockDialog"},
+        "NoUnlockLevelDialogue": {"ref": "#noCoinsDialog"}, "pricebutton": {"ref": "#priceButton"},
+        "watchvideo": {"ref": "#modeWatchVideo"}, "ClickSound": "click"}}], [
+        label("Title", "SCENES", (0, 250), (600, 70), font=40, color=GOLD),
+        node("Coins", [rect((1, 1), (1, 1), (-150, -50), (260, 50)), text("", 30, GOLD, "MiddleRight")],
+             id="modeCoins"),
+        button("Scene1", "CITY", [ui("LevelSelection"), close(sel)], (-150, 80), (260, 160), font=34, id="scene1"),
+        button("Scene2", "DESERT", [ui("LevelSelection"), close(sel)], (150, 80), (260, 160), font=34, color=BLUE,
+               id="scene2"),
+        button("PriceButton", "UNLOCK  20000", [call(sel, "SceneSelection", "ButtonClick", "unlock")], (150, -40),
+               (260, 56), color=GREEN, font=24, id="priceButton"),
+        button("FreeCoinsButton", "FREE COINS", [call(sel, "SceneSelection", "ShowRewardedVideoPanel")], (-150, -40),
+               (260, 56), color=GREEN, font=24, id="modeFreeCoins"),
+        button("BackButton", "BACK", [ui("BackToMain"), close(sel)], (0, -230), (240, 60), color=GREY),
+        dialog("UnlockDialog", "Unlock the desert for 20000 coins?", [
+            button("YesButton", "YES", [call(sel, "SceneSelection", "ButtonClick", "yes")], (-120, -70), (200, 64),
+                   color=GREEN),
+            button("NoButton", "NO", [call(sel, "SceneSelection", "ButtonClick", "no")], (120, -70), (200, 64),
+                   color=GREY)], id="unlockDialog"),
+        dialog("NoCoinsDialog", "Not enough coins yet", [
+            button("OkButton", "OK", [call(sel, "SceneSelection", "ButtonClick", "no")], (0, -70), (200, 64),
+                   color=GREY)], id="noCoinsDialog"),
+        dialog("WatchVideo", "Watch a video for 200 coins", [
+            button("WatchButton", "WATCH", [call(sel, "SceneSelection", "RewardedVideo")], (-120, -70), (200, 64),
+                   color=GREEN),
+            button("CloseButton", "CLOSE", [close("#modeWatchVideo")], (120, -70), (200, 64), color=GREY)],
+            id="modeWatchVideo"),
+    ], active=False, id="modePanel")
+    modes["children"][-1]["components"].append({"type": "PanelSwitch"})
+
+    watch = dialog("WatchVideoPanel", "Watch a video for free coins", [
+        button("WatchButton", "WATCH", [ui("RewardedVideo"), ui("AdsSuccessPanel")], (-120, -70), (200, 64),
+               color=GREEN),
+        button("CloseButton", "CLOSE", [close("#arenaWatch")], (120, -70), (200, 64), color=GREY)], id="arenaWatch")
+    watch["components"].append({"type": "PanelSwitch"})
+    rewarded = dialog("RewardedVideoPanel", "Rewarded video", [
+        button("CloseButton", "CLOSE", [ui("hideRewardedPanel")], (0, -70), (200, 64), color=GREY)],
+        id="arenaRewarded")
+    thanks = dialog("WatchedPanel", "Thanks for watching!", [
+        button("OkButton", "OK", [close("#arenaThanks")], (0, -70), (200, 64), color=GREEN)], id="arenaThanks")
+    thanks["components"].append({"type": "PanelSwitch"})
+    exitd = dialog("ExitDialog", "Leave the game?", [
+        button("YesButton", "YES", [ui("ExitYes")], (-120, -70), (200, 64), color=RED),
+        button("NoButton", "NO", [ui("ExitNo")], (120, -70), (200, 64), color=GREEN)], id="arenaExit")
+    manager = node("ArenaManager", [
+        {"type": "AudioSource", "fields": {"clip": "click", "playOnAwake": False}},
+        {"type": "UIManagerCustom", "fields": {
+            "ClickSound": "click", "mainMenu": {"ref": "#arenaMain"}, "WeaponSelection": {"ref": "#weaponPanel"},
+            "ModeSelection": {"ref": "#modePanel"}, "levelSelection": {"ref": "#arenaLevelPanel"},
+            "exitGameDialague": {"ref": "#arenaExit"},
+            "PlayerprefManager": {"ref": "PreferenceManager", "component": "playerPreferenceManagerScript"},
+            "watchvideo": {"ref": "#arenaWatch"}, "Rewarded_VideoPanel": {"ref": "#arenaRewarded"},
+            "Succesfully_Watched": {"ref": "#arenaThanks"}, "touchControlsPanel": {"ref": "#touchControls"}}}],
+        id="arenaManager")
+    story = node("StoryLoader", [{"type": "StartNextScene", "fields": {
+        "mNextScene": BUILD.index("LevelSelection"), "mPlaySceneInSeconds": 0}}, {"type": "PanelSwitch"}],
+        active=False, id="storyLoader")
+    return {"objects": camera_and_light() + [
+        node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
+        music(), manager, story,
+        canvas("MenuCanvas", [backdrop(title="ARENA"), main, weapons, touch, levels, modes, watch, rewarded, thanks,
+                              exitd]),
+    ]}
+
+
+def outputs():
+    return {
+        "templates/MenuButton.json": menu_button_template(),
+        "templates/SettingsPanel.json": settings_template(),
+        "scenes/Splash.json": splash_scene(),
+        "scenes/MainMenu.json": main_menu_scene(),
+        "scenes/LevelSelection.json": level_selection_scene(),
+        "scenes/ArenaMenu.json": arena_menu_scene(),
+        "build.json": {"scenes": BUILD},
+        "sounds/menuMusic.json": {"tone": {"frequency": 110, "waveform": "sine", "volume": 0.12},
+                                  "length": 2.0, "fade": 0.3},
+    }
+
+
+def main(args):
+    check = "--check" in args
+    stale = []
+    for rel, doc in outputs().items():
+        path = ROOT / rel
+        new = render(doc, 0) + "\n"
+        old = path.read_text(encoding="utf-8") if path.exists() else None
+        if new != old:
+            stale.append(rel)
+            if not check:
+                path.write_text(new, encoding="utf-8")
+    if check and stale:
+        for rel in stale:
+            print(f"out of date: assets/{rel} (run python3 tools/gen_menus.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
