@@ -1,7 +1,8 @@
 #pragma once
 // A camera. Perspective with a vertical fieldOfView in degrees, or orthographic with half the
 // view height in orthographicSize metres. aspect 0 follows the screen. Cameras draw in order of
-// depth (higher on top); Camera::main() is the first enabled camera tagged "MainCamera".
+// depth (higher on top; of equal depths the one switched on last is on top); Camera::main() is
+// the first enabled camera tagged "MainCamera", which code uses to find the player's view.
 #include <vector>
 
 #include "engine/core/Behaviour.h"

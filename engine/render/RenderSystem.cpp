@@ -101,7 +101,8 @@ std::vector<RenderItem> RenderSystem::renderItems() const {
 }
 
 Camera* RenderSystem::activeCamera() const {
-    if (Camera* c = Camera::main()) return c;
+    // The one drawn last covers the others: the highest depth, and of equal depths the camera
+    // switched on last (allCameras keeps that order within a depth).
     auto all = Camera::allCameras();
     return all.empty() ? nullptr : all.back();
 }

@@ -53,6 +53,7 @@ public:
 
     // ---- scene query for the renderer
     std::vector<RenderItem> renderItems() const;
+    // The camera on top, which the desktop draws: highest depth, then the one switched on last.
     Camera* activeCamera() const;
 
 private:

@@ -347,6 +347,8 @@ ms::Routine GameManager::finishTransformation() {
         hide(transformAnim);
         show(robotPlayer);
         show(JetCamera);
+        // The robot's canvas holds its controls; without it the robot could not fight again.
+        show(level::at(canvas, 0));
         if (ui) ui->EnableRobotControls();
         break;
     case 2:

@@ -14,8 +14,8 @@ void LevelTriggers::awake() {
 
 void LevelTriggers::start() {
     RobotPower();
-    level::hide(carTransformation);
-    level::hide(jetTransformation);
+    level::setShown(carTransformation, level < carTransformationLevel);
+    level::setShown(jetTransformation, level < jetTransformationLevel);
 }
 
 void LevelTriggers::RobotPower() {
@@ -68,6 +68,8 @@ MS_REFLECT(LevelTriggers, ms::Behaviour) {
     t.field("level", &LT::level);
     t.field("carTransformation", &LT::carTransformation);
     t.field("jetTransformation", &LT::jetTransformation);
+    t.field("carTransformationLevel", &LT::carTransformationLevel);
+    t.field("jetTransformationLevel", &LT::jetTransformationLevel);
     t.field("powers", &LT::powers);
     t.field("voiceAudiosource", &LT::voiceAudiosource);
     t.field("RobotvoiceoverSOunds", &LT::RobotvoiceoverSOunds);

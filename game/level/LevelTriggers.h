@@ -13,7 +13,10 @@ public:
     static ms::Ref<LevelTriggers> Instance;
 
     int level = 0;
+    // Covers over the robot's car and jet buttons; each stays until the level that brings that
+    // form (its level index), as their notices promise.
     ms::Ref<ms::GameObject> carTransformation, jetTransformation;
+    int carTransformationLevel = 4, jetTransformationLevel = 7;
     std::vector<ms::Ref<ms::GameObject>> powers;   // covers over the four power buttons
     ms::Ref<ms::AudioSource> voiceAudiosource;
     std::vector<std::shared_ptr<ms::AudioClip>> RobotvoiceoverSOunds;

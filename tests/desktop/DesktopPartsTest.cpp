@@ -154,7 +154,7 @@ TEST(DesktopInput, EveryMappedKeyIsOneTheEngineKnows) {
     EXPECT_GT(named, 26 + 10 + 12);
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
         std::string k = padButtonKey(static_cast<SDL_GameControllerButton>(b));
-        if (!k.empty()) EXPECT_TRUE(InputSystem::isKnownKey(k)) << k;
+        if (!k.empty()) { EXPECT_TRUE(InputSystem::isKnownKey(k)) << k; }
     }
     for (const ControlKey& k : controlKeys()) EXPECT_TRUE(InputSystem::isKnownKey(k.key)) << k.key;
 }

@@ -66,6 +66,31 @@ TEST(QualityAndScreen, LevelsStayInRangeAndQuitIsRequested) {
     EXPECT_TRUE(r.engine.quitRequested());
 }
 
+TEST(Cameras, TheCameraOnTopIsDrawn) {
+    // The highest depth wins; of equal depths the camera switched on last. The "MainCamera" tag
+    // does not keep a victory or cutscene camera from being seen.
+    RenderRig r;
+    auto* main = r.engine.createObject("Main Camera");
+    main->setTag("MainCamera");
+    auto* mainCam = main->addComponent<ms::Camera>();
+    auto* jet = r.engine.createObject("JetCamera")->addComponent<ms::Camera>();
+    EXPECT_EQ(r.rs->activeCamera(), jet);
+    mainCam->gameObject()->setActive(false);
+    mainCam->gameObject()->setActive(true);
+    EXPECT_EQ(r.rs->activeCamera(), mainCam);
+    auto* below = r.engine.createObject("Below")->addComponent<ms::Camera>();
+    below->depth = -1;
+    EXPECT_EQ(r.rs->activeCamera(), mainCam);
+    auto* victory = r.engine.createObject("VictoryCam");
+    victory->setActive(false);
+    victory->addComponent<ms::Camera>()->depth = 1;
+    victory->setActive(true);
+    EXPECT_EQ(r.rs->activeCamera(), victory->getComponent<ms::Camera>());
+    EXPECT_EQ(ms::Camera::main(), mainCam);
+    victory->setActive(false);
+    EXPECT_EQ(r.rs->activeCamera(), mainCam);
+}
+
 TEST(Cameras, MainCameraAndProjection) {
     RenderRig r;
     auto* side = r.engine.createObject("SideCam")->addComponent<ms::Camera>();
@@ -74,7 +99,6 @@ TEST(Cameras, MainCameraAndProjection) {
     go->setTag("MainCamera");
     auto* cam = go->addComponent<ms::Camera>();
     EXPECT_EQ(ms::Camera::main(), cam);
-    EXPECT_EQ(r.rs->activeCamera(), cam);
     cam->setEnabled(false);
     EXPECT_EQ(ms::Camera::main(), nullptr);
     EXPECT_EQ(r.rs->activeCamera(), side);

@@ -38,6 +38,9 @@ TEST_F(GameManagerTest, LevelStartsInItsForm) {
         EXPECT_EQ(shown("ArmaturePilot_Robot Instance"), c.level == 0);
         EXPECT_EQ(shown("Main Camera"), c.level == 0);
         EXPECT_EQ(shown("RobotCanvas"), c.level == 0);
+        // Only the form's own controls: the robot's buttons are not there to press as a car or a jet.
+        EXPECT_EQ(shown(ui()->Controls[0]), c.level == 0);
+        EXPECT_FALSE(shown(ui()->Controls[1]));
         EXPECT_EQ(gm()->levelnotext->text, "LEVEL: " + std::to_string(c.level + 1));
         EXPECT_TRUE(shown("Levels/Level" + std::to_string(c.level)));
         EXPECT_FALSE(shown("Levels/Level" + std::to_string(c.level + 1)));
@@ -273,8 +276,8 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     run(3.1);
     EXPECT_TRUE(shown(gm()->robotPlayer));
     EXPECT_TRUE(shown(gm()->mainCamera));
+    EXPECT_TRUE(shown(gm()->canvas[0]));   // the robot's canvas comes back with its controls
     EXPECT_TRUE(shown(ui()->Controls[0]));
-    EXPECT_FALSE(shown(gm()->canvas[0]));   // not brought back by the change from the jet
     EXPECT_EQ(car->TargetPlayer.get(), gm()->robotPlayer->transform());
 }
 

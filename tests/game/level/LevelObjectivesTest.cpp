@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/CurrentLevelHideandSeek.h"
 #include "game/level/DonutCollision.h"
@@ -134,28 +136,56 @@ TEST_F(ObjectivesTest, DonutCountsOnceTheStaysAddUpToMoreThanASecond) {
 }
 
 TEST_F(ObjectivesTest, PowersOpenForGoodOnceTheirLevelHasBeenLoaded) {
+    // Covers of the four powers, then of the car and the jet change (open from the car level and
+    // the jet level on).
     struct Case { int level; std::vector<std::pair<const char*, int>> stored; std::vector<bool> covers; };
-    for (const Case& c : {Case{6, {}, {true, false, true, true}},
-                          Case{0, {{"p1", 1}, {"p3", 1}}, {true, false, true, false}},
-                          Case{5, {{"p2", 1}}, {false, true, false, true}},
-                          Case{9, {}, {true, true, true, false}}}) {
+    for (const Case& c : {Case{6, {}, {true, false, true, true, false, true}},
+                          Case{0, {{"p1", 1}, {"p3", 1}}, {true, false, true, false, true, true}},
+                          Case{3, {}, {true, true, true, true, true, true}},
+                          Case{5, {{"p2", 1}}, {false, true, false, true, false, true}},
+                          Case{7, {}, {true, true, true, true, false, false}},
+                          Case{9, {}, {true, true, true, false, false, false}}}) {
         SCOPED_TRACE(c.level);
         TearDown();   // a fresh install for each case
         SetUp();
         for (auto& [k, v] : c.stored) store().setInt(k, v);
         startLevel(c.level);
-        auto& powers = LevelTriggers::Instance->powers;
+        auto* lt = LevelTriggers::Instance.get();
         std::vector<bool> covers;
-        for (auto& p : powers) covers.push_back(p->activeSelf());
+        for (auto& p : lt->powers) covers.push_back(p->activeSelf());
+        covers.push_back(lt->carTransformation->activeSelf());
+        covers.push_back(lt->jetTransformation->activeSelf());
         EXPECT_EQ(covers, c.covers);
-        EXPECT_FALSE(shown(LevelTriggers::Instance->carTransformation));
-        EXPECT_FALSE(shown(LevelTriggers::Instance->jetTransformation));
     }
     TearDown();
     SetUp();
     startLevel(6);
     EXPECT_EQ(store().getInt("p1"), 1);
     EXPECT_FALSE(store().hasKey("p"));
+}
+
+TEST_F(ObjectivesTest, PressingACoverShowsItsNotice) {
+    startLevel(0);
+    auto* lt = LevelTriggers::Instance.get();
+    auto& uiSystem = ms::UISystem::of(*engine);
+    const std::vector<std::pair<ms::Ref<ms::GameObject>, std::string>> cases = {
+        {lt->powers[0], "Fireball Power will be Unlocked at level 5"},
+        {lt->powers[1], "Stomp Power will be Unlocked at level 6"},
+        {lt->powers[2], "Laser Power will be Unlocked at level 9"},
+        {lt->powers[3], "Kick Power will be Unlocked at level 10"},
+        {lt->carTransformation, "Car Transformation will be Unlocked at level 4"},
+        {lt->jetTransformation, "Jet Transformation will be Unlocked at level 8"}};
+    for (auto& [cover, text] : cases) {
+        ASSERT_TRUE(shown(cover)) << text;
+        lt->unlockinfobtn->setActive(false);
+        // Where a finger would press, so the cover has to be the front-most thing there.
+        ms::Vec2 centre = cover->getComponent<ms::RectTransform>()->screenRect(uiSystem.screenSize()).center();
+        uiSystem.pointerDown(centre);
+        uiSystem.pointerUp(centre);
+        frames(1);
+        EXPECT_TRUE(shown(lt->unlockinfobtn)) << text;
+        EXPECT_EQ(lt->unlockinfobtntext->text, text);
+    }
 }
 
 TEST_F(ObjectivesTest, LockedFeatureNotices) {

@@ -285,13 +285,13 @@ TEST_F(UIManagerTest, SceneButtonsReachTheirOperations) {
     EXPECT_EQ(engine->timeScale(), 1);
     click("HudCanvas/GeneralUI/PotionButton");
     EXPECT_TRUE(shown(gm()->healthinfo));
-    click("HudCanvas/RobotControls/JetTransformation");
+    click("RobotCanvas/RobotControls/JetTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->JetPlayer);
     run(3.1);
     click("HudCanvas/JetControls/RobotTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->robotPlayer);
     run(3.1);
-    click("HudCanvas/RobotControls/CarTransformation");
+    click("RobotCanvas/RobotControls/CarTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->carPlayer);
     run(3.1);
     click("CarCanvas/RobotTransformation");
