@@ -40,7 +40,7 @@ TEST_F(GameManagerTest, LevelStartsInItsForm) {
         EXPECT_EQ(shown("RobotCanvas"), c.level == 0);
         // Only the form's own controls: the robot's buttons are not there to press as a car or a jet.
         EXPECT_EQ(shown(ui()->Controls[0]), c.level == 0);
-        EXPECT_FALSE(shown(ui()->Controls[1]));
+        EXPECT_EQ(shown(ui()->Controls[1]), c.level == 7);
         EXPECT_EQ(gm()->levelnotext->text, "LEVEL: " + std::to_string(c.level + 1));
         EXPECT_TRUE(shown("Levels/Level" + std::to_string(c.level)));
         EXPECT_FALSE(shown("Levels/Level" + std::to_string(c.level + 1)));
