@@ -177,12 +177,14 @@ void GameManager::PlayLevel() {
 void GameManager::ActivateObjectiveBox(std::string message) {
     if (Levelinfopaneltext) Levelinfopaneltext->text.clear();
     show(Levelinfopanel);
-    startRoutine(typeMessage(std::move(message)));
+    startRoutine(typeMessage(std::move(message), ++typingMessage_));
 }
 
-ms::Routine GameManager::typeMessage(std::string message) {
+// A newer message takes the box over: the older typing stops instead of mixing its letters in.
+ms::Routine GameManager::typeMessage(std::string message, int which) {
     co_await ms::seconds(0.04f);
     for (char c : message) {
+        if (which != typingMessage_) co_return;
         if (Levelinfopaneltext) {
             if (auto* click = Levelinfopaneltext->getComponent<ms::AudioSource>()) click->play();
             Levelinfopaneltext->text += c;

@@ -114,9 +114,10 @@ protected:
     void start() override;
 
 private:
-    ms::Routine typeMessage(std::string message);
+    ms::Routine typeMessage(std::string message, int which);
     ms::Routine finishTransformation();
     void retarget();
     void setHealthBar();
     void showStageAndCounts();
+    int typingMessage_ = 0;   // the message the objective box is typing
 };
