@@ -1,6 +1,7 @@
 #include "game/enemies/DamageManager_Dragon.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/DragonArtificialIntelligence.h"
@@ -29,6 +30,8 @@ void DamageManager_Dragon::Dead() {
     if (dragonartificial) {
         if (dragonartificial->missileai) dragonartificial->missileai->setActive(false);
         dragonartificial->setEnabled(false);
+        // A navigation agent would hold the body up where the hunt left it.
+        if (dragonartificial->Navigator) dragonartificial->Navigator->setEnabled(false);
     }
     if (healthCanvas) healthCanvas->setActive(false);
     // The body falls once it has physics of its own.

@@ -1,0 +1,143 @@
+// Armed enemy cars (chase, engage, launch, retarget at a change of form) and the enemy missiles.
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/RigidBody.h"
+#include "game/enemies/EnemyCarAI.h"
+#include "game/enemies/EnemyMissiles.h"
+#include "tests/game/enemies/ArenaFixture.h"
+
+using combattest::ArenaFixture;
+
+namespace {
+
+class EnemyVehicle : public ArenaFixture {
+protected:
+    EnemyCarAI* car(const std::string& kind, ms::Vec3 at) {
+        ms::GameObject* go = place(kind, at);
+        return go ? go->getComponent<EnemyCarAI>() : nullptr;
+    }
+    // A missile template of the assets launched from `at` along +z.
+    ms::GameObject* missile(const std::string& kind, ms::Vec3 at) { return place(kind, at); }
+    ms::GameObject* wall(ms::Vec3 at, const std::string& tag = "Untagged") {
+        ms::GameObject* w = engine.createObject("Wall");
+        w->setTag(tag);
+        w->transform()->setPosition(at);
+        box(w, ms::Vec3(6, 6, 0.5f));
+        return w;
+    }
+};
+
+TEST_F(EnemyVehicle, CarChasesThenStopsAndLaunchesAtItsFireRate) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -30));
+    EnemyCarAI* c = car("ShootingCar", ms::Vec3(0, 0, 30));
+    ASSERT_TRUE(c && c->Navigator);
+    EXPECT_EQ(c->TargetPlayer.get(), player->transform());
+    runFor(2);
+    EXPECT_LT(c->transform()->position().z, 20);  // on its way
+    runFor(6);
+    // Engaged: stopped, wheels paused, facing the player, missiles every 2.5 s.
+    EXPECT_FALSE(c->Navigator->enabled());
+    EXPECT_FALSE(c->FrontWheelAnimator->enabled());
+    ms::Vec3 to = player->transform()->position() - c->transform()->position();
+    EXPECT_GT(glm::dot(c->transform()->forward(), glm::normalize(to)), 0.95f);
+    EXPECT_FALSE(c->CanFire);
+    float before = gm->playerHealth;
+    runFor(5.1);
+    EXPECT_LT(gm->playerHealth, before);
+    EXPECT_EQ(std::fmod(before - gm->playerHealth, 2.0f), 0.0f);  // whole missiles of 2
+
+    // The player drives off: the car follows again; its reload goes on.
+    player->transform()->setPosition(ms::Vec3(0, 0, -40));
+    runFor(0.2);
+    EXPECT_TRUE(c->Navigator->enabled());
+    EXPECT_TRUE(c->FrontWheelAnimator->enabled());
+}
+
+TEST_F(EnemyVehicle, FlyingCarLeavesItsWheelAnimationAlone) {
+    player->transform()->setPosition(ms::Vec3(0, 0, 0));
+    EnemyCarAI* c = car("FlyingCar", ms::Vec3(0, 0, 12));
+    ASSERT_TRUE(c->FlyingCar);
+    ms::Animator* wheels = c->transform()->find("Wheels")->gameObject()->getComponent<ms::Animator>();
+    c->FrontWheelAnimator = wheels;  // even with one set, a flyer does not touch it
+    runFor(0.5);
+    EXPECT_FALSE(c->Navigator->enabled());
+    EXPECT_TRUE(wheels->enabled());
+    player->transform()->setPosition(ms::Vec3(0, 0, -30));
+    runFor(0.2);
+    EXPECT_TRUE(c->Navigator->enabled());
+    EXPECT_TRUE(wheels->enabled());
+}
+
+TEST_F(EnemyVehicle, OnlyTheFirstCarFollowsTheNewFormAfterATransformation) {
+    ms::GameObject* formula = engine.createObject("FormulaCar");
+    formula->setTag("Player");
+    for (int i = 0; i < 5; ++i) engine.createObject("caraim" + std::to_string(i), formula->transform());
+    formula->setActive(false);
+    gm->carPlayer = formula;
+    player->transform()->setPosition(ms::Vec3(-30, 0, -30));
+    EnemyCarAI* first = car("ShootingCar", ms::Vec3(30, 0, 30));
+    EnemyCarAI* second = car("ShootingCar", ms::Vec3(-30, 0, 30));
+    ASSERT_EQ(EnemyCarAI::instance.get(), first);
+    frame();
+    ms::Vec3 robotWasAt = player->transform()->position();
+
+    gm->Transformation(2);
+    formula->setActive(true);
+    formula->transform()->setPosition(ms::Vec3(30, 0, -30));
+    runFor(0.5);
+    EXPECT_EQ(first->TargetPlayer.get(), formula->transform());
+    EXPECT_EQ(second->TargetPlayer.get(), player->transform());
+    EXPECT_LT(flat(first->Navigator->destination(), formula->transform()->position()), 0.5f);
+    EXPECT_LT(flat(second->Navigator->destination(), robotWasAt), 0.5f);
+}
+
+TEST_F(EnemyVehicle, MissileOverlappingThePlayerForSeveralStepsHurtsOnce) {
+    // A slow missile that sits in the player for several physics steps.
+    player->transform()->setPosition(ms::Vec3(0, 0, 0));
+    ms::GameObject* m = missile("EnemyMissile", ms::Vec3(0, 1.3f, -0.2f));
+    m->getComponent<ms::RigidBody>()->mass = 1000;
+    float before = gm->playerHealth;
+    runFor(0.5);
+    EXPECT_FLOAT_EQ(gm->playerHealth, before - 2);
+    EXPECT_EQ(countNamed("Blast"), 1);
+    EXPECT_EQ(countNamed("EnemyMissile"), 0);
+}
+
+TEST_F(EnemyVehicle, ExplodingMissileFliesThroughWallsAndFizzlesOnTheHead) {
+    struct Case { const char* tag; float damage; int blasts; };
+    for (Case c : {Case{"Player", 3.5f, 1}, Case{"head", 0.1f, 0}}) {
+        ms::GameObject* target = wall(ms::Vec3(0, 1, 20), c.tag);
+        wall(ms::Vec3(0, 1, 8));
+        player->transform()->setPosition(ms::Vec3(40, 0, 40));
+        ms::GameObject* m = missile("EnemyMissile1", ms::Vec3(0, 1, 0));
+        ms::Ref<ms::GameObject> alive = m;
+        float before = gm->playerHealth;
+        runFor(0.45);
+        EXPECT_TRUE(alive) << c.tag << ": passed the plain wall";
+        runFor(0.5);
+        EXPECT_FALSE(alive) << c.tag;
+        EXPECT_NEAR(gm->playerHealth, before - c.damage, 1e-4) << c.tag;
+        EXPECT_EQ(countNamed("Blast"), c.blasts) << c.tag;
+        engine.forEachObject([&](ms::GameObject& g) {
+            if (g.name() == "Wall" || g.name() == "Blast") engine.destroy(&g);
+            return true;
+        });
+        frame();
+        (void)target;
+    }
+}
+
+TEST_F(EnemyVehicle, RocketWithNoLifetimeGoesAtTheEndOfItsFirstFrame) {
+    auto tmpl = assets.templ("EnemyRocket");
+    ASSERT_TRUE(tmpl);
+    engine.beginBatch();
+    ms::GameObject* m = engine.instantiate(*tmpl, ms::Vec3(0, 1, 0), ms::Quat(1, 0, 0, 0));
+    m->getComponent<EnemyMissileMover>()->Lifetime = 0;
+    engine.endBatch();
+    ms::Ref<ms::GameObject> alive = m;
+    frame();
+    EXPECT_FALSE(alive);
+}
+
+}  // namespace
