@@ -12,6 +12,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/EnemyRobotShooter.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/enemies/TurretFireGrounded.h"
 #include "game/level/CollectPoint.h"
@@ -33,6 +34,17 @@ bool isStageTarget(const GameObject& g) {
     if (auto* t = g.getComponent<TurretFireGrounded>()) return !t->dead;
     if (auto* c = g.getComponent<CarDamageAi>()) return !c->dead;
     return g.getComponent<MuscleCarHealthFunctionality>() != nullptr;
+}
+
+// An enemy robot that has not found the player yet takes no hits: shots at it are wasted, and
+// the robots that have found it are the ones shooting back.
+bool engagedRobot(const GameObject& g) {
+    auto* r = g.getComponent<EnemyFireGroundedRobot>();
+    return r && r->eRS && r->eRS->isTarget;
+}
+
+bool hurtable(const GameObject& g) {
+    return !g.getComponent<EnemyFireGroundedRobot>() || engagedRobot(g);
 }
 
 std::string pathOf(const GameObject& g) {
@@ -90,7 +102,7 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
         if (level && !under(g, level)) return true;
         float d = glm::length(g.transform()->position() - from);
         // Things of the current stage come first.
-        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f);
+        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f);
         if (score < bestScore) { bestScore = score; best = &g; }
         return true;
     });
@@ -204,7 +216,7 @@ void Autopilot::frame() {
     dir.y = 0;
     float aimDist = glm::length(dir);
     float facing = aimDist > 1e-3f ? glm::dot(player->transform()->forward(), dir / aimDist) : 1;
-    if (dist < 40 && facing > 0.97f && now >= nextFire_) {
+    if (dist < 40 && facing > 0.97f && now >= nextFire_ && hurtable(*target)) {
         nextFire_ = now + 0.25;
         press("FireBullet");
     }

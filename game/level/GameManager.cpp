@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/nav/Navigation.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
@@ -86,6 +87,8 @@ void GameManager::StartLevel() {
     else
         activeLevel = nullptr;
     show(activeLevel);
+    // The level's ground and walls are switched on only now: enemies walk on them.
+    if (auto* nav = ms::Navigation::current(); nav && activeLevel) nav->rebuild();
     hide(jet_canvas);
     LevelMg = activeLevel ? activeLevel->getComponent<LevelStatistics>() : nullptr;
     if (LevelMg) {
