@@ -217,7 +217,8 @@ TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_FALSE(fs::exists(png));
 }
 
-// What level 1 should show after five seconds of the autopilot, worked out by playing the same
+// What level 1 should show after three seconds of the autopilot (before the first enemy robot has
+// found it and shot, which tints the screen for a moment), worked out by playing the same
 // run in this process: where the engine lays out the HUD, what colour the widget on top is, and
 // where the robot stands on screen.
 struct Expected {
@@ -320,7 +321,7 @@ Expected snapshot(ms::Engine& e) {
     return ex;
 }
 
-// The window's run keeps real time, so its last frame falls a little before or after five
+// The window's run keeps real time, so its last frame falls a little before or after three
 // seconds: only what looks the same half a second earlier is expected of it.
 Expected expectedLevelOne(const fs::path& dataDir) {
     using namespace ms;
@@ -337,7 +338,7 @@ Expected expectedLevelOne(const fs::path& dataDir) {
     }
     Engine& e = session.engine();
     RenderSystem::of(e).setScreenSize({1280, 720});
-    for (int i = 0; i < 270 && !session.finished(); ++i) session.frame(1.0 / 60);
+    for (int i = 0; i < 150 && !session.finished(); ++i) session.frame(1.0 / 60);
     const Expected early = snapshot(e);
     for (int i = 0; i < 30 && !session.finished(); ++i) session.frame(1.0 / 60);
     Expected ex = snapshot(e);
@@ -364,7 +365,7 @@ int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
     Shot s;
     PlayRun run;
-    if (!shoot("--level 1 --autopilot --seconds 5", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    if (!shoot("--level 1 --autopilot --seconds 3", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     ASSERT_EQ(s.width, 1280);
     ASSERT_EQ(s.height, 720);
     EXPECT_GT(s.distinctColours(), 20u) << "a blank screenshot";
