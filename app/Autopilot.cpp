@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/render/Camera.h"
+#include "engine/services/FlightKit.h"
+#include "engine/services/VehicleKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -175,6 +177,9 @@ void Autopilot::frame() {
         press("UseHealth");
     }
 
+    if (player->getComponent<CarController>()) { driveCar(*player); return; }
+    if (player->getComponent<JetFlightController>()) { flyJet(*player); return; }
+
     Vec3 pos = player->transform()->position();
     GameObject* target = chooseTarget(pos);
     if (!target) { stop(); return; }
@@ -227,6 +232,73 @@ void Autopilot::frame() {
         press(kPowers[powerTurn_++ % 4]);
         nextPower_ = now + 3;
     }
+}
+
+namespace {
+// Signed angle in degrees from `from` to `to` about the vertical, both flattened; positive turns right.
+float bearing(const Vec3& from, const Vec3& to) {
+    Vec3 a(from.x, 0, from.z), b(to.x, 0, to.z);
+    if (glm::length(a) < 1e-4f || glm::length(b) < 1e-4f) return 0;
+    a = glm::normalize(a);
+    b = glm::normalize(b);
+    return glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+}
+}  // namespace
+
+void Autopilot::driveCar(GameObject& car) {
+    double now = engine_.time();
+    Vec3 pos = car.transform()->position();
+    GameObject* target = chooseTarget(pos);
+    if (!target) { stop(); return; }
+    Vec3 to = target->transform()->position() - pos;
+    float dist = glm::length(Vec3(to.x, 0, to.z));
+    float angle = bearing(car.transform()->forward(), to);
+    float speed = car.getComponent<CarController>()->speed();
+    bool collect = target->getComponent<CollectPoint>() || target->getComponent<DonutCollision>();
+    static int dbg = 0; if (dbg++ % 60 == 0) fprintf(stderr, "DBG t=%.1f pos=%.1f,%.1f,%.1f target=%s dist=%.1f angle=%.1f v=%.1f\n", now, pos.x, pos.y, pos.z, target->name().c_str(), dist, angle, speed);
+
+    // Too close to turn onto it (a car turns only while it rolls): back off, wheels the other way.
+    if (!collect && now >= backUpUntil_ && (dist < 8 || (dist < 18 && std::abs(angle) > 25))) {
+        backUpUntil_ = now + 2.0;
+        backUpSteer_ = angle > 0 ? -1.0f : 1.0f;
+    }
+    if (now < backUpUntil_) {
+        VirtualInput::setAxis("Vertical", -1);
+        VirtualInput::setAxis("Horizontal", backUpSteer_);
+        return;
+    }
+    VirtualInput::setAxis("Horizontal", std::clamp(angle / 10.0f, -1.0f, 1.0f));
+    // A speed for the distance left: flat out far away, rolling slowly (to keep turning) at a
+    // firing distance from what it must destroy.
+    float wanted = collect ? 25.0f : std::clamp((dist - 22.0f) * 0.6f, 3.0f, 25.0f);
+    if (std::abs(angle) > 45) wanted = std::min(wanted, 8.0f);
+    VirtualInput::setAxis("Vertical", std::clamp((wanted - speed) / 3.0f, -1.0f, 1.0f));
+    if (!collect && dist < 60 && std::abs(angle) < 3 && now >= nextFire_) {
+        nextFire_ = now + 0.3;
+        press("FireBullet");
+    }
+}
+
+void Autopilot::flyJet(GameObject& jet) {
+    Vec3 pos = jet.transform()->position();
+    GameObject* target = chooseTarget(pos);
+    if (!target) {
+        VirtualInput::setAxis("Horizontal", 0.5f);  // circle while there is nothing to reach
+        VirtualInput::setAxis("Vertical", 0);
+        VirtualInput::setAxis("Throttle", -1);
+        return;
+    }
+    Vec3 to = target->transform()->position() - pos;
+    float flat = glm::length(Vec3(to.x, 0, to.z));
+    Vec3 fwd = jet.transform()->forward();
+    float angle = bearing(fwd, to);
+    VirtualInput::setAxis("Horizontal", std::clamp(angle / 30.0f, -1.0f, 1.0f));
+    // Climb or dive onto the target's height: stick up climbs.
+    float wantPitch = glm::degrees(std::atan2(to.y, std::max(flat, 1.0f)));
+    float pitch = glm::degrees(std::asin(std::clamp(fwd.y, -1.0f, 1.0f)));
+    VirtualInput::setAxis("Vertical", std::clamp((wantPitch - pitch) / 15.0f, -1.0f, 1.0f));
+    // Slow near it, so that the pass through it lasts.
+    VirtualInput::setAxis("Throttle", flat < 80 ? -1.0f : 0.0f);
 }
 
 }  // namespace ms::app

@@ -21,6 +21,9 @@ private:
     GameObject* chooseTarget(const Vec3& from);
     void steer(GameObject& player, const Vec3& target, float stopDistance);
     void stop();
+    // The car and the jet have their own driving; each returns after setting its inputs.
+    void driveCar(GameObject& car);
+    void flyJet(GameObject& jet);
 
     Engine& engine_;
     double nextFire_ = 0, nextPower_ = 0, nextPotion_ = 0, nextStart_ = 0;
@@ -33,6 +36,8 @@ private:
     double targetSince_ = 0, repositionUntil_ = 0;
     Vec3 repositionTo_{0};
     float circle_ = 1;
+    double backUpUntil_ = 0;
+    float backUpSteer_ = 1;
 };
 
 }  // namespace ms::app

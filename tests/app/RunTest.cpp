@@ -257,3 +257,23 @@ TEST_F(RunFixture, AutopilotWinsTheFirstLevelsAndTheSameSeedGivesTheSameRun) {
         }
     }
 }
+
+// Until the car and jet levels are built, each form's course (tests/app/courses) stands in for
+// its level: the autopilot drives the car onto turrets it must shoot down, and flies the jet
+// through rings it must pass.
+TEST_F(RunFixture, AutopilotWinsTheCarAndJetCourses) {
+    const fs::path source = fs::path(MECHSHIFT_SOURCE_DIR);
+    fs::copy(source / "assets", dir / "assets", fs::copy_options::recursive);
+    struct Case { int level; const char* course; const char* levelFile; };
+    for (const Case& c : {Case{5, "CarCourse.json", "Level4.json"}, Case{8, "JetCourse.json", "Level7.json"}}) {
+        fs::copy_file(source / "tests/app/courses" / c.course, dir / "assets/templates" / c.levelFile,
+                      fs::copy_options::overwrite_existing);
+        auto events = dir / (std::to_string(c.level) + ".jsonl");
+        RunResult r = runMechshift("run --headless --assets " + quote((dir / "assets").string()) + " --data-dir " +
+                                   quote((dir / ("data" + std::to_string(c.level))).string()) + " --level " +
+                                   std::to_string(c.level) + " --autopilot --seed 3 --seconds 240 --events " +
+                                   quote(events.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << c.level << ": " << r.out;
+    }
+}
