@@ -255,7 +255,6 @@ void Autopilot::driveCar(GameObject& car) {
     float angle = bearing(car.transform()->forward(), to);
     float speed = car.getComponent<CarController>()->speed();
     bool collect = target->getComponent<CollectPoint>() || target->getComponent<DonutCollision>();
-    static int dbg = 0; if (dbg++ % 60 == 0) fprintf(stderr, "DBG t=%.1f pos=%.1f,%.1f,%.1f target=%s dist=%.1f angle=%.1f v=%.1f\n", now, pos.x, pos.y, pos.z, target->name().c_str(), dist, angle, speed);
 
     // Too close to turn onto it (a car turns only while it rolls): back off, wheels the other way.
     if (!collect && now >= backUpUntil_ && (dist < 8 || (dist < 18 && std::abs(angle) > 25))) {

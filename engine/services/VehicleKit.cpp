@@ -26,6 +26,7 @@ MS_REFLECT(CarController, Behaviour) {
     t.field("maxSteerAngle", &CarController::maxSteerAngle);
     t.field("wheelBase", &CarController::wheelBase);
     t.field("steerSpeed", &CarController::steerSpeed);
+    t.field("highSpeedSteer", &CarController::highSpeedSteer);
     t.field("gasPedal", &CarController::gasPedal);
     t.field("brakePedal", &CarController::brakePedal);
     t.field("leftPedal", &CarController::leftPedal);
@@ -85,7 +86,9 @@ void CarController::fixedUpdate() {
         speed_ = moveTowards(speed_, 0, coastDeceleration * dt);
     }
     speed_ = std::clamp(speed_, -maxReverseSpeed, maxSpeed);
-    steer_ = moveTowards(steer_, steerIn * maxSteerAngle, steerSpeed * dt);
+    // Less lock at speed, as a driver gives: full lock at rest, highSpeedSteer of it flat out.
+    float lock = maxSteerAngle * (1 - (1 - highSpeedSteer) * std::min(1.0f, std::abs(speed_) / std::max(maxSpeed, 1e-3f)));
+    steer_ = moveTowards(steer_, steerIn * lock, steerSpeed * dt);
 
     // A bicycle model: yaw rate = v tan(steer) / wheel base.
     float yawRate = wheelBase > 0 ? speed_ * std::tan(glm::radians(steer_)) / wheelBase : 0;
@@ -95,6 +98,8 @@ void CarController::fixedUpdate() {
         Vec3 v = rb->velocity();
         Vec3 fwd = turned * kForward;
         rb->setVelocity(fwd * speed_ + Vec3(0, v.y, 0));
+        // The heading is the steering's alone: a scrape or a bump must not leave the car spinning.
+        rb->setAngularVelocity(Vec3(0));
         rb->moveRotation(turned);
     } else {
         tr->setRotation(turned);

@@ -38,6 +38,7 @@ public:
     float maxSteerAngle = 30;       // degrees
     float wheelBase = 2.6f;         // metres between the axles
     float steerSpeed = 120;         // degrees per second the wheels turn towards the input
+    float highSpeedSteer = 0.25f;   // share of maxSteerAngle left at maxSpeed
     Ref<VehiclePedal> gasPedal, brakePedal, leftPedal, rightPedal;
     bool useAxes = true;            // also read the virtual input axes
     std::string throttleAxis = "Vertical";

@@ -57,7 +57,8 @@ TEST_F(KitFixture, CarSteersFromTheAxesAndTopsOut) {
     VirtualInput::setAxis("Horizontal", 1);
     seconds(8);
     EXPECT_FLOAT_EQ(drive->speed(), drive->maxSpeed);
-    EXPECT_FLOAT_EQ(drive->steerAngle(), drive->maxSteerAngle);
+    // Flat out the wheels turn only so far.
+    EXPECT_FLOAT_EQ(drive->steerAngle(), drive->maxSteerAngle * drive->highSpeedSteer);
     EXPECT_GT(glm::length(car->transform()->eulerAngles()), 10.0f);  // it has turned
     // Steering right turns clockwise seen from above (towards +X first).
     VirtualInput::setAxis("Horizontal", 0);

@@ -72,6 +72,17 @@ TEST_F(FormsInLevel, CarLevelDrivesFromTheCarCanvas) {
     Vec3 moved = car->transform()->position() - from;
     EXPECT_GT(glm::dot(moved, car->transform()->forward()), 10.0f);
     EXPECT_NEAR(car->transform()->position().y, from.y, 0.2f) << "it drives on the ground";
+    // The right pedal turns it clockwise seen from above while it rolls.
+    Vec3 heading = car->transform()->forward();
+    Vec2 right = centreOf("CarCanvas/Right");
+    InputSystem::of(*engine).pointerDown(right.x, right.y, 1);
+    run(0.3);
+    InputSystem::of(*engine).pointerUp(right.x, right.y, 1);
+    frames(1);
+    Vec3 now = car->transform()->forward();
+    float turned = glm::degrees(std::asin(heading.z * now.x - heading.x * now.z));
+    EXPECT_GT(turned, 5.0f);
+    EXPECT_LT(turned, 60.0f);
     release("CarCanvas/Gas");
 
     // The car camera is behind it and looking at it.
