@@ -54,9 +54,9 @@ bool haveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") 
 // opened there (no display, no OpenGL 3.3): the next kind of display is tried.
 PlayRun play(const std::string& args, const fs::path& dir) {
     const std::string bin = quote(MECHSHIFT_BINARY) + " play " + args;
-    // Mesa and D-Bus keep allocations for the life of the process; a sanitizer build would
-    // call them leaks of ours. Memory errors are still reported.
-    const std::string env = "env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+    // In sanitizer builds the leak checker's suppressions (tests/sanitizers/lsan.supp, set by the
+    // asan test preset) cover what Mesa and D-Bus keep for the life of the process.
+    const std::string env = "env SDL_AUDIODRIVER=dummy ";
     PlayRun r;
     if (const char* d = std::getenv("DISPLAY"); d && *d) {
         r = shell(env + bin, dir / "play.log");

@@ -9,6 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MECHSHIFT_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MECHSHIFT_LSAN 1
+#endif
+#endif
+#ifdef MECHSHIFT_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -297,6 +308,11 @@ TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
         const int code = eventsScenario();
         std::fflush(stdout);
         std::fflush(stderr);
+        // _Exit skips the leak checker's exit hook: run it here, so that a leak of the window's
+        // code is still found (the system libraries' own are suppressed).
+#ifdef MECHSHIFT_LSAN
+        __lsan_do_leak_check();
+#endif
         std::_Exit(::testing::Test::HasFailure() ? 1 : code);
     }
     int status = 0;
