@@ -131,7 +131,17 @@ TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
     startLevel(0);
     gm()->StartingGame();
     run(0.5);
-    const std::string carBody = material("FormulaCar 2/Body"), jetBody = material("JetModel/JetBody");
+    // Skin 4 everywhere: the forms, and the transformation models that stand in for them.
+    const std::pair<const char*, const char*> skins[] = {
+        {"ArmaturePilot_Robot Instance/Body", "SkinBody4"}, {"ArmaturePilot_Robot Instance/Head", "SkinHead4"},
+        {"FormulaCar 2/Body", "SkinCar4"}, {"JetModel/JetBody", "SkinJet4"}, {"JetModel/JetWing", "SkinJet4"},
+        {"TransformAnim/RobotBody", "SkinBody4"}, {"TransformAnim/JetBody", "SkinJet4"},
+        {"CarTransformAnim/RobotBody", "SkinBody4"}, {"CarTransformAnim/RobotHead", "SkinHead4"},
+        {"CarTransformAnim/CarBody", "SkinCar4"}};
+    auto skinsHold = [&] {
+        for (auto [path, want] : skins) EXPECT_EQ(material(path), want) << path;
+    };
+    skinsHold();
 
     struct Step {
         int number;
@@ -167,7 +177,6 @@ TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
         EXPECT_EQ(shown(gm()->car_Canvas), s.carCanvas);
         EXPECT_TRUE(shown(s.camera));
         EXPECT_FALSE(shown(model));
-        EXPECT_EQ(material("FormulaCar 2/Body"), carBody);
-        EXPECT_EQ(material("JetModel/JetBody"), jetBody);
+        skinsHold();
     }
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Writes the nine robot skins as materials: assets/materials/Skin{Body,Head,Jet,Car}<n>.json.
+Skin n paints the robot's body and head, the jet and the car of skin n (the car bodies take
+skins 0-2, 3-5 and 6-8). Edit the palette below and run this again.
+
+    python3 tools/make_skins.py
+"""
+import json
+import pathlib
+
+# body, head, jet, car: one row per skin index 0 to 8
+PALETTE = [
+    ("#8a96a3", "#ffe14a", "#8d9aab", "#c8202a"),   # 0 steel and gold, red car
+    ("#b3282d", "#f2f2f2", "#a8383c", "#e0e0e0"),   # 1 crimson
+    ("#2c5fb8", "#9fd8ff", "#3b6cc4", "#f0c419"),   # 2 cobalt
+    ("#3f8f3a", "#d9f27a", "#4f9a44", "#1f1f24"),   # 3 forest
+    ("#e07a1f", "#2b2b2b", "#d9822b", "#2c5fb8"),   # 4 ember
+    ("#6b3fa0", "#f5a3ff", "#7a4bb0", "#f2f2f2"),   # 5 violet
+    ("#26262b", "#d4a017", "#33333a", "#d4a017"),   # 6 night and gold
+    ("#e8eef2", "#1fa3a3", "#dfe6ea", "#1fa3a3"),   # 7 frost
+    ("#5b6236", "#b8a472", "#646b3c", "#8a7a4a"),   # 8 olive drab
+]
+
+def main():
+    root = pathlib.Path(__file__).resolve().parent.parent / "assets" / "materials"
+    for i, colours in enumerate(PALETTE):
+        for part, colour in zip(("Body", "Head", "Jet", "Car"), colours):
+            (root / f"Skin{part}{i}.json").write_text(json.dumps({"color": colour}) + "\n")
+
+if __name__ == "__main__":
+    main()
