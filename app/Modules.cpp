@@ -1,12 +1,19 @@
 #include "app/Modules.h"
 
 #include "engine/nav/Navigation.h"
+#include "engine/runtime/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Modules.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
 
 namespace ms::app {
+
+void registerTypes() {
+    registerEngineTypes();
+    registerGameTypes();
+}
 
 void installModules(Engine& engine, const std::string& dataDir, bool headless) {
     addPresentationModules(engine);

@@ -25,6 +25,7 @@ Session::~Session() {
 }
 
 bool Session::start(std::vector<std::string>& errors) {
+    registerTypes();
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
     e.setVerboseLog(opts_.verbose);

@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Modules.h"
 #include "app/Session.h"
 #include "engine/scene/SceneFile.h"
 
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    ms::app::registerTypes();
     if (*check) return ms::checkAssets(assets, std::cout);
 
     if (*run) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BenchMain.h"
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Modules.h"
@@ -84,4 +85,8 @@ BENCHMARK(pointerPress)->Arg(64)->Arg(576)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ms::registerEngineTypes();
+    MS_REGISTER_HERE(Footsteps);
+    return msbench::runBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // stay flat as the count grows.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -141,4 +142,7 @@ BENCHMARK(BM_SceneReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ms::registerEngineTypes();
+    return msbench::runBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // walking to random places round obstacles.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
@@ -65,4 +66,7 @@ BENCHMARK(crowdUpdate)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ms::registerEngineTypes();
+    return msbench::runBenchmarks(argc, argv);
+}

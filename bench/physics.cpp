@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/runtime/EngineTypes.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ double ratio(int n, int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ms::registerEngineTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/SceneFile.h"
@@ -140,4 +141,8 @@ BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ms::registerEngineTypes();
+    MS_REGISTER_HERE(BenchAgent);
+    return msbench::runBenchmarks(argc, argv);
+}

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/runtime/EngineTypes.h"
 #include "engine/scene/SceneFile.h"
 #include "tests/scene/SceneTestTypes.h"
 
@@ -68,6 +69,8 @@ bool mentionsCanary(const std::vector<ms::GameObject*>& roots) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ms::registerEngineTypes();
+    mstest::registerSceneTestTypes();
     makeAssets();
     return 0;
 }

@@ -1,5 +1,11 @@
-// Keeps the game library non-empty while its folders fill in; every behaviour registers itself
-// with the type registry from its own source file.
-namespace game {
-int linkAnchor = 0;
+#include "game/GameTypes.h"
+
+void registerGameTypes() {
+    registerProgressTypes();
+    registerLevelTypes();
+    registerPlayerTypes();
+    registerEnemiesTypes();
+    registerFrontendTypes();
+    registerCutscenesTypes();
+    registerWorldTypes();
 }

@@ -256,10 +256,12 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
     return c;
 }
 
-static const bool kAnimatorKind = Assets::registerKind(
-    AnimatorController::kKind, "animators",
-    [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-        return AnimatorController::fromJson(doc, errors);
-    });
+MS_ASSET_KIND(AnimatorController) {
+    Assets::registerKind(
+        AnimatorController::kKind, "animators",
+        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+            return AnimatorController::fromJson(doc, errors);
+        });
+}
 
 }  // namespace ms

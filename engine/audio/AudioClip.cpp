@@ -170,10 +170,12 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
     return errors.size() == before ? clip : nullptr;
 }
 
-static const bool kSoundKind = Assets::registerKind(
-    AudioClip::kKind, "sounds",
-    [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-        return AudioClip::fromJson(doc, &assets, errors);
-    });
+MS_ASSET_KIND(AudioClip) {
+    Assets::registerKind(
+        AudioClip::kKind, "sounds",
+        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+            return AudioClip::fromJson(doc, &assets, errors);
+        });
+}
 
 }  // namespace ms

@@ -180,7 +180,14 @@ private:
     TypeInfo& info_;
 };
 
-template <class T, class Base> bool registerType(const char* name, void (*describe)(TypeBuilder<T>&)) {
+// Registering a type twice changes nothing, so that every program and test may call the
+// registration lists without keeping track. A base must be registered before the types that
+// derive from it: a list in the wrong order fails here, not later as a missing field.
+template <class T, class Base> void registerType(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    if (Registry::get().find(typeid(T))) return;
+    if constexpr (!std::is_void_v<Base>)
+        if (!Registry::get().find(typeid(Base)))
+            throw ReflectError(std::string("type ") + name + " is registered before its base");
     TypeInfo& ti = Registry::get().add(name, typeid(T));
     if constexpr (!std::is_void_v<Base>) ti.baseType = std::type_index(typeid(Base));
     if constexpr (std::is_base_of_v<Component, T>) {
@@ -190,41 +197,51 @@ template <class T, class Base> bool registerType(const char* name, void (*descri
     }
     TypeBuilder<T> b(ti);
     describe(b);
-    return true;
 }
 
-template <class T> bool registerRecord(const char* name, void (*describe)(TypeBuilder<T>&)) {
+template <class T> void registerRecord(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    if (Registry::get().find(typeid(T))) return;
     TypeInfo& ti = Registry::get().add(name, typeid(T));
     ti.isRecord = true;
     ti.createRecord = [] { return static_cast<void*>(new T()); };
     ti.destroyRecord = [](void* p) { delete static_cast<T*>(p); };
     TypeBuilder<T> b(ti);
     describe(b);
-    return true;
 }
 
-template <class E> bool registerEnum(const char* name, std::vector<std::pair<std::string, E>> values) {
+template <class E> void registerEnum(const char* name, std::vector<std::pair<std::string, E>> values) {
     EnumInfo info;
     info.name = name;
     for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<int>(v));
     Registry::get().addEnum(typeid(E), std::move(info));
-    return true;
 }
 
 }  // namespace ms
 
+// MS_REFLECT, MS_RECORD and MS_ENUM go beside their type, in its source file, at the namespace
+// of the type. Each defines msRegister_<Type>(), which does the registering when a registration
+// list calls it through MS_REGISTER(Type) (from a function in that same namespace). Nothing
+// registers by itself: a type left off every list is unknown to scene files, which say so.
 #define MS_REFLECT(Type, Base)                                                                \
     static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                                 \
-    [[maybe_unused]] static const bool msRegistered_##Type =                                  \
-        ::ms::registerType<Type, Base>(#Type, &msReflect_##Type);                             \
+    void msRegister_##Type() { ::ms::registerType<Type, Base>(#Type, &msReflect_##Type); }    \
     static void msReflect_##Type([[maybe_unused]] ::ms::TypeBuilder<Type>& t)
 
 #define MS_RECORD(Type)                                                                       \
     static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                                 \
-    [[maybe_unused]] static const bool msRegistered_##Type =                                  \
-        ::ms::registerRecord<Type>(#Type, &msReflect_##Type);                                 \
+    void msRegister_##Type() { ::ms::registerRecord<Type>(#Type, &msReflect_##Type); }        \
     static void msReflect_##Type([[maybe_unused]] ::ms::TypeBuilder<Type>& t)
 
 #define MS_ENUM(Type, ...)                                                                    \
-    [[maybe_unused]] static const bool msRegisteredEnum_##Type =                              \
-        ::ms::registerEnum<Type>(#Type, {__VA_ARGS__})
+    void msRegister_##Type() { ::ms::registerEnum<Type>(#Type, {__VA_ARGS__}); }
+
+// Registers a type described by MS_REFLECT, MS_RECORD or MS_ENUM elsewhere.
+#define MS_REGISTER(Type)                                                                     \
+    do {                                                                                      \
+        void msRegister_##Type();                                                             \
+        msRegister_##Type();                                                                  \
+    } while (0)
+
+// Registers a type described earlier in this same source file (a test's or a benchmark's own
+// types, which may sit in an unnamed namespace).
+#define MS_REGISTER_HERE(Type) msRegister_##Type()

@@ -2,10 +2,14 @@
 // The type registry: every component and record type registers its exact field and operation
 // names, so that scene files, scripts, buttons, animation events and messages reach them by name.
 //
-//   MS_REFLECT(GameManager, ms::Behaviour) {
+//   MS_REFLECT(GameManager, ms::Behaviour) {           // in GameManager.cpp
 //       t.field("playerHealth", &GameManager::playerHealth);
 //       t.op("ReducePlayerHealth", &GameManager::ReducePlayerHealth);
 //   }
+//
+//   MS_REGISTER(GameManager);                          // in game/level/RegisterLevel.cpp
+//
+// Nothing registers by itself: start-up calls registerEngineTypes() and registerGameTypes().
 #include <functional>
 #include <map>
 #include <memory>

@@ -58,10 +58,12 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
     return errors.size() == before ? m : nullptr;
 }
 
-static const bool kMaterialKind = Assets::registerKind(
-    Material::kKind, "materials",
-    [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-        return Material::fromJson(doc, errors);
-    });
+MS_ASSET_KIND(Material) {
+    Assets::registerKind(
+        Material::kKind, "materials",
+        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+            return Material::fromJson(doc, errors);
+        });
+}
 
 }  // namespace ms

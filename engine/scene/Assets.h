@@ -1,12 +1,14 @@
 #pragma once
 // The asset registry: assets by kind and name, read lazily from assets/<kind folder>/<name>.json
-// and cached. The set of kinds is open: a module registers its kind with a loader from its own
-// source file, e.g.
+// and cached. The set of kinds is open: a module describes its kind with a loader in its own
+// source file, and a registration list adds it with MS_REGISTER(<Type>Kind), e.g.
 //
-//   static const bool registered = ms::Assets::registerKind("material", "materials",
-//       [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<ms::Asset> {
-//           ...;  // on bad input: errors.push_back("/color: expected [r, g, b]"); return nullptr;
-//       });
+//   MS_ASSET_KIND(Material) {
+//       ms::Assets::registerKind("material", "materials",
+//           [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<ms::Asset> {
+//               ...;  // on bad input: errors.push_back("/color: expected [r, g, b]"); return nullptr;
+//           });
+//   }
 //
 // A loader reports each problem as "<JSON pointer>: <what was expected>"; the registry puts the
 // file in front. Asset names are plain names (no folders); anything that would leave the assets
@@ -21,6 +23,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Asset.h"
+
+// Defines msRegister_<Type>Kind(), which MS_REGISTER(<Type>Kind) calls.
+#define MS_ASSET_KIND(Type) void msRegister_##Type##Kind()
 
 namespace ms {
 

@@ -33,10 +33,12 @@ std::shared_ptr<Sprite> Sprite::fromJson(const nlohmann::json& j, std::vector<st
     return errors.size() == before ? s : nullptr;
 }
 
-static const bool kSpriteKind = Assets::registerKind(
-    Sprite::kKind, "sprites",
-    [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-        return Sprite::fromJson(doc, errors);
-    });
+MS_ASSET_KIND(Sprite) {
+    Assets::registerKind(
+        Sprite::kKind, "sprites",
+        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+            return Sprite::fromJson(doc, errors);
+        });
+}
 
 }  // namespace ms

@@ -9,8 +9,6 @@ void pause::PauseButton() {
     ms::engine().setTimeScale(0);
 }
 
-// Registered by hand: the C library's pause() hides the class name, so it is spelt `class pause`.
-namespace {
-void describePause(ms::TypeBuilder<class pause>& t) { t.op("PauseButton", &pause::PauseButton); }
-[[maybe_unused]] const bool pauseRegistered = ms::registerType<class pause, ms::Behaviour>("pause", &describePause);
-}  // namespace
+// Described by hand: the C library's pause() hides the class name, so it is spelt `class pause`.
+static void describePause(ms::TypeBuilder<class pause>& t) { t.op("PauseButton", &pause::PauseButton); }
+void msRegister_pause() { ms::registerType<class pause, ms::Behaviour>("pause", &describePause); }

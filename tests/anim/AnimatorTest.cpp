@@ -64,6 +64,7 @@ struct Rig {
     AnimEventProbe* probe = nullptr;
     std::vector<std::string> logs;
     Rig() {
+        MS_REGISTER_HERE(AnimEventProbe);
         ms::addPresentationModules(engine);
         engine.events().addListener([this](const nlohmann::json& j) {
             if (j.value("type", "") == "log") logs.push_back(j.value("text", ""));

@@ -58,7 +58,14 @@ MS_REFLECT(Target, ms::Behaviour) {
     t.op("Reset", &Target::Reset);
 }
 
+static void registerTypes() {
+    MS_REGISTER_HERE(Mode);
+    MS_REGISTER_HERE(Hit);
+    MS_REGISTER_HERE(Target);
+}
+
 TEST(Reflect, FieldsByNameAndErrors) {
+    registerTypes();
     Engine e;
     auto* t = e.createObject("a")->addComponent<Target>();
     setField(*t, "health", Value(5));
@@ -81,6 +88,7 @@ TEST(Reflect, FieldsByNameAndErrors) {
 }
 
 TEST(Reflect, OperationsWithArgumentsAndMessages) {
+    registerTypes();
     Engine e;
     GameObject* go = e.createObject("a");
     auto* t = go->addComponent<Target>();
@@ -99,6 +107,7 @@ TEST(Reflect, OperationsWithArgumentsAndMessages) {
 }
 
 TEST(Reflect, DottedPathsThroughHandles) {
+    registerTypes();
     Engine e;
     auto* a = e.createObject("a")->addComponent<Target>();
     auto* b = e.createObject("b")->addComponent<Target>();
@@ -115,6 +124,7 @@ TEST(Reflect, DottedPathsThroughHandles) {
 }
 
 TEST(Reflect, InstantiateCopiesFieldsAndRemapsInternalReferences) {
+    registerTypes();
     Engine e;
     GameObject* root = e.createObject("root");
     GameObject* child = e.createObject("child", root->transform());

@@ -41,8 +41,8 @@ MS_REFLECT(Gadget, ms::Behaviour) {
 }
 
 // {"color": [r, g, b, a]}
-[[maybe_unused]] static const bool paintKind = ms::Assets::registerKind(
-    TestPaint::kKind, "testpaints",
+MS_ASSET_KIND(TestPaint) {
+    ms::Assets::registerKind(TestPaint::kKind, "testpaints",
     [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<ms::Asset> {
         auto p = std::make_shared<TestPaint>();
         if (!doc.is_object() || !doc.contains("color") || !doc["color"].is_array() || doc["color"].size() != 4) {
@@ -58,5 +58,15 @@ MS_REFLECT(Gadget, ms::Behaviour) {
         p->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
         return p;
     });
+}
+
+void registerSceneTestTypes() {
+    MS_REGISTER_HERE(GadgetMode);
+    MS_REGISTER_HERE(GadgetStats);
+    MS_REGISTER_HERE(Marker);
+    MS_REGISTER_HERE(SpecialMarker);
+    MS_REGISTER_HERE(Gadget);
+    MS_REGISTER_HERE(TestPaintKind);
+}
 
 }  // namespace mstest

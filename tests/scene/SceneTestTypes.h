@@ -1,6 +1,6 @@
 #pragma once
 // Component and asset types with a field of every kind, for the scene-file tests and the fuzz
-// target. Registered in SceneTestTypes.cpp.
+// target.
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,5 +65,8 @@ public:
     std::vector<float> weights;
     ms::Curve curve;
 };
+
+// Registers the types above (the engine's types first). Calling it again changes nothing.
+void registerSceneTestTypes();
 
 }  // namespace mstest

@@ -33,7 +33,10 @@ struct DailyFixture : ::testing::Test {
     RewardSink* sink = nullptr;
     GameObject* button = nullptr;
 
-    void SetUp() override { SettingsStore::install(SettingsStore::inMemory()); }
+    void SetUp() override {
+        MS_REGISTER_HERE(RewardSink);
+        SettingsStore::install(SettingsStore::inMemory());
+    }
     void TearDown() override { SettingsStore::install(nullptr); }
 
     static UIBinding bind(GameObject* target, const std::string& op) {

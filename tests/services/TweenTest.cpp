@@ -106,6 +106,7 @@ TEST_F(TweenFixture, PausedTimeFreezesUnlessUnscaled) {
 }
 
 TEST_F(TweenFixture, CompletionByOperationNameAndCancel) {
+    MS_REGISTER_HERE(Closer);
     auto* closer = go->addComponent<Closer>();
     Tween::scale(*go, Vec3(0), 0.2f).setOnComplete(*closer, "close");
     frames(4);

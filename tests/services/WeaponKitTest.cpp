@@ -31,6 +31,7 @@ struct WeaponFixture : ::testing::Test {
     PhysicsWorld* world = nullptr;
     std::shared_ptr<Template> bullet;
     void SetUp() override {
+        MS_REGISTER_HERE(HitTarget);
         world = engine.addModule<PhysicsWorld>();
         world->setGravity(Vec3(0));
         bullet = std::make_shared<Template>("Bullet");

@@ -24,6 +24,11 @@ MS_REFLECT(UiReceiver, ms::Behaviour) {
     t.op("SetHealth", &UiReceiver::SetHealth);
 }
 
+UiReceiver* addReceiver(ms::GameObject* go) {
+    MS_REGISTER_HERE(UiReceiver);
+    return go->addComponent<UiReceiver>();
+}
+
 ms::UIBinding bind(ms::GameObject* target, const std::string& op, int arg = -1) {
     ms::UIBinding b;
     b.target = target;
@@ -74,7 +79,7 @@ struct ButtonScreen : mstest::UiScreen {
     ms::Button* button = nullptr;
     ButtonScreen() {
         target = engine.createObject("GameManager");
-        rx = target->addComponent<UiReceiver>();
+        rx = addReceiver(target);
         auto* go = widget("Transform", {400, 300}, {100, 40});
         engine.createObject("Label", go->transform());
         button = go->addComponent<ms::Button>();
@@ -175,7 +180,7 @@ TEST(ButtonClick, BrokenBindingWritesALineAndOthersStillRun) {
 TEST(SliderValue, HeldInRangeAndNotifiedOnChange) {
     mstest::UiScreen s;
     auto* target = s.engine.createObject("Health");
-    auto* rx = target->addComponent<UiReceiver>();
+    auto* rx = addReceiver(target);
     auto* go = s.widget("HealthSlider", {400, 100}, {200, 20});
     auto* sl = go->addComponent<ms::Slider>();
     sl->setMaxValue(100);
@@ -206,7 +211,7 @@ TEST(SliderValue, HeldInRangeAndNotifiedOnChange) {
 TEST(EventTriggerDrag, DragStartAndEndBindings) {
     mstest::UiScreen s;
     auto* target = s.engine.createObject("Cam");
-    auto* rx = target->addComponent<UiReceiver>();
+    auto* rx = addReceiver(target);
     auto* go = s.widget("TouchPad", {400, 300}, {400, 300});
     auto* et = go->addComponent<ms::EventTrigger>();
     et->onBeginDragBindings.push_back(bind(target, "Transformation", 1));

@@ -1,0 +1,7 @@
+#include "game/GameTypes.h"
+
+#include "engine/reflect/Reflect.h"
+
+void registerWorldTypes() {
+    MS_REGISTER(DestroyTimer);
+}
