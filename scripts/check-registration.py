@@ -3,13 +3,16 @@
 
 Types register explicitly (MS_REGISTER in engine/runtime/EngineTypes.cpp and in each game
 folder's Register<Folder>.cpp); one left off would be unknown to every scene file. Run from the
-repository root, or pass it as the first argument.
+repository root, or pass it as the first argument. With --fix, a missing type is added at the
+end of its folder's list (a type whose base is in the same list may need moving after it).
 """
 import pathlib
 import re
 import sys
 
-root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+args = [a for a in sys.argv[1:] if a != "--fix"]
+fix = "--fix" in sys.argv[1:]
+root = pathlib.Path(args[0] if args else ".")
 described = re.compile(r"^\s*(?:MS_(?:REFLECT|RECORD|ENUM)\((\w+)|MS_ASSET_KIND\((\w+)\)|void msRegister_(\w+)\(\))", re.M)
 listed = re.compile(r"MS_REGISTER\((\w+)\)")
 
@@ -24,7 +27,20 @@ for area in ("engine", "game"):
     for src in sorted((root / area).rglob("*.cpp")):
         registered.update(listed.findall(src.read_text(encoding="utf-8")))
     for name, src in sorted(names.items()):
-        if name not in registered:
+        if name in registered:
+            continue
+        if fix:
+            rel = src.relative_to(area)
+            folder = rel.parts[0]
+            if area == "engine":
+                lst = root / "engine/runtime/EngineTypes.cpp"
+            else:
+                lst = root / area / folder / f"Register{folder[:1].upper()}{folder[1:]}.cpp"
+            text = lst.read_text(encoding="utf-8")
+            end = text.rindex("\n}\n")
+            lst.write_text(text[:end] + f"\n    MS_REGISTER({name});" + text[end:], encoding="utf-8")
+            print(f"{lst.relative_to(root)}: added {name}")
+        else:
             problems.append(f"{src}: {name} is on no registration list (add MS_REGISTER({name}))")
 
 for p in problems:

@@ -27,6 +27,8 @@ void registerEngineTypes() {
 
     // anim
     MS_REGISTER(Animator);
+    MS_REGISTER(PosePart);
+    MS_REGISTER(PoseBlend);
     MS_REGISTER(AnimatorControllerKind);
 
     // audio

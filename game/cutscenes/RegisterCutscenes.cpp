@@ -3,5 +3,11 @@
 #include "engine/reflect/Reflect.h"
 
 void registerCutscenesTypes() {
-    // The cutscene sequencers are listed here.
+    MS_REGISTER(Cutscenecontroller);
+    MS_REGISTER(Cutscenecontroller_Level1);
+    MS_REGISTER(Cutscenecontroller_ShipLevel);
+    MS_REGISTER(Cutscenejumpcall);
+    MS_REGISTER(GetCutSceneLevel);
+    MS_REGISTER(ShotPath);
+    MS_REGISTER(cutscene1);
 }

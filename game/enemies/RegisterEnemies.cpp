@@ -29,4 +29,14 @@ void registerEnemiesTypes() {
     MS_REGISTER(TurretFireGrounded);
     MS_REGISTER(TurretGunner);
     MS_REGISTER(ZombieAI);
+    MS_REGISTER(DragonControllerFire);
+    MS_REGISTER(DrawGizmos);
+    MS_REGISTER(EnemyInstantiatePosition);
+    MS_REGISTER(EnemyMissileMover);
+    MS_REGISTER(EnemyMissileObject);
+    MS_REGISTER(EnemyMissileObject_1);
+    MS_REGISTER(SpawnEnemy);
+    MS_REGISTER(Waypoint);
+    MS_REGISTER(ZombieCombat);
+    MS_REGISTER(Zombie_Respawn);
 }

@@ -16,4 +16,18 @@ void registerPlayerTypes() {
     MS_REGISTER(croucheffectdestroy);
     MS_REGISTER(croushingdamage);
     MS_REGISTER(jumpattack);
+    MS_REGISTER(ActivateTransform);
+    MS_REGISTER(CrocShootingControls);
+    MS_REGISTER(FlyingController);
+    MS_REGISTER(FormulaCollide);
+    MS_REGISTER(HeightCollosionDetection);
+    MS_REGISTER(PantherController);
+    MS_REGISTER(Pantherpunch);
+    MS_REGISTER(PlayerCarController);
+    MS_REGISTER(PlayerFall);
+    MS_REGISTER(RobotToCarTransformationHandler);
+    MS_REGISTER(Robot_Landing);
+    MS_REGISTER(TransformationTexturing);
+    MS_REGISTER(noscontroller);
+    MS_REGISTER(weaponswitch);
 }
