@@ -19,4 +19,25 @@ void registerLevelTypes() {
     MS_REGISTER(hidetimer);
     MS_REGISTER(timehandler);
     MS_REGISTER(pause);
+    MS_REGISTER(AlertMessages);
+    MS_REGISTER(CameraController);
+    MS_REGISTER(CameraHolder);
+    MS_REGISTER(CameraSideScriptAndExpansion);
+    MS_REGISTER(ExpansionMode);
+    MS_REGISTER(ExpansionState);
+    MS_REGISTER(GiftCollect);
+    MS_REGISTER(LevelCompletedEffects);
+    MS_REGISTER(LevelcompleteReward);
+    MS_REGISTER(OrbitcameraRotation);
+    MS_REGISTER(PromptMessage);
+    MS_REGISTER(ScreenEdge);
+    MS_REGISTER(SineAxis);
+    MS_REGISTER(SineMovement);
+    MS_REGISTER(SlomoEffect);
+    MS_REGISTER(SmoothSineMovement);
+    MS_REGISTER(TotalKilledImages);
+    MS_REGISTER(UserMessages);
+    MS_REGISTER(hidecoineffect);
+    MS_REGISTER(hideinfopanel);
+    MS_REGISTER(pickup);
 }
