@@ -31,6 +31,11 @@ TEST_F(Dragon, HuntsThePlayerAndBreathesFireInsideItsVolume) {
     EXPECT_TRUE(ai->missileai->activeSelf());
     ms::Vec3 to = player->transform()->position() - d->transform()->position();
     EXPECT_GT(glm::dot(d->transform()->forward(), glm::normalize(to)), 0.9f);
+    // Its fire reaches the player, a few burns a second.
+    float before = gm->playerHealth;
+    runFor(3);
+    EXPECT_LT(gm->playerHealth, before);
+    EXPECT_GE(gm->playerHealth, before - 45);
     // The player flies off: the hunt goes on.
     player->transform()->setPosition(ms::Vec3(0, 0, 40));
     runFor(0.2);
@@ -40,7 +45,7 @@ TEST_F(Dragon, HuntsThePlayerAndBreathesFireInsideItsVolume) {
 }
 
 TEST_F(Dragon, FireBurnsOnlyThePlayerOnTheDefaultLayer) {
-    DragonControllerFire* fire = dragon(ms::Vec3(0, 0, 30))->dragonartificial->missileai->getComponent<DragonControllerFire>();
+    DragonControllerFire* fire = dragon(ms::Vec3(0, 0, 30))->dragonartificial->missileai->getComponentInChildren<DragonControllerFire>(true);
     ASSERT_TRUE(fire);
     ms::GameObject* rock = engine.createObject("Rock");
     struct Case { ms::GameObject* target; int layer; float damage; };
