@@ -16,6 +16,7 @@
 #include "game/world/Switches.h"
 #include "game/world/TextureEffects.h"
 #include "game/world/TweenEffects.h"
+#include "game/world/WaypointManager.h"
 #include "game/world/WaypointRider.h"
 #include "tests/support/GamePlayFixture.h"
 
@@ -193,6 +194,11 @@ TEST_F(World, RiderFollowsTheWaypointsInOrderAndLeavesAtTheEnd) {
     EXPECT_EQ(rider->_targetWaypoint, 1);
     frames(12, 0.02);
     EXPECT_FALSE(bird);
+
+    for (int i = 0; i < 3; ++i) make("Marker")->addComponent<Waypoint>();
+    auto* manager = make("Paths")->addComponent<WaypointManager>();
+    frames(1);
+    EXPECT_EQ(manager->Waypoints.size(), 3u);
 }
 
 TEST_F(World, SwitchesFollowTheirObjectAndTheStoredLevel) {
