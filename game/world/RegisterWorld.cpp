@@ -32,4 +32,5 @@ void registerWorldTypes() {
     MS_REGISTER(pani);
     MS_REGISTER(touchsmoothslider);
     MS_REGISTER(turnonAnimator);
+    MS_REGISTER(WaypointManager);
 }
