@@ -24,6 +24,9 @@ private:
     // The car and the jet have their own driving; each returns after setting its inputs.
     void driveCar(GameObject& car);
     void flyJet(GameObject& jet);
+    // The arena: turn-and-go steering of the panther or crocodile towards the nearest enemy,
+    // firing when it lies ahead.
+    void arenaFrame(GameObject& fighter);
 
     Engine& engine_;
     double nextFire_ = 0, nextPower_ = 0, nextPotion_ = 0, nextStart_ = 0;

@@ -16,11 +16,16 @@ int storedIndex(const char* key, int count) {
     return v >= 0 && v < count ? v : 0;   // a damaged or hand-edited store plays the first
 }
 
-bool isEnemy(const ms::GameObject& go) { return go.compareTag("Enemy") || go.compareTag("RobotEnemy") || go.compareTag("EnemyTank"); }
-
 }  // namespace
 
+ms::Ref<ArenaManager> ArenaManager::instance;
+
+bool ArenaManager::isEnemy(const ms::GameObject& go) {
+    return go.compareTag("Enemy") || go.compareTag("RobotEnemy") || go.compareTag("EnemyTank");
+}
+
 void ArenaManager::awake() {
+    instance = this;
     form = storedIndex("ArenaForm", kForms);
     level = storedIndex("Level", kEntries);
     for (int i = 0; i < static_cast<int>(forms.size()); ++i) level::setShown(forms[static_cast<size_t>(i)], i == form);
@@ -75,6 +80,7 @@ void ArenaManager::countDefeats() {
         if (!go || !go->activeInHierarchy()) {
             gone_[i] = true;
             ++defeated;
+            ms::debugLog("Arena: defeated " + std::to_string(defeated) + " of " + std::to_string(level::at(kills, level)));
         }
     }
 }
@@ -83,7 +89,7 @@ void ArenaManager::finish(bool won) {
     over = true;
     level::setShown(level::at(controls, form), false);
     level::show(won ? winPanel : losePanel);
-    ms::engine().events().write("result", {{"outcome", won ? "won" : "died"}});
+    ms::engine().events().write("result", {{"outcome", won ? "won" : "death"}});
 }
 
 void ArenaManager::Retry() { ms::engine().loadScene("GameScene"); }

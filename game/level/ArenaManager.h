@@ -14,6 +14,8 @@ namespace ms { class FollowCamera; }
 
 class ArenaManager : public ms::Behaviour {
 public:
+    static ms::Ref<ArenaManager> instance;
+
     static constexpr int kForms = 3;     // 0 panther, 1 crocodile, 2 flyer
     static constexpr int kEntries = 15;  // "Level" 0 to 14
 
@@ -30,6 +32,9 @@ public:
     int level = 0;
     int defeated = 0;
     bool over = false;
+
+    // What counts as an enemy of the arena.
+    static bool isEnemy(const ms::GameObject& go);
 
     void Retry();
     void BackToMenu();

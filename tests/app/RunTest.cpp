@@ -277,3 +277,28 @@ TEST_F(RunFixture, AutopilotWinsTheCarAndJetCourses) {
         EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << c.level << ": " << r.out;
     }
 }
+
+// The arena of the second menu generation: its first entry can be fought to a win by each
+// character the menus offer, with the hits of the fight in the log.
+TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
+    for (int form : {0, 1}) {
+        SCOPED_TRACE(form == 0 ? "panther" : "crocodile");
+        fs::remove_all(dir / "data");
+        auto events = dir / ("arena" + std::to_string(form) + ".jsonl");
+        auto script = write("arena.json", R"({"store": {"Level": 0, "ArenaForm": )" + std::to_string(form) +
+                                              R"(}, "scene": "GameScene", "autopilot": true, "steps": [
+                                                 {"t": 1, "probe": "ArenaManager.form"}]})");
+        RunResult r = runMechshift("run --headless " + common() + " --seconds 120 --seed 4 --script " +
+                                   quote(script.string()) + " --events " + quote(events.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+        std::vector<std::string> defeats;
+        bool formProbed = false;
+        for (auto& l : readEvents(events)) {
+            if (l["type"] == "probe") formProbed = l["value"] == form;
+            if (l["type"] == "log" && l["text"].get<std::string>().rfind("Arena: defeated", 0) == 0) defeats.push_back(l["text"]);
+        }
+        EXPECT_TRUE(formProbed);
+        EXPECT_EQ(defeats, (std::vector<std::string>{"Arena: defeated 1 of 3", "Arena: defeated 2 of 3", "Arena: defeated 3 of 3"}));
+    }
+}

@@ -1,0 +1,56 @@
+// The arena scene as shipped: which fighter and entry the stored choices give, and how a fight
+// ends.
+#include "engine/ui/Button.h"
+#include "game/level/ArenaManager.h"
+#include "tests/support/GamePlayFixture.h"
+
+namespace {
+
+class Arena : public mstest::GamePlayFixture {
+protected:
+    ArenaManager* open(int form, int level) {
+        store().setInt("ArenaForm", form);
+        store().setInt("Level", level);
+        EXPECT_TRUE(engine->loadScene("GameScene"));
+        frames(2);
+        EXPECT_FALSE(engine->sceneFailed());
+        return ArenaManager::instance.get();
+    }
+};
+
+TEST_F(Arena, StoredChoicesPickTheFighterAndEntryAndDamagedOnesPlayTheFirst) {
+    struct Case { int form, level, wantForm, wantLevel; const char* fighter; };
+    for (Case c : {Case{1, 6, 1, 6, "Crocodile"}, Case{0, 14, 0, 14, "Panther"}, Case{7, 99, 0, 0, "Panther"},
+                   Case{-1, -3, 0, 0, "Panther"}}) {
+        SCOPED_TRACE(testing::Message() << c.form << ", " << c.level);
+        ArenaManager* a = open(c.form, c.level);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->form, c.wantForm);
+        EXPECT_EQ(a->level, c.wantLevel);
+        EXPECT_EQ(gm()->activePlayer.get(), at("Fighters/" + std::string(c.fighter)));
+        EXPECT_TRUE(shown("Fighters/" + std::string(c.fighter)));
+        EXPECT_TRUE(shown(a->controls[static_cast<size_t>(a->form)]));
+        EXPECT_FALSE(shown(a->controls[static_cast<size_t>(1 - a->form)]));
+        for (int i = 0; i < ArenaManager::kEntries; ++i)
+            EXPECT_EQ(shown(a->entries[static_cast<size_t>(i)]), i == a->level) << "entry " << i;
+        EXPECT_EQ(a->kills.size(), static_cast<size_t>(ArenaManager::kEntries));
+    }
+}
+
+TEST_F(Arena, DeathShowsTheLossPanelAndReportsIt) {
+    ArenaManager* a = open(0, 0);
+    ASSERT_TRUE(a);
+    gm()->ReducePlayerHealth(500);
+    frames(2);
+    EXPECT_TRUE(a->over);
+    EXPECT_TRUE(shown(a->losePanel));
+    EXPECT_FALSE(shown(a->winPanel));
+    EXPECT_FALSE(shown(a->controls[0]));
+    EXPECT_EQ(results(), (std::vector<std::string>{"death"}));
+    ASSERT_TRUE(at("HudCanvas/LosePanel/RetryButton")->getComponent<ms::Button>()->click());
+    frames(1);
+    EXPECT_EQ(engine->activeScene()->name(), "GameScene");
+    EXPECT_FALSE(ArenaManager::instance->over) << "a retry starts the fight again";
+}
+
+}  // namespace
