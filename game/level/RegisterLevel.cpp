@@ -40,4 +40,5 @@ void registerLevelTypes() {
     MS_REGISTER(hidecoineffect);
     MS_REGISTER(hideinfopanel);
     MS_REGISTER(pickup);
+    MS_REGISTER(ArenaManager);
 }
