@@ -366,10 +366,20 @@ def arena_menu_scene():
         button("StoryButton", "STORY MODE", [call("#storyLoader", "PanelSwitch", "Open")], (150, -110), color=GREY),
         button("ExitButton", "EXIT", [ui("ExitGame")], (0, -190), color=RED),
     ], id="arenaMain")
-    weapons = node("WeaponSelection", [stretch(), image(PANEL), {"type": "PanelSwitch"}], [
-        label("Title", "LOADOUT", (0, 250), (600, 70), font=40, color=GOLD),
-        node("Showcase", [rect(pos=(0, 40), size=(560, 300)), image([0.05, 0.07, 0.12, 1])], [
-            label("Text", "Twin guns, stomp, kick, laser, fireball", (0, 0), (520, 80), font=24)]),
+    # The arena's fighter: each card stores its number as "ArenaForm"; a gold frame marks the one chosen.
+    fighters = [("Panther", "PANTHER", "Guns, claws, leap and dash"), ("Crocodile", "CROCODILE",
+                                                                        "Guns, missiles, sweep and flame")]
+    cards = []
+    for i, (name, caption, blurb) in enumerate(fighters):
+        x = -150 + 300 * i
+        cards.append(node(f"{name}Mark", [rect(pos=(x, 60), size=(276, 236)), image(GOLD, raycastTarget=False)],
+                          active=False))
+        cards.append(button(f"{name}Button", caption, [call("#weaponPanel", "FighterChoice", "Choose", i)], (x, 60),
+                            (260, 220), color=BLUE, font=32, children=[
+                                label("Blurb", blurb, (0, -70), (240, 60), font=18)]))
+    weapons = node("WeaponSelection", [stretch(), image(PANEL), {"type": "PanelSwitch"}, {"type": "FighterChoice", "fields": {
+        "marks": [{"ref": f"MenuCanvas/WeaponSelection/{name}Mark", "component": "Image"} for name, _, _ in fighters]}}], [
+        label("Title", "CHOOSE YOUR FIGHTER", (0, 250), (700, 70), font=40, color=GOLD)] + cards + [
         button("ContinueButton", "CONTINUE", [ui("LevelSelection")], (130, -200), (240, 60)),
         button("BackButton", "BACK", [ui("VehicleBack"), close("#weaponPanel"), close("#touchControls")],
                (-130, -200), (240, 60), color=GREY),

@@ -29,4 +29,5 @@ void registerFrontendTypes() {
     MS_REGISTER(menuSettingManagerScript);
     MS_REGISTER(musicVolumeAdjustScript);
     MS_REGISTER(soundclick);
+    MS_REGISTER(FighterChoice);
 }

@@ -93,7 +93,8 @@ void ArenaManager::finish(bool won) {
 }
 
 void ArenaManager::Retry() { ms::engine().loadScene("GameScene"); }
-void ArenaManager::BackToMenu() { ms::engine().loadScene("MainMenu"); }
+// Back to the second generation's menu, where the arena is chosen.
+void ArenaManager::BackToMenu() { ms::engine().loadScene("ArenaMenu"); }
 
 using A = ArenaManager;
 MS_REFLECT(ArenaManager, ms::Behaviour) {

@@ -54,3 +54,22 @@ TEST_F(Arena, DeathShowsTheLossPanelAndReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arena menu's fighter cards store the choice that the arena reads.
+TEST_F(Arena, TheMenuCardsChooseTheFighter) {
+    ASSERT_TRUE(engine->loadScene("ArenaMenu"));
+    frames(2);
+    ASSERT_TRUE(at("MenuCanvas/MainMenuPanel/PlayButton")->getComponent<ms::Button>()->click());
+    frames(1);
+    ASSERT_TRUE(shown("MenuCanvas/WeaponSelection"));
+    EXPECT_TRUE(shown("MenuCanvas/WeaponSelection/PantherMark")) << "the panther until another is chosen";
+    ASSERT_TRUE(at("MenuCanvas/WeaponSelection/CrocodileButton")->getComponent<ms::Button>()->click());
+    EXPECT_EQ(store().getInt("ArenaForm", -1), 1);
+    EXPECT_TRUE(shown("MenuCanvas/WeaponSelection/CrocodileMark"));
+    EXPECT_FALSE(shown("MenuCanvas/WeaponSelection/PantherMark"));
+    EXPECT_EQ(open(store().getInt("ArenaForm", 0), 0)->form, 1);
+}
+
+}  // namespace
