@@ -222,6 +222,14 @@ TEST_F(Tank, TurnsAlwaysButFiresOnlyInRangeAndNeverDead) {
     EXPECT_EQ(launchedDuring(tank->fireRate * 2), 0);
 }
 
+TEST_F(Tank, HealthBarFollowsItsHealth) {
+    EnemyTank* tank = place("EnemyTank", ms::Vec3(0, 0, 0))->getComponent<EnemyTank>();
+    ASSERT_TRUE(tank->healthSlider);
+    EXPECT_FLOAT_EQ(tank->healthSlider->normalizedValue(), 1.0f);
+    tank->ReduceEnemyHealth(50);
+    EXPECT_FLOAT_EQ(tank->healthSlider->normalizedValue(), 0.75f);
+}
+
 TEST_F(Tank, RocketHitsThePlayerForItsDamage) {
     place("EnemyTank", ms::Vec3(0, 0, 0));
     player->transform()->setPosition(ms::Vec3(0, 0, 15));
