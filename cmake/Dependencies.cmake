@@ -4,6 +4,7 @@ find_package(glm REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CLI11 REQUIRED)
+find_package(TinyGLTF REQUIRED)
 
 # Bullet's CMake config is broken on Debian; its pkg-config file is fine.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libglm-dev libbullet-dev librecast-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libimgui-dev libstb-dev
+  libimgui-dev libstb-dev libtinygltf-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3

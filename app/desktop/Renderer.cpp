@@ -13,18 +13,33 @@ namespace ms::app {
 
 namespace {
 
+// Vertices of every lit mesh: position, normal, colour, glow, and how much the renderer's own
+// material colour replaces the colour (1 for primitive shapes and "Paint" parts).
+struct LitVertex {
+    float position[3], normal[3], color[3], emissive[3], paint;
+};
+
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmissive;
+layout(location = 4) in float aPaint;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vColor;
+out vec3 vEmissive;
+out float vPaint;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    vPaint = aPaint;
     gl_Position = uViewProj * w;
 }
 )";
@@ -32,50 +47,107 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vColor;
+in vec3 vEmissive;
+in float vPaint;
 uniform vec4 uColor;
+uniform float uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uEye;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyGround;
 uniform vec3 uFogColor;
 uniform float uFogDistance;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
+uniform bool uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
 out vec4 fragColor;
+
+float sunlight(vec3 n) {
+    if (!uShadows) return 1.0;
+    vec4 ls = uLightViewProj * vec4(vWorld + n * 0.04, 1.0);
+    vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - 0.0015));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - 0.0015));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - 0.0015));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - 0.0015));
+    return s * 0.25;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // sky above, warm ground below: shapes stay readable on their unlit side
-    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.42, 0.46, 0.52), n.y * 0.5 + 0.5);
-    vec3 c = uColor.rgb * (ambient + diffuse * uLightColor * 0.7);
-    vec3 v = normalize(uEye - vWorld);
-    vec3 h = normalize(v - uLightDir);
-    c += pow(max(dot(n, h), 0.0), 32.0) * 0.12 * uLightColor;
-    float f = smoothstep(0.45, 1.0, length(uEye - vWorld) / uFogDistance);
+    vec3 base = mix(vColor, uColor.rgb, vPaint);
+    if (uTextured && vPaint > 0.5) {
+        // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
+        vec3 a = abs(n);
+        vec2 uv = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+        base *= texture(uTexture, uv * uTexTransform.xy + uTexTransform.zw).rgb;
+    }
+    vec3 c;
+    if (uEmission > 0.0) {
+        c = base * (1.0 + uEmission * 0.25);
+    } else {
+        float diffuse = max(dot(n, -uLightDir), 0.0) * sunlight(n);
+        // The sky lights from above, the ground bounces warm light from below.
+        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.55 + 0.12;
+        c = base * (ambient + diffuse * uLightColor * 0.75);
+        vec3 v = normalize(uEye - vWorld);
+        vec3 h = normalize(v - uLightDir);
+        c += pow(max(dot(n, h), 0.0), 32.0) * 0.10 * uLightColor * diffuse;
+        c += vEmissive;
+    }
+    float d = length(uEye - vWorld) / uFogDistance;
+    float f = clamp(d * d * 1.2, 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), uColor.a);
 }
 )";
 
-const char* kLineVertex = R"(#version 330 core
+const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
+uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform vec3 uOffset;
-out vec4 vColor;
-out vec3 vWorld;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the screen; each pixel's view ray picks its colour.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
 void main() {
-    vWorld = aPos + uOffset;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* kLineFragment = R"(#version 330 core
-in vec4 vColor;
-in vec3 vWorld;
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-uniform float uFade;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    float d = length(vWorld.xz - uEye.xz);
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(uFade * 0.5, uFade, d)));
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float up = dir.y;
+    vec3 c = up > 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(min(up * 1.6, 1.0), 0.6))
+                      : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
+    float sun = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -167,24 +239,61 @@ Mat4 topDownView(const Vec3& center, float yaw, float height) {
 }
 
 Renderer::~Renderer() {
-    for (GpuMesh& m : meshes_) {
+    auto freeMesh = [](GpuMesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ebo) glDeleteBuffers(1, &m.ebo);
-    }
-    if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
-    if (gridVbo_) glDeleteBuffers(1, &gridVbo_);
+    };
+    for (GpuMesh& m : meshes_) freeMesh(m);
+    for (auto& [k, gm] : models_)
+        for (GpuMesh& m : gm.meshes) freeMesh(m);
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
-    for (GLuint p : {litProgram_, lineProgram_, particleProgram_})
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    for (GLuint p : {litProgram_, depthProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
 }
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 32;   // metres around the view's focus that cast and take shadows
+
+void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVertex>& v, const std::vector<uint32_t>& idx) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LitVertex)), v.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(LitVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, emissive)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, paint)));
+    glBindVertexArray(0);
+}
+
+}  // namespace
 
 bool Renderer::init(std::string& error) {
     litProgram_ = link(kLitVertex, kLitFragment, error);
     if (!litProgram_) return false;
-    lineProgram_ = link(kLineVertex, kLineFragment, error);
-    if (!lineProgram_) return false;
+    depthProgram_ = link(kDepthVertex, kDepthFragment, error);
+    if (!depthProgram_) return false;
+    skyProgram_ = link(kSkyVertex, kSkyFragment, error);
+    if (!skyProgram_) return false;
     particleProgram_ = link(kParticleVertex, kParticleFragment, error);
     if (!particleProgram_) return false;
 
@@ -192,48 +301,39 @@ bool Renderer::init(std::string& error) {
                                      PrimitiveShape::Cylinder, PrimitiveShape::Plane};
     for (PrimitiveShape s : shapes) {
         MeshData data = makePrimitive(s);
+        std::vector<LitVertex> v;
+        v.reserve(data.vertices.size());
+        for (const MeshVertex& mv : data.vertices)
+            v.push_back({{mv.position.x, mv.position.y, mv.position.z}, {mv.normal.x, mv.normal.y, mv.normal.z}, {1, 1, 1}, {0, 0, 0}, 1});
         GpuMesh& m = meshes_[static_cast<int>(s)];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        uploadLit(m.vao, m.vbo, m.ebo, v, data.indices);
         m.count = static_cast<GLsizei>(data.indices.size());
     }
 
-    // The grid: 1 m lines across 200 m, every tenth stronger; moved with the camera in 10 m steps
-    // so that it never ends in view.
-    std::vector<float> grid;
-    const int half = 100;
-    for (int i = -half; i <= half; ++i) {
-        const float a = (i % 10 == 0) ? 0.35f : 0.14f;
-        const float c = 0.05f;
-        auto line = [&](Vec3 p, Vec3 q) {
-            for (Vec3 v : {p, q}) grid.insert(grid.end(), {v.x, v.y, v.z, c, c, c, a});
-        };
-        const float f = static_cast<float>(i);
-        line({f, 0.01f, -half}, {f, 0.01f, half});
-        line({-half, 0.01f, f}, {half, 0.01f, f});
+    glGenVertexArrays(1, &skyVao_);
+
+    // The sun's shadow map: a depth texture compared in the shader (hardware PCF where there is one).
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!shadowOk) {
+        error = "the shadow map's framebuffer is incomplete";
+        return false;
     }
-    glGenVertexArrays(1, &gridVao_);
-    glBindVertexArray(gridVao_);
-    glGenBuffers(1, &gridVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    gridCount_ = static_cast<GLsizei>(grid.size() / 7);
 
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -264,7 +364,80 @@ Renderer::LightSetup Renderer::light() const {
     }
     if (glm::length(l.direction) < 1e-4f) l.direction = glm::normalize(Vec3(0.3f, -1, 0.5f));
     l.direction = glm::normalize(l.direction);
+    // A sun at or below the horizon would light the ground from underneath.
+    if (l.direction.y > -0.15f) l.direction = glm::normalize(Vec3(l.direction.x, -0.15f, l.direction.z));
     return l;
+}
+
+Renderer::SkySetup Renderer::skyFor(const Color& bg) {
+    const Vec3 b(bg.r, bg.g, bg.b);
+    SkySetup s;
+    s.zenith = b * 0.75f;
+    s.horizon = glm::mix(b, Vec3(0.92f, 0.90f, 0.86f), 0.45f * (0.35f + 0.65f * std::min(1.f, glm::length(b) * 1.4f)));
+    s.ground = glm::mix(s.horizon, Vec3(0.35f, 0.32f, 0.28f) * std::min(1.f, glm::length(b) * 1.6f), 0.5f);
+    return s;
+}
+
+const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
+    auto found = models_.find(it.model);
+    if (found != models_.end()) return found->second;
+    GpuModel& gm = models_[it.model];
+    gm.keep = it.renderer ? it.renderer->model : nullptr;
+    for (const auto& prims : it.model->meshes) {
+        std::vector<LitVertex> v;
+        std::vector<uint32_t> idx;
+        for (const ModelPrimitive& p : prims) {
+            const auto base = static_cast<uint32_t>(v.size());
+            for (const ModelVertex& mv : p.vertices)
+                v.push_back({{mv.position.x, mv.position.y, mv.position.z},
+                             {mv.normal.x, mv.normal.y, mv.normal.z},
+                             {p.color.r, p.color.g, p.color.b},
+                             {p.emissive.x, p.emissive.y, p.emissive.z},
+                             p.paint ? 1.f : 0.f});
+            for (uint32_t i : p.indices) idx.push_back(base + i);
+        }
+        GpuMesh m;
+        if (!idx.empty()) {
+            uploadLit(m.vao, m.vbo, m.ebo, v, idx);
+            m.count = static_cast<GLsizei>(idx.size());
+        }
+        gm.meshes.push_back(m);
+    }
+    return gm;
+}
+
+GLuint Renderer::gpuTexture(const Material* m) {
+    if (!m || !m->texture || m->texture->rgba.empty()) return 0;
+    const Texture* t = m->texture.get();
+    auto found = textures_.find(t);
+    if (found != textures_.end()) return found->second.id;
+    GpuTexture& g = textures_[t];
+    g.keep = m->texture;
+    glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return g.id;
+}
+
+template <class Fn> void Renderer::forEachPart(const RenderItem& it, Fn&& fn) {
+    if (!it.model) {
+        fn(meshes_[static_cast<int>(it.shape)], it.world);
+        return;
+    }
+    const GpuModel& gm = gpuModel(it);
+    it.model->nodeMatrices(nodeScratch_, it.pose);
+    for (size_t i = 0; i < it.model->nodes.size(); ++i) {
+        const int mesh = it.model->nodes[i].mesh;
+        if (mesh < 0 || static_cast<size_t>(mesh) >= gm.meshes.size() || gm.meshes[static_cast<size_t>(mesh)].count == 0)
+            continue;
+        fn(gm.meshes[static_cast<size_t>(mesh)], it.world * nodeScratch_[i]);
+    }
 }
 
 void Renderer::drawScene(Engine& engine, Viewport vp) {
@@ -277,57 +450,158 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    const Color bg = cam->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const Vec2 size(static_cast<float>(vp.width), static_cast<float>(vp.height));
-    const Mat4 view = cam->viewMatrix();
-    const Mat4 proj = cam->projectionMatrix(cam->aspectFor(size));
-    const Vec3 eye = cam->transform()->position();
-    drawMeshes(engine, view, proj, eye, bg, std::min(cam->farClipPlane, 400.f));
-    drawGrid(proj * view, eye);
-    drawParticles(engine, view, proj);
+    Pass pass;
+    pass.view = cam->viewMatrix();
+    pass.proj = cam->projectionMatrix(cam->aspectFor(size));
+    pass.eye = cam->transform()->position();
+    pass.sky = skyFor(cam->backgroundColor);
+    pass.fogDistance = std::clamp(cam->farClipPlane, 20.f, 260.f);
+    pass.shadows = true;
+
+    const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
+    drawShadowMap(items, pass.eye, cam->transform()->forward());
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawMeshes(items, pass);
+    // The sky last, behind everything: only the pixels nothing covers are shaded.
+    drawSky(pass);
+    drawParticles(engine, pass.view, pass.proj);
 }
 
-void Renderer::drawMeshes(Engine& engine, const Mat4& view, const Mat4& proj, const Vec3& eye, const Color& fog,
-                          float fogDistance) {
+void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward) {
+    const LightSetup l = light();
+    // Centred ahead of the camera, where the player looks; snapped to whole texels so that
+    // shadow edges hold still while the camera moves.
+    Vec3 flat(forward.x, 0, forward.z);
+    if (glm::length(flat) > 1e-3f) flat = glm::normalize(flat);
+    Vec3 focus(eye.x + flat.x * kShadowRadius * 0.5f, 0, eye.z + flat.z * kShadowRadius * 0.5f);
+    const Vec3 up = std::fabs(l.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(Vec3(0), l.direction, up);
+    const float texel = 2 * kShadowRadius / kShadowSize;
+    Vec4 f = view * Vec4(focus, 1);
+    f.x = std::floor(f.x / texel) * texel;
+    f.y = std::floor(f.y / texel) * texel;
+    view = glm::translate(Mat4(1), -Vec3(f.x, f.y, f.z)) * view;
+    const Mat4 proj = glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, -150.f, 150.f);
+    lightViewProj_ = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Winding flips between the left-handed world and the right-handed view; draw both sides
-    // rather than depend on it.
-    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(loc(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    const GLint modelLoc = loc(depthProgram_, "uModel");
+    const float reach = kShadowRadius * 1.5f;
+    for (const RenderItem& it : items) {
+        if (!it.castShadows || it.color.a < 0.5f || (it.material && it.material->emission > 0)) continue;
+        // Far from the focus nothing lands in the map; the ground (a big plane) always may.
+        const Vec3 p(it.world[3]);
+        if (it.shape != PrimitiveShape::Plane && !it.model && glm::length(Vec3(p.x - focus.x, 0, p.z - focus.z)) > reach + 20) continue;
+        if (it.shape == PrimitiveShape::Plane && !it.model) continue;   // flat ground shades nothing
+        forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        });
+        ++stats_.shadowCasters;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::drawSky(const Pass& pass) {
+    const LightSetup l = light();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    const Mat4 inv = glm::inverse(pass.proj * pass.view);
+    glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(loc(skyProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
+    glUniform3fv(loc(skyProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
+    glUniform3fv(loc(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(pass.sky.horizon));
+    glUniform3fv(loc(skyProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
+    const Vec3 sunDir = -l.direction;
+    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
+    glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(l.color));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Closed meshes show only their outsides (half the filling work); transparent things are
+    // drawn from both sides.
+    glCullFace(GL_BACK);
+    // Models wind their outsides counter-clockwise in the world, which the view's mirror turns
+    // clockwise on screen.
+    glFrontFace(GL_CW);
     glUseProgram(litProgram_);
-    const Mat4 viewProj = proj * view;
+    const Mat4 viewProj = pass.proj * pass.view;
     const LightSetup l = light();
     glUniformMatrix4fv(loc(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(loc(litProgram_, "uLightDir"), 1, glm::value_ptr(l.direction));
     glUniform3fv(loc(litProgram_, "uLightColor"), 1, glm::value_ptr(l.color));
-    glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(eye));
-    glUniform3f(loc(litProgram_, "uFogColor"), fog.r, fog.g, fog.b);
-    glUniform1f(loc(litProgram_, "uFogDistance"), std::max(fogDistance, 1.f));
+    glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
+    glUniform3fv(loc(litProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
+    glUniform3fv(loc(litProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
+    glUniform3fv(loc(litProgram_, "uFogColor"), 1, glm::value_ptr(pass.sky.horizon));
+    glUniform1f(loc(litProgram_, "uFogDistance"), std::max(pass.fogDistance, 1.f));
+    glUniform1i(loc(litProgram_, "uShadows"), pass.shadows ? 1 : 0);
+    glUniformMatrix4fv(loc(litProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniform1i(loc(litProgram_, "uTexture"), 0);
+    glUniform1i(loc(litProgram_, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
     const GLint modelLoc = loc(litProgram_, "uModel"), normalLoc = loc(litProgram_, "uNormalMat"),
-                colorLoc = loc(litProgram_, "uColor");
+                colorLoc = loc(litProgram_, "uColor"), emissionLoc = loc(litProgram_, "uEmission"),
+                texturedLoc = loc(litProgram_, "uTextured"), texLoc = loc(litProgram_, "uTexTransform");
 
-    std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
     std::vector<std::pair<float, const RenderItem*>> transparent;
     auto draw = [&](const RenderItem& it) {
-        const glm::mat3 m3(it.world);
-        if (std::fabs(glm::determinant(m3)) < 1e-12f) return;   // scaled to nothing
-        const glm::mat3 normal = glm::transpose(glm::inverse(m3));
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(it.world));
-        glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
+        const Material* mat = it.material;
         glUniform4f(colorLoc, it.color.r, it.color.g, it.color.b, it.color.a);
-        const GpuMesh& mesh = meshes_[static_cast<int>(it.shape)];
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        glUniform1f(emissionLoc, mat ? mat->emission : 0.f);
+        const GLuint tex = gpuTexture(mat);
+        glUniform1i(texturedLoc, tex ? 1 : 0);
+        if (tex) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            const float tile = std::max(mat->texture->tile, 1e-3f);
+            glUniform4f(texLoc, mat->mainTextureScale.x / tile, mat->mainTextureScale.y / tile, mat->mainTextureOffset.x,
+                        mat->mainTextureOffset.y);
+        }
+        // Models are closed and wound outwards; primitive planes are seen from both sides.
+        if (it.model && it.color.a >= 1) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
+            const glm::mat3 m3(world);
+            if (std::fabs(glm::determinant(m3)) < 1e-12f) return;   // scaled to nothing
+            const glm::mat3 normal = glm::transpose(glm::inverse(m3));
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
+            glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        });
         ++stats_.meshes;
     };
     glDisable(GL_BLEND);
     for (const RenderItem& it : items) {
         if (it.color.a <= 0) continue;
         if (it.color.a < 1) {
-            Vec4 p = view * it.world[3];
+            Vec4 p = pass.view * it.world[3];
             transparent.push_back({p.z, &it});
             continue;
         }
@@ -339,28 +613,15 @@ void Renderer::drawMeshes(Engine& engine, const Mat4& view, const Mat4& proj, co
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         for (auto& [z, it] : transparent) draw(*it);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
-}
-
-void Renderer::drawGrid(const Mat4& viewProj, const Vec3& eye) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(lineProgram_);
-    const Vec3 offset(std::round(eye.x / 10) * 10, 0, std::round(eye.z / 10) * 10);
-    glUniformMatrix4fv(loc(lineProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(loc(lineProgram_, "uOffset"), 1, glm::value_ptr(offset));
-    glUniform3fv(loc(lineProgram_, "uEye"), 1, glm::value_ptr(eye));
-    glUniform1f(loc(lineProgram_, "uFade"), 60.f);
-    glBindVertexArray(gridVao_);
-    glDrawArrays(GL_LINES, 0, gridCount_);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& proj) {
@@ -413,11 +674,16 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     const float half = std::max(map.viewSize, 1.f) * 0.5f;
     const float aspect = static_cast<float>(vp.width) / static_cast<float>(vp.height);
     const Vec3 center = map.viewCenter();
-    const Mat4 view = topDownView(center, map.viewYaw(), height);
-    const Mat4 proj = glm::ortho(-half * aspect, half * aspect, -half, half, 0.1f, 2 * height);
-    const int meshes = stats_.meshes;
-    drawMeshes(engine, view, proj, center + Vec3(0, height, 0), bg, 4 * height);
-    stats_.meshes = meshes;   // the frame's count is the main view's
+    Pass pass;
+    pass.view = topDownView(center, map.viewYaw(), height);
+    pass.proj = glm::ortho(-half * aspect, half * aspect, -half, half, 0.1f, 2 * height);
+    pass.eye = center + Vec3(0, height, 0);
+    pass.sky = {Vec3(0.5f), Vec3(bg.r, bg.g, bg.b), Vec3(0.4f)};
+    pass.fogDistance = 4 * height;
+    pass.shadows = false;
+    const RenderStats keep = stats_;
+    drawMeshes(RenderSystem::of(engine).renderItems(), pass);
+    stats_ = keep;   // the frame's count is the main view's
     glDisable(GL_SCISSOR_TEST);
 }
 

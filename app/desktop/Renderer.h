@@ -1,8 +1,11 @@
 #pragma once
-// The 3D view: every enabled mesh renderer seen by the active camera, lit by the scene's first
-// directional light, a ground grid, particle systems as billboards, and the minimap's top-down
-// view. OpenGL 3.3 core through libepoxy.
+// The 3D view: a sky with its horizon and sun, every enabled mesh renderer (models and primitive
+// shapes) seen by the active camera, lit by the scene's first directional light with a shadow
+// map, textured in world space, fogged into the sky's horizon, particle systems as billboards,
+// and the minimap's top-down view. OpenGL 3.3 core through libepoxy.
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -23,6 +26,7 @@ struct Viewport {
 
 struct RenderStats {
     int meshes = 0;
+    int shadowCasters = 0;
     int particles = 0;
     int particleSystems = 0;
 };
@@ -53,16 +57,44 @@ private:
         Vec3 direction{0.3f, -1, 0.5f};   // towards which the light travels
         Vec3 color{1, 1, 1};
     };
-    void drawMeshes(Engine& engine, const Mat4& view, const Mat4& proj, const Vec3& eye, const Color& fog,
-                    float fogDistance);
-    void drawGrid(const Mat4& viewProj, const Vec3& eye);
+    // The sky's colours, from the camera's background: a night or city scene sets a dark one.
+    struct SkySetup {
+        Vec3 zenith, horizon, ground;
+    };
+    struct GpuModel {
+        std::shared_ptr<const Model> keep;   // a cached model is never freed under us
+        std::vector<GpuMesh> meshes;         // one per model mesh, its primitives merged
+    };
+    struct GpuTexture {
+        std::shared_ptr<const Texture> keep;
+        GLuint id = 0;
+    };
+    struct Pass {
+        Mat4 view, proj;
+        Vec3 eye;
+        SkySetup sky;
+        float fogDistance = 400;
+        bool shadows = false;
+    };
+    void drawMeshes(const std::vector<RenderItem>& items, const Pass& pass);
+    void drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward);
+    void drawSky(const Pass& pass);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& proj);
+    // Calls `fn(mesh, world)` for every part of an item: its shape, or each posed node of its model.
+    template <class Fn> void forEachPart(const RenderItem& it, Fn&& fn);
+    const GpuModel& gpuModel(const RenderItem& it);
+    GLuint gpuTexture(const Material* m);
     LightSetup light() const;
+    static SkySetup skyFor(const Color& background);
 
-    GLuint litProgram_ = 0, lineProgram_ = 0, particleProgram_ = 0;
+    GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];
-    GLuint gridVao_ = 0, gridVbo_ = 0;
-    GLsizei gridCount_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    Mat4 lightViewProj_{1};
+    std::unordered_map<const Model*, GpuModel> models_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::vector<Mat4> nodeScratch_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::vector<float> particleData_;
     RenderStats stats_;

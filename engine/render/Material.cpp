@@ -33,7 +33,7 @@ Color Material::parseColor(const nlohmann::json& j, const std::string& at, std::
     return {};
 }
 
-std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vector<std::string>& errors) {
+std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vector<std::string>& errors, Assets* assets) {
     size_t before = errors.size();
     if (!j.is_object()) {
         errors.push_back(": expected an object with \"color\", \"mainTexture\" or \"mainTextureOffset\"");
@@ -53,7 +53,20 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
             else errors.push_back("/mainTexture: expected a texture name");
         } else if (k == "mainTextureOffset") vec2(v, "/mainTextureOffset", m->mainTextureOffset);
         else if (k == "mainTextureScale") vec2(v, "/mainTextureScale", m->mainTextureScale);
-        else errors.push_back("/" + k + ": unknown key (expected color, mainTexture, mainTextureOffset or mainTextureScale)");
+        else if (k == "emission") {
+            if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0 && v.get<double>() <= 8)
+                m->emission = v.get<float>();
+            else errors.push_back("/emission: expected a number from 0 to 8");
+        } else
+            errors.push_back("/" + k +
+                             ": unknown key (expected color, mainTexture, mainTextureOffset, mainTextureScale or emission)");
+    }
+    if (assets && !m->mainTexture.empty() && errors.size() == before) {
+        std::vector<std::string> own;
+        m->texture = assets->get<Texture>(m->mainTexture, &own);
+        if (!m->texture)
+            errors.push_back("/mainTexture: texture \"" + m->mainTexture + "\" " +
+                             (own.empty() ? std::string("cannot be loaded") : "is broken: " + own.front()));
     }
     return errors.size() == before ? m : nullptr;
 }
@@ -61,8 +74,8 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
 MS_ASSET_KIND(Material) {
     Assets::registerKind(
         Material::kKind, "materials",
-        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return Material::fromJson(doc, errors);
+        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+            return Material::fromJson(doc, errors, &assets);
         });
 }
 

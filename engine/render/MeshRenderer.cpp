@@ -23,6 +23,17 @@ void MeshRenderer::setMaterial(const std::shared_ptr<Material>& m, int slot) {
     materials[static_cast<size_t>(slot)] = m;
 }
 
+bool MeshRenderer::setNodeRotation(const std::string& node, const Quat& rotation) {
+    return model && setNodeRotation(model->findNode(node), rotation);
+}
+
+bool MeshRenderer::setNodeRotation(int node, const Quat& rotation) {
+    if (!model || node < 0 || node >= static_cast<int>(model->nodes.size())) return false;
+    if (pose_.size() != model->nodes.size()) pose_.assign(model->nodes.size(), Quat(1, 0, 0, 0));
+    pose_[static_cast<size_t>(node)] = rotation;
+    return true;
+}
+
 Color MeshRenderer::color() const {
     const Material* m = material();
     return m ? m->color : Color{};
@@ -35,6 +46,7 @@ MS_REFLECT(MeshRenderer, Behaviour) {
     t.field("shape", &MeshRenderer::shape);
     t.field("materials", &MeshRenderer::materials);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("model", &MeshRenderer::model);
 }
 
 }  // namespace ms

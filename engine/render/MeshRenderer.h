@@ -1,11 +1,14 @@
 #pragma once
-// Draws a primitive shape of unit size (box 1 m, sphere 1 m across, capsule 2 m tall and 1 m
-// across, cylinder 2 m tall, plane 10 x 10 m) with the object's transform, in its materials.
+// Draws a model (when `model` is set) or a primitive shape of unit size (box 1 m, sphere 1 m
+// across, capsule 2 m tall and 1 m across, cylinder 2 m tall, plane 10 x 10 m) with the object's
+// transform, in its materials. A model's nodes can be posed (an extra local rotation each), which
+// is how animation shows on it.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Material.h"
+#include "engine/render/Model.h"
 
 namespace ms {
 
@@ -16,17 +19,29 @@ public:
     PrimitiveShape shape = PrimitiveShape::Box;
     std::vector<std::shared_ptr<Material>> materials;   // slots; the first colours the shape
     bool castShadows = true;
+    std::shared_ptr<Model> model;                        // drawn instead of the shape when set
 
     // The first slot's material, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
     void setMaterial(const std::shared_ptr<Material>& m, int slot = 0);
     Color color() const;   // the first material's colour, or white
 
+    // Poses a node of the model by name (an extra rotation on top of its own); false when there
+    // is no model or no such node.
+    bool setNodeRotation(const std::string& node, const Quat& rotation);
+    bool setNodeRotation(int node, const Quat& rotation);
+    void clearPose() { pose_.clear(); }
+    // One rotation per model node, or empty when nothing is posed.
+    const std::vector<Quat>& pose() const { return pose_; }
+
     static const std::vector<MeshRenderer*>& all();
 
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    std::vector<Quat> pose_;
 };
 
 }  // namespace ms

@@ -95,6 +95,9 @@ std::vector<RenderItem> RenderSystem::renderItems() const {
         it.world = r->transform()->localToWorld();
         it.color = r->color();
         it.material = r->material();
+        it.model = r->model.get();
+        it.pose = &r->pose();
+        it.castShadows = r->castShadows;
         out.push_back(it);
     }
     return out;

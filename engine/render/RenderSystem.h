@@ -19,6 +19,9 @@ struct RenderItem {
     Mat4 world{1};
     Color color;
     const Material* material = nullptr;
+    const Model* model = nullptr;             // drawn instead of the shape when set
+    const std::vector<Quat>* pose = nullptr;  // the model's node rotations, or empty
+    bool castShadows = true;
 };
 
 class RenderSystem final : public EngineModule {

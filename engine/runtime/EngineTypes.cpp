@@ -64,6 +64,8 @@ void registerEngineTypes() {
     MS_REGISTER(MeshRenderer);
     MS_REGISTER(ParticleSystem);
     MS_REGISTER(MaterialKind);
+    MS_REGISTER(ModelKind);
+    MS_REGISTER(TextureKind);
 
     // services
     MS_REGISTER(DamageRecord);
