@@ -150,8 +150,12 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     ASSERT_EQ(s.height, 720);
     EXPECT_GT(s.distinctColours(), 50u);
 
-    // Sky (the camera's background) above the horizon, green ground below.
-    EXPECT_TRUE(near(s.mean(600, 80, 680, 120), {115, 158, 217}, 12)) << s.mean(600, 80, 680, 120);
+    // Sky above the horizon in the camera's background blue, paling towards the horizon; green
+    // ground below.
+    const Rgb high = s.mean(400, 2, 500, 12), low = s.mean(600, 100, 680, 115);
+    EXPECT_GT(high.b, high.r + 40) << high;
+    EXPECT_GT(low.b, low.r + 10) << low;
+    EXPECT_GT(low.r + low.g + low.b, high.r + high.g + high.b + 30) << high << " " << low;
     Rgb ground = s.mean(700, 470, 900, 540);
     EXPECT_GT(ground.g, ground.r + 40) << ground;
     EXPECT_GT(ground.g, ground.b + 40) << ground;

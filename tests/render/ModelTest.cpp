@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Model.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string base64(const std::string& in) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t v = uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8 | uint8_t(in[i + 2]);
+        for (int s : {18, 12, 6, 0}) out += k[(v >> s) & 63];
+    }
+    if (i + 1 == in.size()) {
+        uint32_t v = uint32_t(uint8_t(in[i])) << 16;
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        uint32_t v = uint32_t(uint8_t(in[i])) << 16 | uint32_t(uint8_t(in[i + 1])) << 8;
+        for (int s : {18, 12, 6}) out += k[(v >> s) & 63];
+        out += "=";
+    }
+    return out;
+}
+
+// One triangle at x = 1 (glTF frame) in a node under a root node, as a .gltf with its buffer inline.
+nlohmann::json triangleGltf() {
+    std::string bin;
+    const float pos[] = {1, 0, 0, 1, 1, 0, 1, 0, 1};
+    const uint16_t idx[] = {0, 1, 2, 3};   // the last one lies past the vertices, unread
+    bin.append(reinterpret_cast<const char*>(pos), sizeof pos);
+    bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
+    return {
+        {"asset", {{"version", "2.0"}}},
+        {"scene", 0},
+        {"scenes", {{{"nodes", {0}}}}},
+        {"nodes", {{{"name", "Root"}, {"children", {1}}}, {{"name", "Arm"}, {"mesh", 0}, {"translation", {2, 0, 0}}}}},
+        {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}}}}}},
+        {"materials", {{{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}}},
+        {"accessors",
+         {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {1, 0, 0}}, {"max", {1, 1, 1}}},
+          {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
+        {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 8}}}},
+        {"buffers", {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + base64(bin)}}}},
+    };
+}
+
+std::shared_ptr<ms::Model> load(const nlohmann::json& doc, std::vector<std::string>& errors) {
+    return ms::Model::fromGltf(doc.dump(), nullptr, errors);
+}
+
+TEST(Model, ReadsNodesMaterialsAndTurnsGltfsFrameIntoOurs) {
+    std::vector<std::string> errors;
+    auto m = load(triangleGltf(), errors);
+    ASSERT_TRUE(m) << (errors.empty() ? "" : errors.front());
+    ASSERT_EQ(m->nodes.size(), 2u);
+    EXPECT_EQ(m->nodes[1].name, "Arm");
+    EXPECT_EQ(m->nodes[1].parent, 0);
+    EXPECT_EQ(m->findNode("Arm"), 1);
+    EXPECT_EQ(m->findNode("Leg"), -1);
+    ASSERT_EQ(m->meshes.size(), 1u);
+    const ms::ModelPrimitive& p = m->meshes[0][0];
+    EXPECT_TRUE(p.paint);
+    EXPECT_EQ(p.color, (ms::Color{1, 0, 0, 1}));
+    // glTF's +x is the model's left: here it is -x, node offset included.
+    EXPECT_FLOAT_EQ(p.vertices[0].position.x, -1);
+    EXPECT_FLOAT_EQ(m->boundsMin.x, -3);
+    EXPECT_FLOAT_EQ(m->boundsMax.x, -3);
+    // Normals made from the faces point out of the triangle's front, which faces -x once mirrored.
+    EXPECT_NEAR(p.vertices[0].normal.x, -1, 1e-5);
+    // A pose turns the node about its own origin.
+    std::vector<ms::Mat4> world;
+    std::vector<ms::Quat> pose(2, ms::Quat(1, 0, 0, 0));
+    pose[1] = ms::angleAxis(90, ms::kUp);
+    m->nodeMatrices(world, &pose);
+    const ms::Vec3 moved = ms::Vec3(world[1] * ms::Vec4(p.vertices[0].position, 1));
+    EXPECT_NEAR(moved.x, -2, 1e-5);
+    EXPECT_NEAR(std::abs(moved.z), 1, 1e-5);
+}
+
+TEST(Model, BrokenFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        void (*edit)(nlohmann::json&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"index past the vertices", [](nlohmann::json& j) { j["accessors"][1]["count"] = 4; }, "is past the 3 vertices"},
+        {"accessor past its view", [](nlohmann::json& j) { j["accessors"][0]["count"] = 30; }, "runs past its buffer view"},
+        {"view past its buffer", [](nlohmann::json& j) { j["bufferViews"][0]["byteLength"] = 4000; }, "runs past its buffer"},
+        {"node cycle", [](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; }, "reached twice"},
+        {"missing mesh", [](nlohmann::json& j) { j["nodes"][1]["mesh"] = 7; }, "mesh 7 does not exist"},
+        {"no position", [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"] = {{"NORMAL", 0}}; }, "POSITION"},
+        {"integer positions", [](nlohmann::json& j) { j["accessors"][0]["componentType"] = 5123; }, "expected float vectors"},
+        {"zero rotation", [](nlohmann::json& j) { j["nodes"][0]["rotation"] = {0, 0, 0, 0}; }, "rotation is zero"},
+        {"external buffer with no folder", [](nlohmann::json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; }, "glTF"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json doc = triangleGltf();
+        c.edit(doc);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(load(doc, errors)) << c.name;
+        ASSERT_FALSE(errors.empty()) << c.name;
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << c.name << ": " << errors.front();
+    }
+    const std::pair<const char*, std::string> binaries[] = {
+        {"empty", ""},
+        {"short header", std::string("glTF\x02\x00\x00\x00", 8)},
+        {"version 1", std::string("glTF\x01\x00\x00\x00\x14\x00\x00\x00\x00\x00\x00\x00JSON", 20)},
+        {"length past the end", std::string("glTF\x02\x00\x00\x00\xff\x00\x00\x00\x00\x00\x00\x00JSON", 20)},
+        {"chunk past the end", std::string("glTF\x02\x00\x00\x00\x14\x00\x00\x00\xff\x00\x00\x00JSON", 20)},
+        {"text that is not JSON", "not a model"},
+    };
+    for (auto& [name, bytes] : binaries) {
+        std::vector<std::string> errors;
+        EXPECT_FALSE(ms::Model::fromGltf(bytes, nullptr, errors)) << name;
+        EXPECT_FALSE(errors.empty()) << name;
+    }
+}
+
+// The shipped models: each loads, stands on the ground facing forward, with the joints the
+// animation poses.
+TEST(Model, OurModelsLoadWithTheirJoints) {
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    std::vector<std::string> errors;
+    auto robot = assets.get<ms::Model>("Robot", &errors);
+    ASSERT_TRUE(robot) << (errors.empty() ? "" : errors.front());
+    for (const char* joint : {"Hips", "Torso", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+        EXPECT_GE(robot->findNode(joint), 0) << joint;
+    EXPECT_NEAR(robot->boundsMin.y, 0, 0.05);
+    EXPECT_GT(robot->boundsMax.y, 2.4);
+    EXPECT_GT(robot->boundsMax.z, 1.0);      // the guns point forward
+    std::vector<ms::Mat4> world;
+    robot->nodeMatrices(world);
+    EXPECT_LT(world[static_cast<size_t>(robot->findNode("ArmL"))][3].x, 0);   // the left arm on the left
+    for (const std::string& name : assets.list(ms::Model::kKind)) {
+        std::vector<std::string> e;
+        auto m = assets.get<ms::Model>(name, &e);
+        EXPECT_TRUE(m) << name << ": " << (e.empty() ? "" : e.front());
+        if (m) EXPECT_LT(m->vertexCount(), 20000u) << name;
+    }
+}
+
+TEST(Texture, PicturesDecodeAndBrokenOnesAreRefused) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ms::Texture::fromImage("\x89PNG\r\n\x1a\n garbage", errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("not a readable picture"), std::string::npos) << errors.front();
+    errors.clear();
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    for (const std::string& name : assets.list(ms::Texture::kKind)) {
+        auto t = assets.get<ms::Texture>(name, &errors);
+        ASSERT_TRUE(t) << name << ": " << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(t->rgba.size(), size_t(t->width) * size_t(t->height) * 4) << name;
+    }
+}
+
+}  // namespace
