@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Builds the tiling textures of the ground and walls (assets/textures/<Name>.png and .json) from
+seeded noise, byte for byte the same each time.
+
+    python3 tools/gen_textures.py
+
+Textures are greyish detail that the material's colour tints; each tiles seamlessly.
+"""
+import json
+import math
+import pathlib
+import random
+import struct
+import zlib
+
+OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "textures"
+SIZE = 128
+
+
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    head = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def noise_grid(seed, cells):
+    rnd = random.Random(seed)
+    return [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+
+
+def value_noise(grid, x, y):
+    """Smooth noise that wraps around the grid, so the texture tiles."""
+    cells = len(grid)
+    gx, gy = x * cells, y * cells
+    x0, y0 = int(gx) % cells, int(gy) % cells
+    x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
+    fx, fy = gx - int(gx), gy - int(gy)
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a = grid[y0][x0] + (grid[y0][x1] - grid[y0][x0]) * fx
+    b = grid[y1][x0] + (grid[y1][x1] - grid[y1][x0]) * fx
+    return a + (b - a) * fy
+
+
+def fractal(seed, x, y, octaves=4):
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        if (seed, o) not in GRIDS:
+            GRIDS[(seed, o)] = noise_grid(seed * 31 + o, 4 << o)
+        grid = GRIDS[(seed, o)]
+        total += value_noise(grid, x, y) * amp
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+
+GRIDS = {}
+
+
+def clamp(v):
+    return max(0, min(255, int(v)))
+
+
+def texture(name, shade, tile):
+    rows = []
+    for j in range(SIZE):
+        row = []
+        for i in range(SIZE):
+            r, g, b = shade(i / SIZE, j / SIZE)
+            row += [clamp(r), clamp(g), clamp(b)]
+        rows.append(row)
+    png(OUT / f"{name}.png", rows)
+    (OUT / f"{name}.json").write_text(json.dumps({"png": f"{name}.png", "tile": tile}) + "\n")
+
+
+def sand(x, y):
+    n = fractal(1, x, y)
+    ripple = 0.5 + 0.5 * math.sin((y + 0.15 * fractal(2, x, y)) * math.pi * 2 * 6)
+    v = 200 + (n - 0.5) * 70 + ripple * 14
+    return v, v * 0.97, v * 0.92
+
+
+def stone(x, y):
+    # Courses of blocks with dark mortar, each block its own shade.
+    rows, cols = 4, 2
+    ry = y * rows
+    row = int(ry)
+    cx = x * cols + (0.5 if row % 2 else 0)
+    col = int(cx) % cols
+    fx, fy = cx - int(cx), ry - row
+    mortar = fx < 0.04 or fx > 0.96 or fy < 0.06 or fy > 0.94
+    block = random.Random(row * 7 + col).random()
+    n = fractal(3, x, y)
+    v = (120 if mortar else 190 + (block - 0.5) * 50) + (n - 0.5) * 60
+    return v, v * 0.98, v * 0.95
+
+
+def asphalt(x, y):
+    n = fractal(4, x, y, octaves=5)
+    speck = random.Random(int(x * SIZE) * 1000 + int(y * SIZE)).random()
+    v = 170 + (n - 0.5) * 50 + (30 if speck > 0.97 else 0)
+    return v, v, v * 1.02
+
+
+def panel(x, y):
+    # Metal plates with seams and rivets.
+    fx, fy = (x * 2) % 1, (y * 2) % 1
+    seam = fx < 0.03 or fy < 0.03
+    rivet = min(math.hypot(fx - a, fy - b) for a in (0.1, 0.9) for b in (0.1, 0.9)) < 0.03
+    n = fractal(5, x, y)
+    v = (130 if seam else 215 if rivet else 195) + (n - 0.5) * 30
+    return v, v, v * 1.03
+
+
+def grass(x, y):
+    n = fractal(6, x, y, octaves=5)
+    blade = random.Random(int(x * SIZE) * 977 + int(y * SIZE)).random()
+    v = 180 + (n - 0.5) * 80 + (blade - 0.5) * 30
+    return v * 0.9, v, v * 0.8
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    texture("Sand", sand, 6)
+    texture("Stone", stone, 4)
+    texture("Asphalt", asphalt, 8)
+    texture("Panel", panel, 3)
+    texture("Grass", grass, 5)
+
+
+if __name__ == "__main__":
+    main()
