@@ -112,6 +112,7 @@ void AudioSystem::lateFrame() {
         }
     }
     refreshAll();   // picks up fields set directly (mute, loop)
+    backend_->advance(dt);
     std::vector<int> ended;
     for (auto& v : voices_) {
         auto* src = dynamic_cast<AudioSource*>(Object::resolve(v.source));

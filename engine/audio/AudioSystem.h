@@ -33,6 +33,9 @@ public:
     virtual void start(const Voice& v) = 0;
     virtual void update(const Voice& v) = 0;   // volume, pitch or pause changed
     virtual void stop(int voiceId) = 0;
+    // Engine time moved on by `seconds` (unscaled): a backend without a device of its own mixes
+    // then. Device backends mix on their own clock and ignore it.
+    virtual void advance(float seconds) {}
 };
 
 class SilentAudioBackend final : public AudioBackend {

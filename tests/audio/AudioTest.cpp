@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Modules.h"
@@ -177,3 +178,29 @@ TEST(AudioClipFile, ShippedSoundsLoad) {
 }
 
 }  // namespace
+
+// The recording backend hears what a player would: each clip at its source's volume, for as long
+// as it plays, silent while paused, and a loop on and on.
+TEST(RecordingAudio, MixesWhatPlaysAtItsVolume) {
+    AudioRig r;
+    auto* rec = new ms::RecordingAudioBackend();
+    r.audio->setBackend(std::unique_ptr<ms::AudioBackend>(rec));
+    auto shot = r.source("Gun", 0.5f, false, ms::AudioClip::tone("shot", 0.1f, 440, "square", 1));
+    auto music = r.source("Music", 0.25f, false, ms::AudioClip::tone("music", 0.05f, 220, "square", 1));
+    music->loop = true;
+    shot->play();
+    music->play();
+    for (int i = 0; i < 30; ++i) r.engine.runFrame(1.0 / 60);
+    const auto& levels = rec->levels();
+    ASSERT_TRUE(levels.count("shot") && levels.count("music"));
+    EXPECT_NEAR(levels.at("shot").peak, 0.5f, 1e-3);
+    EXPECT_NEAR(levels.at("shot").seconds, 0.1, 0.02);      // a one-shot sounds for its length
+    EXPECT_NEAR(levels.at("music").peak, 0.25f, 1e-3);
+    EXPECT_NEAR(levels.at("music").seconds, 0.5, 0.03);     // the loop went round ten times
+    EXPECT_NEAR(rec->peak(), 0.75f, 1e-3);                   // both at once
+    music->pause();
+    const double before = levels.at("music").seconds;
+    for (int i = 0; i < 10; ++i) r.engine.runFrame(1.0 / 60);
+    EXPECT_DOUBLE_EQ(levels.at("music").seconds, before);
+    EXPECT_NEAR(rec->samples().size(), 40 / 60.0 * ms::RecordingAudioBackend::kRate, 2);
+}
