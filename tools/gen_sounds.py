@@ -172,6 +172,19 @@ def engine_loop(base):
     return lowpass(out, 900)
 
 
+def jet_flyby():
+    # Roar swelling and fading as the jet passes, its pitch dropping past the listener.
+    n = n_of(3.0)
+    nz = Noise(13)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / n
+        swell = math.exp(-((t - 0.45) / 0.22) ** 2)
+        phase = (phase + (180 - 90 * t) / RATE) % 1.0
+        out.append((nz() * 0.7 + (2 * phase - 1) * 0.3) * swell)
+    return lowpass(out, lambda i: 600 + 2500 * math.exp(-((i / n - 0.45) / 0.2) ** 2))
+
+
 def note_freq(semitones_from_a4):
     return 440.0 * 2 ** (semitones_from_a4 / 12)
 
@@ -261,9 +274,9 @@ def boss_music():
 EFFECTS = {
     "shot": gunshot, "enemyShot": enemy_shot, "hit": hit, "explosion": explosion, "stomp": stomp,
     "kick": kick, "laser": laser, "fireball": fireball, "footstep": footstep, "transform": transform,
-    "click": click, "win": win_sting, "lose": lose_sting, "carEngine": lambda: engine_loop(55),
+    "click": click, "levelComplete": win_sting, "levelFailed": lose_sting, "carEngine": lambda: engine_loop(55),
     "jetEngine": lambda: mix(engine_loop(110), noise_burst(1.0, 12, 2500, power=0, vol=0.4)),
-    "musicMenu": menu_music, "musicLevel": level_music, "musicBoss": boss_music,
+    "jetflyby": lambda: jet_flyby(), "menuMusic": menu_music, "levelMusic": level_music, "bossMusic": boss_music,
 }
 
 # Spoken cues: kills, and the level's start, win and loss.
@@ -273,7 +286,6 @@ VOICE = {
     "voiceGreatShot": "Great shot!",
     "voiceKeepMoving": "Keep moving, more hostiles ahead.",
     "voiceMissionStart": "Mission start. Destroy all enemies.",
-    "voiceMissionComplete": "Mission complete!",
     "voiceMissionFailed": "Mission failed.",
 }
 
