@@ -151,6 +151,15 @@ TEST_F(RobotShooter, ShotsFromAnimationEvents) {
     EXPECT_FALSE(flame->bulletParticle->activeSelf());
 }
 
+TEST_F(RobotShooter, FlameRobotBurnsThePlayerAFewTimesASecond) {
+    player->transform()->setPosition(ms::Vec3(0, 0, 0));
+    robotAt(ms::Vec3(0, 0, 5), "FlameRobot")->transform()->setEulerAngles(ms::Vec3(0, 180, 0));
+    float before = gm->playerHealth;
+    runFor(6);
+    EXPECT_LT(gm->playerHealth, before);
+    EXPECT_GE(gm->playerHealth, before - 40);  // each hitting particle takes 5: a thin stream
+}
+
 TEST_F(RobotShooter, KnockDownKillsAFoundRobot) {
     EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
     r->isTarget = true;
