@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
 
     CLI::App* check = cli.add_subcommand("check-assets", "Load every scene and template and report every error");
     check->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
+    bool listTypes = false;
+    check->add_flag("--types", listTypes, "Also list the component types the scenes and templates use");
 
     // `mechshift --level 3` means `mechshift play --level 3`: play is the default command.
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -196,7 +198,11 @@ int main(int argc, char** argv) {
     }
 
     ms::app::registerTypes();
-    if (*check) return ms::checkAssets(assets, std::cout);
+    if (*check) {
+        const int code = ms::checkAssets(assets, std::cout);
+        if (listTypes) ms::listComponentTypes(assets, std::cout);
+        return code;
+    }
 
     if (*run) {
         if (!run->remaining().empty()) {

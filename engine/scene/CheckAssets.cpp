@@ -1,11 +1,57 @@
 // `mechshift check-assets`: every file of the assets folder, every error, one line each.
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <ostream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/SceneFile.h"
 
 namespace ms {
+
+namespace {
+// Counts the component types of one object and its children, by type name.
+void countTypes(const nlohmann::json& object, std::map<std::string, int>& counts) {
+    if (!object.is_object()) return;
+    if (auto c = object.find("components"); c != object.end() && c->is_array())
+        for (auto& comp : *c)
+            if (comp.is_object())
+                if (auto t = comp.find("type"); t != comp.end() && t->is_string()) ++counts[t->get<std::string>()];
+    if (auto k = object.find("children"); k != object.end() && k->is_array())
+        for (auto& child : *k) countTypes(child, counts);
+}
+}  // namespace
+
+int listComponentTypes(const std::string& assetsDir, std::ostream& out) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::map<std::string, int>> uses;   // type -> file -> count
+    for (const char* folder : {"scenes", "templates"}) {
+        std::error_code ec;
+        const fs::path dir = fs::path(assetsDir) / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        std::set<fs::path> files;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".json") files.insert(it->path());
+        for (auto& f : files) {
+            std::ifstream in(f);
+            nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+            if (j.is_discarded() || !j.is_object() || !j.contains("objects") || !j["objects"].is_array()) continue;
+            std::map<std::string, int> counts;
+            for (auto& o : j["objects"]) countTypes(o, counts);
+            for (auto& [type, n] : counts) uses[type][std::string(folder) + "/" + f.filename().string()] += n;
+        }
+    }
+    for (auto& [type, files] : uses) {
+        int total = 0;
+        for (auto& [file, n] : files) total += n;
+        out << type << ": " << total << " in";
+        for (auto& [file, n] : files) out << " " << file;
+        out << "\n";
+    }
+    return 0;
+}
 
 int checkAssets(const std::string& assetsDir, std::ostream& out) {
     std::error_code ec;

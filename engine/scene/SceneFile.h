@@ -83,5 +83,7 @@ nlohmann::json saveTemplate(const Template& tmpl);
 // Loads every scene of the build list, every scene file and every asset of every kind, and
 // prints every error. 0 when everything is clean, 1 otherwise.
 int checkAssets(const std::string& assetsDir, std::ostream& out);
+// Lists every component type the scene and template files use, with how often and where.
+int listComponentTypes(const std::string& assetsDir, std::ostream& out);
 
 }  // namespace ms

@@ -182,7 +182,7 @@ TEST_F(World, BlinkCyclesItsTexturesAndScrollingMovesOnlyItsOwnMaterial) {
 
 TEST_F(World, RiderFollowsTheWaypointsInOrderAndLeavesAtTheEnd) {
     auto* path = make("Waypoints");
-    for (ms::Vec3 p : {ms::Vec3(0, 0, 1), ms::Vec3(1, 0, 1)}) make("Point")->transform()->setParent(path->transform());
+    for (int i = 0; i < 2; ++i) make("Point")->transform()->setParent(path->transform());
     path->transform()->child(0)->setPosition({0, 0, 1});
     path->transform()->child(1)->setPosition({1, 0, 1});
     auto* go = make("Bird");
