@@ -68,6 +68,8 @@ struct ArenaRun : ::testing::Test {
 
 TEST_F(ArenaRun, EveryKindFindsAttacksTakesAHitDiesAndReports) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    // The spawn point has brought in its robot shooter after its 6 s.
+    EXPECT_EQ(at("EnemyRobot:EnemyFireGroundedRobot.enemyHealth", 6.5), 100.0);
 
     // Found the player: robots engaged, cars stopped to launch, the tank in range, the zombie
     // touching it, the dragon over it; nobody had at the start but the boss, whose volume is big.
