@@ -178,3 +178,27 @@ TEST_F(KitFixture, CharacterWalksTurnsAndJumpsFromTheStick) {
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(robot->transform()->position().y, groundY, 0.1f);
 }
+
+TEST_F(KitFixture, FollowCameraStopsInFrontOfAWallAndFollowsTheShownBody) {
+    engine.addModule<PhysicsWorld>();
+    GameObject* hidden = engine.createObject("FormulaCar");
+    hidden->setActive(false);
+    GameObject* car = engine.createObject("Buggy");
+    car->addComponent<BoxCollider>()->size = Vec3(2, 1, 4);  // its own body is no wall
+    GameObject* wall = engine.createObject("wall");
+    wall->transform()->setPosition(Vec3(0, 1, -3));
+    wall->addComponent<BoxCollider>()->size = Vec3(20, 10, 0.5f);
+    GameObject* camGo = engine.createObject("cam");
+    camGo->setActive(false);
+    auto* cam = camGo->addComponent<VehicleCamera>();
+    cam->targets = {hidden->transform(), car->transform()};
+    camGo->setActive(true);
+    EXPECT_EQ(cam->followed(), car->transform());
+    seconds(1);
+    Vec3 p = camGo->transform()->position();
+    EXPECT_GT(p.z, -3 + 0.25f) << "in front of the wall, not behind it";
+    EXPECT_LT(p.z, 0.0f);
+    wall->setActive(false);
+    seconds(3);
+    EXPECT_NEAR(camGo->transform()->position().z, -cam->distance, 0.05f);
+}

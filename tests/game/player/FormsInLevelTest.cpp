@@ -167,7 +167,17 @@ TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
         float blend = model->getComponent<PoseBlend>()->blend();
         EXPECT_GT(blend, 0.2f);
         EXPECT_LT(blend, 0.8f);
-        run(1.7);
+        // The robot's body in the car model folds away late into the car and comes out early.
+        double rest = 1.7;
+        if (s.number == 2) {
+            EXPECT_TRUE(shown("CarTransformAnim/RobotBody"));
+            run(0.5);
+            rest -= 0.5;
+            EXPECT_FALSE(shown("CarTransformAnim/RobotBody"));
+        } else if (s.number == 3) {
+            EXPECT_TRUE(shown("CarTransformAnim/RobotHead"));
+        }
+        run(rest);
         EXPECT_FALSE(gm()->isTransforming);
         ASSERT_TRUE(gm()->activePlayer);
         EXPECT_EQ(gm()->activePlayer->name(), s.form);
