@@ -25,7 +25,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Ads.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 
 namespace ms::app {
 

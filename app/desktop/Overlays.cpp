@@ -5,7 +5,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Ads.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/ParticleSystem.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 
 namespace ms::app {
 

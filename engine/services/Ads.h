@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/services/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace ms {
 

@@ -1,7 +1,7 @@
 #include "game/enemies/CombatLinks.h"
 
 #include "engine/render/Camera.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
 #include "game/level/LevelTriggers.h"

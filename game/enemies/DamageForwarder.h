@@ -7,8 +7,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/DamageRecord.h"
-#include "engine/services/ObjectPool.h"
+#include "engine/kits/DamageRecord.h"
+#include "engine/kits/ObjectPool.h"
 
 template <class Health>
 class DamageForwarder : public ms::Behaviour {

@@ -1,7 +1,7 @@
 #pragma once
 // The dragon's own health, lowered only by weapon-kit hits; its bar assumes a full 500.
 #include "engine/core/Behaviour.h"
-#include "engine/services/DamageRecord.h"
+#include "engine/kits/DamageRecord.h"
 #include "engine/ui/Image.h"
 
 namespace ms { class Animator; }

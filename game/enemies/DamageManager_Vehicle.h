@@ -1,8 +1,8 @@
 #pragma once
 // Turns the weapon kit's "ApplyDamage" hits into damage on the vehicle health on its own object.
 #include "engine/core/Behaviour.h"
-#include "engine/services/DamageRecord.h"
-#include "engine/services/ObjectPool.h"
+#include "engine/kits/DamageRecord.h"
+#include "engine/kits/ObjectPool.h"
 
 class CarDamageNew;
 

@@ -5,7 +5,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Tween.h"
+#include "engine/kits/Tween.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MenuCommon.h"

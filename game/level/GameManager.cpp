@@ -6,7 +6,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/FlightKit.h"
+#include "engine/kits/JetFlightController.h"
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyCarAI.h"
 #include "game/frontend/AdsManager.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 #include "engine/render/Material.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -4,7 +4,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Projectile.h"
+#include "engine/kits/Projectile.h"
 #include "engine/store/SettingsStore.h"
 #include "game/frontend/AdsManager.h"
 #include "game/level/GameManager.h"

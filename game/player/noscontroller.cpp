@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/VehicleKit.h"
+#include "engine/kits/CarController.h"
 
 ms::Ref<noscontroller> noscontroller::instance;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/Show.h"
 

@@ -25,7 +25,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Modules.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

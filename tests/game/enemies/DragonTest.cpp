@@ -1,7 +1,7 @@
 // The dragon: hunting, the attack volume, its fire, its health bar and its fall.
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/services/DamageRecord.h"
+#include "engine/kits/DamageRecord.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager_Dragon.h"
 #include "game/enemies/DragonArtificialIntelligence.h"

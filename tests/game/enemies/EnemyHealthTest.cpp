@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "engine/reflect/Reflect.h"
-#include "engine/services/DamageRecord.h"
+#include "engine/kits/DamageRecord.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/enemies/CarDamage.h"

@@ -106,7 +106,7 @@ TEST_F(GroundGunner, BulletHurtsThePlayerHeadAndIsDeactivatedByAWall) {
 
 }  // namespace
 
-#include "engine/services/Projectile.h"
+#include "engine/kits/Projectile.h"
 #include "game/enemies/DamageManager_Player.h"
 #include "game/enemies/TurretFireGrounded.h"
 #include "game/enemies/TurretGunner.h"

@@ -2,7 +2,7 @@
 // and what the player's death leaves on screen.
 #include <gtest/gtest.h>
 
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/player/PlayerShootingControls.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/services/Projectile.h"
+#include "engine/kits/Projectile.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/GamePlayFixture.h"
 #include "tests/support/LevelRig.h"

@@ -7,8 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/services/FollowCamera.h"
-#include "engine/services/VehicleKit.h"
+#include "engine/kits/FollowCamera.h"
+#include "engine/kits/CarController.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 

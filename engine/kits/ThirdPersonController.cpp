@@ -1,4 +1,4 @@
-#include "engine/services/CharacterKit.h"
+#include "engine/kits/ThirdPersonController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
-#include "engine/services/DamageRecord.h"
+#include "engine/kits/DamageRecord.h"
 
 namespace ms {
 

@@ -1,4 +1,4 @@
-#include "engine/services/FollowCamera.h"
+#include "engine/kits/FollowCamera.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 
 #include <cmath>
 

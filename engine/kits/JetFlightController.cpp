@@ -1,4 +1,4 @@
-#include "engine/services/FlightKit.h"
+#include "engine/kits/JetFlightController.h"
 
 #include <algorithm>
 #include <cmath>

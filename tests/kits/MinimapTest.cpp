@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/services/Minimap.h"
+#include "engine/kits/Minimap.h"
 
 using namespace ms;
 

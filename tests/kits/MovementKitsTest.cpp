@@ -7,10 +7,10 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/services/CharacterKit.h"
-#include "engine/services/FlightKit.h"
-#include "engine/services/FollowCamera.h"
-#include "engine/services/VehicleKit.h"
+#include "engine/kits/ThirdPersonController.h"
+#include "engine/kits/JetFlightController.h"
+#include "engine/kits/FollowCamera.h"
+#include "engine/kits/CarController.h"
 
 using namespace ms;
 

@@ -1,4 +1,4 @@
-#include "engine/services/VehicleKit.h"
+#include "engine/kits/CarController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/services/Tween.h"
+#include "engine/kits/Tween.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/services/DamageRecord.h"
+#include "engine/kits/DamageRecord.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"

@@ -1,4 +1,4 @@
-#include "engine/services/Projectile.h"
+#include "engine/kits/Projectile.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/ObjectPool.h"
+#include "engine/kits/ObjectPool.h"
 
 namespace ms {
 

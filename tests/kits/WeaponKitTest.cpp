@@ -5,9 +5,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/DamageRecord.h"
-#include "engine/services/ObjectPool.h"
-#include "engine/services/Projectile.h"
+#include "engine/kits/DamageRecord.h"
+#include "engine/kits/ObjectPool.h"
+#include "engine/kits/Projectile.h"
 
 using namespace ms;
 

@@ -1,4 +1,4 @@
-#include "engine/services/ObjectPool.h"
+#include "engine/kits/ObjectPool.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/Tween.h"
+#include "engine/kits/Tween.h"
 
 using namespace ms;
 
