@@ -10,13 +10,6 @@
 
 namespace ms {
 
-MS_REFLECT(VehiclePedal, Behaviour) {
-    t.field("pressed", &VehiclePedal::pressed);
-    t.op("Press", &VehiclePedal::Press);
-    t.op("Release", &VehiclePedal::Release);
-    t.op("SetPressed", &VehiclePedal::SetPressed);
-}
-
 MS_REFLECT(CarController, Behaviour) {
     t.field("maxSpeed", &CarController::maxSpeed);
     t.field("maxReverseSpeed", &CarController::maxReverseSpeed);

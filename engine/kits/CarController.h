@@ -9,24 +9,9 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/UISystem.h"
+#include "engine/kits/VehiclePedal.h"
 
 namespace ms {
-
-class VehiclePedal final : public PointerHandler {
-public:
-    bool pressed = false;
-
-    void Press() { pressed = true; }
-    void Release() { pressed = false; }
-    void SetPressed(bool p) { pressed = p; }
-
-    void onPointerDown(const PointerEvent&) override { pressed = true; }
-    void onPointerUp(const PointerEvent&) override { pressed = false; }
-
-protected:
-    void onDisable() override { pressed = false; }
-};
 
 class CarController final : public Behaviour {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// The weapon kit's projectiles and launchers. A projectile flies along its forward direction
+// The weapon kit's projectiles (launchers: ProjectileLauncher.h). A projectile flies along its forward direction
 // each physics step, casting ahead through the physics world so that fast shots do not pass
 // through thin targets; what it hits receives "ApplyDamage" with a DamageRecord. A homing
 // projectile turns towards its target while its launcher's homing switch is on. A projectile
@@ -52,32 +52,6 @@ private:
     void hit(Collider& collider, const Vec3& point);
     float age_ = 0;
     bool spent_ = false;
-};
-
-class ProjectileLauncher : public Behaviour {
-public:
-    std::shared_ptr<Template> projectile;
-    Ref<Transform> launchPoint;  // null: this object
-    Ref<Transform> target;
-    bool homing = true;          // the switch: launched projectiles home on the target while it is on
-    int damage = -1;             // -1: the projectile template's own damage
-    float speed = -1;            // -1: the projectile template's own speed
-    float fireRate = 1;          // seconds between shots while autoFire is on
-    bool autoFire = false;
-    Ref<ObjectPool> pool;        // copies come from here when set
-    Ref<GameObject> owner;       // null: this object's root
-
-    // Fires one copy from the launch point, aimed at the target when there is one. Returns it,
-    // or null without a template.
-    GameObject* Launch();
-    void Fire() { Launch(); }
-    void SetHoming(bool on) { homing = on; }
-
-protected:
-    void update() override;
-
-private:
-    float nextShot_ = 0;
 };
 
 // An instant shot along a ray: the first collider hit (ignoring `owner` and its children) gets

@@ -6,6 +6,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace ms {
 
@@ -48,20 +49,6 @@ void Joystick::onPointerUp(const PointerEvent&) {
 
 void Joystick::onDisable() { onPointerUp({}); }
 
-void HeldButton::onPointerDown(const PointerEvent&) {
-    if (held_ || buttonName.empty()) return;
-    held_ = true;
-    VirtualInput::press(buttonName);
-}
-
-void HeldButton::onPointerUp(const PointerEvent&) {
-    if (!held_) return;
-    held_ = false;
-    VirtualInput::release(buttonName);
-}
-
-void HeldButton::onDisable() { onPointerUp({}); }
-
 MS_ENUM(JoystickAxes, {"Both", JoystickAxes::Both}, {"OnlyHorizontal", JoystickAxes::OnlyHorizontal},
         {"OnlyVertical", JoystickAxes::OnlyVertical});
 
@@ -71,7 +58,5 @@ MS_REFLECT(Joystick, PointerHandler) {
     t.field("horizontalAxisName", &Joystick::horizontalAxisName);
     t.field("verticalAxisName", &Joystick::verticalAxisName);
 }
-
-MS_REFLECT(HeldButton, PointerHandler) { t.field("buttonName", &HeldButton::buttonName); }
 
 }  // namespace ms

@@ -1,8 +1,8 @@
 #pragma once
-// On-screen controls that feed the virtual input layer.
+// The on-screen stick of the virtual input layer (its held buttons: HeldButton.h).
 #include <string>
 
-#include "engine/ui/UISystem.h"
+#include "engine/ui/PointerHandler.h"
 
 namespace ms {
 
@@ -32,22 +32,6 @@ private:
     void setValue(Vec2 v);
     Vec2 value_{0};
     Vec2 startPosition_{0};   // the knob's anchored position before the drag
-    bool held_ = false;
-};
-
-// A held button of the virtual input layer: held while a pointer presses it.
-class HeldButton final : public PointerHandler {
-public:
-    std::string buttonName = "Fire1";
-    bool held() const { return held_; }
-
-    void onPointerDown(const PointerEvent&) override;
-    void onPointerUp(const PointerEvent&) override;
-
-protected:
-    void onDisable() override;
-
-private:
     bool held_ = false;
 };
 

@@ -258,6 +258,4 @@ std::vector<UIDrawItem> UISystem::drawList() const {
     return out;
 }
 
-MS_REFLECT(PointerHandler, Behaviour) {}
-
 }  // namespace ms

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/reflect/Reflect.h"
-#include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "game/enemies/CombatLinks.h"
 #include "game/enemies/TurretFireGrounded.h"
 

@@ -5,6 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "engine/store/SettingsStore.h"
 #include "game/frontend/AdsManager.h"
 #include "game/level/GameManager.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/HeldButton.h"
 #include "engine/ui/Joystick.h"
 #include "tests/ui/UiFixture.h"
 

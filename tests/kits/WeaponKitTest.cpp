@@ -8,6 +8,7 @@
 #include "engine/kits/DamageRecord.h"
 #include "engine/kits/ObjectPool.h"
 #include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 
 using namespace ms;
 

@@ -107,6 +107,7 @@ TEST_F(GroundGunner, BulletHurtsThePlayerHeadAndIsDeactivatedByAWall) {
 }  // namespace
 
 #include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "game/enemies/DamageManager_Player.h"
 #include "game/enemies/TurretFireGrounded.h"
 #include "game/enemies/TurretGunner.h"

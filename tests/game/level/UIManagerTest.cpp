@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/GamePlayFixture.h"
 #include "tests/support/LevelRig.h"
