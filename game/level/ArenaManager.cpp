@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/services/FollowCamera.h"
+#include "engine/kits/FollowCamera.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/GameManager.h"
 #include "game/level/Show.h"
