@@ -302,3 +302,49 @@ TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
         EXPECT_EQ(defeats, (std::vector<std::string>{"Arena: defeated 1 of 3", "Arena: defeated 2 of 3", "Arena: defeated 3 of 3"}));
     }
 }
+
+// One scripted run through every change of form: the probes show, after each change, the form
+// played, which control sets are on screen and that skin 4 is on the forms and on the models.
+TEST_F(RunFixture, ChangesOfFormKeepControlsAndSkinsInTheEventLog) {
+    nlohmann::json steps = {{{"t", 0.5}, {"call", "GameManager.StartingGame"}}};
+    const int numbers[] = {2, 3, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        double t = 1 + 4.0 * i;
+        steps.push_back({{"t", t}, {"call", "GameManager.Transformation"}, {"args", {numbers[i]}}});
+        steps.push_back({{"t", t + 1.5}, {"probe", "UIManager.Controls"}});
+        for (const char* what : {"GameManager.activePlayer", "UIManager.Controls", "GameManager.car_Canvas",
+                                 "FormulaCar 2/Body:MeshRenderer.materials", "JetModel/JetBody:MeshRenderer.materials",
+                                 "CarTransformAnim/CarBody:MeshRenderer.materials",
+                                 "TransformAnim/RobotBody:MeshRenderer.materials"})
+            steps.push_back({{"t", t + 3.5}, {"probe", what}});
+    }
+    auto script = write("forms.json", nlohmann::json{{"level", 1}, {"store", {{"VehicleIndex", 4}}}, {"steps", steps}}.dump());
+    auto events = dir / "events.jsonl";
+    RunResult r = runMechshift("run --headless " + common() + " --seconds 17 --script " + quote(script.string()) +
+                               " --events " + quote(events.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<nlohmann::json> probes;
+    for (auto& l : readEvents(events))
+        if (l["type"] == "probe") probes.push_back(l);
+    ASSERT_EQ(probes.size(), 4u * 8u) << r.out;
+    struct After { const char* form; bool robotControls, jetControls, carCanvas; };
+    const After after[] = {{"FormulaCar 2", false, false, true},
+                           {"ArmaturePilot_Robot Instance", true, false, false},
+                           {"JetModel", false, true, false},
+                           {"ArmaturePilot_Robot Instance", true, false, false}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(numbers[i]);
+        const nlohmann::json* p = &probes[8 * i];
+        auto controlShown = [](const nlohmann::json& v, int k) { return v["value"][k]["active"].get<bool>(); };
+        EXPECT_FALSE(controlShown(p[0], 0) || controlShown(p[0], 1)) << "no control set while changing";
+        EXPECT_EQ(p[1]["value"]["object"], after[i].form);
+        EXPECT_TRUE(p[1]["value"]["active"].get<bool>());
+        EXPECT_EQ(controlShown(p[2], 0), after[i].robotControls);
+        EXPECT_EQ(controlShown(p[2], 1), after[i].jetControls);
+        EXPECT_EQ(p[3]["value"]["active"].get<bool>(), after[i].carCanvas);
+        for (int k = 4; k < 8; ++k) {
+            std::string skin = p[k]["value"][0].get<std::string>();
+            EXPECT_EQ(skin.back(), '4') << p[k].dump();
+        }
+    }
+}
