@@ -18,7 +18,9 @@ protected:
     ms::Navigation* nav = nullptr;
 
     void SetUp() override {
-        nav = engine.addModule<ms::Navigation>();
+        ms::NavBuildSettings coarse;
+        coarse.cellSize = 0.5f;  // open ground: a coarse mesh builds fast and walks the same
+        nav = engine.addModule<ms::Navigation>(coarse);
         CombatFixture::SetUp();
         ms::GameObject* ground = engine.createObject("Ground");
         ground->transform()->setPosition(ms::Vec3(0, -0.5f, 0));
