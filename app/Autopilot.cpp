@@ -19,6 +19,7 @@
 #include "game/enemies/TurretFireGrounded.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/DonutCollision.h"
+#include "game/level/GiftCollect.h"
 #include "game/level/ArenaManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
@@ -46,6 +47,11 @@ bool isStageTarget(const GameObject& g) {
 bool engagedRobot(const GameObject& g) {
     auto* r = g.getComponent<EnemyFireGroundedRobot>();
     return r && r->eRS && r->eRS->isTarget;
+}
+
+// What the player collects by touching it: stage points, rings, and the gift levels' gifts.
+bool isCollectible(const GameObject& g) {
+    return g.getComponent<CollectPoint>() || g.getComponent<DonutCollision>() || g.getComponent<GiftCollect>();
 }
 
 bool hurtable(const GameObject& g) {
@@ -102,7 +108,7 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
     float bestScore = std::numeric_limits<float>::max();
     engine_.forEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return true;
-        bool collect = g.getComponent<CollectPoint>() != nullptr || g.getComponent<DonutCollision>() != nullptr;
+        bool collect = isCollectible(g);
         if (!collect && !isStageTarget(g)) return true;
         if (level && !under(g, level)) return true;
         float d = glm::length(g.transform()->position() - from);
@@ -190,7 +196,7 @@ void Autopilot::frame() {
     Vec3 pos = player->transform()->position();
     GameObject* target = chooseTarget(pos);
     if (!target) { stop(); return; }
-    bool collect = target->getComponent<CollectPoint>() != nullptr || target->getComponent<DonutCollision>() != nullptr;
+    bool collect = isCollectible(*target);
     Vec3 tp = target->transform()->position();
     float dist = glm::length(Vec3(tp.x - pos.x, 0, tp.z - pos.z));
     if (collect) {
@@ -261,7 +267,7 @@ void Autopilot::driveCar(GameObject& car) {
     float dist = glm::length(Vec3(to.x, 0, to.z));
     float angle = bearing(car.transform()->forward(), to);
     float speed = car.getComponent<CarController>()->speed();
-    bool collect = target->getComponent<CollectPoint>() || target->getComponent<DonutCollision>();
+    bool collect = isCollectible(*target);
 
     // Too close to turn onto it (a car turns only while it rolls): back off, wheels the other way.
     if (!collect && now >= backUpUntil_ && (dist < 8 || (dist < 18 && std::abs(angle) > 25))) {
