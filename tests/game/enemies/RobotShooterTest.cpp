@@ -1,4 +1,5 @@
 // Enemy robots (patrol, detection, approach, shooting, knock-down, idle blend) and tanks.
+#include <algorithm>
 #include <set>
 
 #include "engine/anim/Animator.h"
@@ -204,13 +205,20 @@ protected:
         while (engine.time() < end) {
             frame();
             engine.forEachObject([&](ms::GameObject& g) {
-                if (g.name() == "EnemyRocket" && seen.insert(&g).second) ++launched;
+                if (g.name() != "EnemyRocket") return true;
+                // Handles of removed rockets read null, so a new rocket in an old one's memory
+                // still counts.
+                bool known = std::any_of(seen.begin(), seen.end(), [&](const ms::Ref<ms::GameObject>& r) { return r.get() == &g; });
+                if (!known) {
+                    seen.emplace_back(&g);
+                    ++launched;
+                }
                 return true;
             });
         }
         return launched;
     }
-    std::set<ms::GameObject*> seen;
+    std::vector<ms::Ref<ms::GameObject>> seen;
 };
 
 TEST_F(Tank, TurnsAlwaysButFiresOnlyInRangeAndNeverDead) {
