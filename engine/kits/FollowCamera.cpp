@@ -60,13 +60,20 @@ Vec3 FollowCamera::clearOfWalls(const Transform& t, const Vec3& wanted) const {
     float len = glm::length(ray);
     if (len < 1e-4f) return wanted;
     Vec3 dir = ray / len;
+    float keep = len;
+    // A thin ray finds walls straight behind; a sphere as wide as the lens also finds the edge of
+    // a crate or a doorway that the ray slips past but the view would cut through.
     for (const RaycastHit& hit : world->raycastAll(from, dir, len + wallMargin, kAllLayers, false)) {
         // The followed form's own colliders are no wall.
         if (!hit.collider || hit.collider->transform()->isChildOf(&t)) continue;
-        float keep = std::max(0.0f, hit.distance - wallMargin);
-        return keep < len ? from + dir * keep : wanted;
+        keep = std::min(keep, std::max(0.0f, hit.distance - wallMargin));
+        break;
     }
-    return wanted;
+    RaycastHit hit;
+    if (world->sphereCast(from, kLensRadius, dir, hit, keep, kAllLayers, false) && hit.collider &&
+        !hit.collider->transform()->isChildOf(&t))
+        keep = std::min(keep, std::max(0.0f, hit.distance));
+    return keep < len ? from + dir * keep : wanted;
 }
 
 void FollowCamera::Snap() {

@@ -1,8 +1,8 @@
 #pragma once
 // A camera rig that follows a target from behind and above, easing towards its place so that
-// quick turns do not jerk the view. It keeps in front of walls between it and the target, and
-// can zoom in and out (an animator's events call ZoomTo). The vehicle and flight kits each have
-// one.
+// quick turns do not jerk the view. It keeps in front of walls and props between it and the
+// target (a ray and a sphere as wide as the lens, cast from the target), and can zoom in and out
+// (an animator's events call ZoomTo). The vehicle and flight kits each have one.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -11,6 +11,8 @@ namespace ms {
 
 class FollowCamera : public Behaviour {
 public:
+    // Half the width of the view's near plane, about: the room the lens needs beside a wall.
+    static constexpr float kLensRadius = 0.35f;
     Ref<Transform> target;
     // Followed in place of `target`: the first of these that is shown (a form with several bodies).
     std::vector<Ref<Transform>> targets;

@@ -127,6 +127,37 @@ TEST_F(KitFixture, FollowCameraSettlesBehindTheTarget) {
     EXPECT_GT(camGo->transform()->forward().z, 0.9f);
 }
 
+// Walls and props between the target and the rig pull it in, and the edge of a crate that a thin
+// ray would slip past counts too, so the lens never ends up inside it.
+TEST_F(KitFixture, FollowCameraKeepsOutOfWallsAndCrateEdges) {
+    engine.addModule<PhysicsWorld>();
+    struct Case { const char* name; Vec3 crate; bool pulledIn; };
+    const Case cases[] = {
+        {"crate on the line of sight", Vec3(0, 2, -4), true},
+        {"crate edge beside the line", Vec3(0.8f, 2, -4), true},
+        {"crate well aside", Vec3(3, 2, -4), false},
+    };
+    for (const Case& c : cases) {
+        GameObject* robot = engine.createObject("robot");
+        robot->addComponent<CapsuleCollider>();
+        GameObject* crate = engine.createObject("crate");
+        crate->transform()->setPosition(c.crate);
+        crate->addComponent<BoxCollider>()->size = Vec3(1, 1, 1);
+        GameObject* camGo = engine.createObject("cam");
+        camGo->setActive(false);
+        auto* cam = camGo->addComponent<FollowCamera>();
+        cam->target = robot->transform();
+        camGo->setActive(true);
+        const Vec3 p = camGo->transform()->position();
+        const float back = -p.z;
+        if (c.pulledIn) EXPECT_LT(back, 4 - 0.3f) << c.name;
+        else EXPECT_NEAR(back, cam->distance, 1e-3) << c.name;
+        // Wherever it stops, the lens is clear of the crate.
+        EXPECT_TRUE(physics::overlapSphere(p, FollowCamera::kLensRadius * 0.9f).empty()) << c.name;
+        for (GameObject* g : {robot, crate, camGo}) engine.destroyImmediate(g);
+    }
+}
+
 TEST_F(KitFixture, CharacterWalksTurnsAndJumpsFromTheStick) {
     auto* world = engine.addModule<PhysicsWorld>();
     (void)world;
