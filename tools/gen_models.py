@@ -442,12 +442,18 @@ def car(name, length=4.2, width=1.9, sporty=True, gun=False):
     return Node(name).add(body)
 
 
-def jet():
-    body = Node("Body", (0, 1.0, 0))
+def jet_body():
+    # The fuselage; its origin is the jet's centre line.
+    body = Node("RobotJetBody")
     body.cyl("Paint", 0.5, 5.0, rot=(90, 0, 0), sides=10, radius2=0.35)
     body.cyl("Paint", 0.35, 1.4, at=(0, 0, 3.2), rot=(90, 0, 0), sides=10, radius2=0)
     body.ball("Glass", 0.45, at=(0, 0.35, 1.2), scale=(0.7, 0.6, 1.8))
-    wings = Node("Wings")
+    return body
+
+
+def jet_wings():
+    # Wings, tail and engines, on the same centre line as the fuselage.
+    wings = Node("RobotJetWings")
     wings.box("Paint", (6.0, 0.1, 1.6), at=(0, -0.1, -0.4), taper=1.0)
     wings.box("Yellow", (0.3, 0.12, 1.2), at=(-2.9, -0.1, -0.4))
     wings.box("Yellow", (0.3, 0.12, 1.2), at=(2.9, -0.1, -0.4))
@@ -457,6 +463,12 @@ def jet():
     for x in (-0.35, 0.35):
         wings.cyl("Dark", 0.22, 0.6, at=(x, -0.05, -2.7), rot=(90, 0, 0), sides=8)
         wings.cyl("Fire", 0.16, 0.1, at=(x, -0.05, -3.0), rot=(90, 0, 0), sides=8)
+    return wings
+
+
+def jet():
+    body, wings = jet_body(), jet_wings()
+    body.name, body.at, wings.name = "Body", (0, 1.0, 0), "Wings"
     return Node("RobotJet").add(body.add(wings))
 
 
@@ -560,6 +572,8 @@ MODELS = {
     "Robot": robot,
     "RobotCar": lambda: car("RobotCar"),
     "RobotJet": jet,
+    "RobotJetBody": jet_body,
+    "RobotJetWings": jet_wings,
     "EnemyRobot": enemy_robot,
     "GroundGunner": lambda: soldier("GroundGunner", "Olive"),
     "Zombie": lambda: soldier("Zombie", "Rags", weapon=False, head_mat="ZombieSkin", hunch=0.25, arms_forward=True),
