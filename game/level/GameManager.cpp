@@ -302,7 +302,8 @@ void GameManager::Transformation(int player) {
         show(transformAnim);
         if (auto* a = animatorOf(transformAnim)) a->setTrigger("Fwd");
         activePlayer = JetPlayer;
-        hide(mainCamera);
+        // The camera of the form being left stays on until the change ends, so that the change
+        // is seen rather than a screen without a camera for three seconds.
         break;
     case 1:
         placeAt(transformAnim, transformOf(JetPlayer));
@@ -310,7 +311,6 @@ void GameManager::Transformation(int player) {
         show(transformAnim);
         if (auto* a = animatorOf(transformAnim)) a->setTrigger("Rev");
         activePlayer = robotPlayer;
-        hide(JetCamera);
         break;
     case 2:
         placeAt(car_T_Anim, transformOf(robotPlayer));
@@ -327,7 +327,6 @@ void GameManager::Transformation(int player) {
         show(car_T_Anim);
         if (auto* a = animatorOf(car_T_Anim)) a->setTrigger("Fwd");
         activePlayer = robotPlayer;
-        hide(car_Camera);
         break;
     }
     retarget();
@@ -343,6 +342,7 @@ ms::Routine GameManager::finishTransformation() {
         placeAt(JetPlayer, transformOf(transformAnim));
         hide(transformAnim);
         show(JetPlayer);
+        hide(mainCamera);
         show(JetCamera);
         if (ui) ui->EnableCrocControls();
         break;
@@ -369,6 +369,7 @@ ms::Routine GameManager::finishTransformation() {
         hide(car_T_Anim);
         show(level::at(canvas, 0));
         show(robotPlayer);
+        hide(car_Camera);
         show(mainCamera);
         hide(car_Canvas);
         if (ui) ui->EnableRobotControls();

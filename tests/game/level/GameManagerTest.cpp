@@ -254,7 +254,7 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     EXPECT_EQ(gm()->activePlayer, gm()->JetPlayer);
     EXPECT_FALSE(shown(gm()->robotPlayer));
     EXPECT_FALSE(shown(gm()->canvas[0]));
-    EXPECT_FALSE(shown(gm()->mainCamera));
+    EXPECT_TRUE(shown(gm()->mainCamera)) << "the robot's camera watches the change";
     EXPECT_TRUE(shown(gm()->transformAnim));
     EXPECT_FALSE(shown(ui()->Controls[0]));
     EXPECT_FALSE(gm()->generalUI->gameObject()->activeSelf());
@@ -267,6 +267,7 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     EXPECT_FALSE(gm()->isTransforming);
     EXPECT_TRUE(shown(gm()->JetPlayer));
     EXPECT_TRUE(shown(gm()->JetCamera));
+    EXPECT_FALSE(shown(gm()->mainCamera));
     EXPECT_FALSE(shown(gm()->transformAnim));
     EXPECT_TRUE(shown(ui()->Controls[1]));
     EXPECT_TRUE(gm()->generalUI->gameObject()->activeSelf());
@@ -296,11 +297,12 @@ TEST_F(GameManagerTest, RobotToCarAndBack) {
 
     gm()->Transformation(3);
     EXPECT_FALSE(shown(gm()->carPlayer));
-    EXPECT_FALSE(shown(gm()->car_Camera));
+    EXPECT_TRUE(shown(gm()->car_Camera)) << "the car's camera watches the change";
     run(3.1);
     EXPECT_TRUE(shown(gm()->robotPlayer));
     EXPECT_TRUE(shown(gm()->canvas[0]));
     EXPECT_TRUE(shown(gm()->mainCamera));
+    EXPECT_FALSE(shown(gm()->car_Camera));
     EXPECT_FALSE(shown(gm()->car_Canvas));
     EXPECT_TRUE(shown(ui()->Controls[0]));
 }

@@ -158,8 +158,10 @@ TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.number);
         gm()->Transformation(s.number);
-        // During the change: no control set at all, and the model changes shape.
+        // During the change: no control set at all, the model changes shape, and a camera
+        // watches it.
         run(1.5);
+        EXPECT_TRUE(shown("Main Camera") || shown("CarCamera") || shown("JetCamera"));
         EXPECT_FALSE(controlsShown(0));
         EXPECT_FALSE(controlsShown(1));
         GameObject* model = (s.number < 2 ? gm()->transformAnim : gm()->car_T_Anim).get();
