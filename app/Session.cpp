@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Autopilot.h"
+#include "app/ControlKeys.h"
 #include "app/Modules.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/input/Input.h"
@@ -19,6 +20,7 @@ Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
 Session::~Session() {
     autopilot_.reset();
     script_.reset();
+    keys_.reset();
     if (engine_ && resultListener_) engine_->events().removeListener(resultListener_);
     engine_.reset();
     assets_.reset();
@@ -100,6 +102,8 @@ void Session::frame(double dt) {
         exitCode_ = 1;
         return;
     }
+    for (const std::string& k : keysDown_) keys_->keyUp(k);
+    keysDown_.clear();
     if (script_) script_->runDue(e.unscaledTime());
     if (autopilot_) autopilot_->frame();
 }
@@ -116,9 +120,11 @@ void Session::wireInputs() {
         else VirtualInput::release(button);
         return true;
     };
-    inputs_.pressKey = [&e](const std::string& key) {
+    keys_ = std::make_unique<ControlPresser>(e);
+    inputs_.pressKey = [this, &e](const std::string& key) {
         if (!InputSystem::isKnownKey(key)) return false;
         InputSystem::of(e).pressKey(key);
+        if (keys_->keyDown(key)) keysDown_.push_back(key);
         return true;
     };
     inputs_.click = [&e](const std::string& path, std::string& error) { return UISystem::of(e).click(path, error); };

@@ -15,6 +15,7 @@
 namespace ms::app {
 
 class Autopilot;  // app/Autopilot.h
+class ControlPresser;  // app/ControlKeys.h
 
 struct SessionOptions {
     std::string assetsDir;
@@ -61,6 +62,8 @@ private:
     std::string dataDir_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<ControlPresser> keys_;     // a script's key presses work the game's widgets
+    std::vector<std::string> keysDown_;        // released after the frame that saw them
     StepInputs inputs_;
     std::optional<std::string> outcome_;
     double outcomeTime_ = 0;

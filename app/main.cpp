@@ -113,6 +113,19 @@ CLI::Validator realIn(double lo, double hi, bool lowOpen) {
 // A day of game time at most: far beyond any level, and frames * fps stay well inside range.
 constexpr double kMaxSeconds = 86400;
 
+// "1280x720": both sides whole numbers of pixels within what a window can be.
+bool parseWindowSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 4) return false;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size() && out >= 64 && out <= 8192;
+    };
+    const std::string_view all(text);
+    return side(all.substr(0, x), w) && side(all.substr(x + 1), h);
+}
+
 int runHeadless(SessionOptions opts, double fps, std::optional<double> seconds) {
     Session session(std::move(opts));
     std::vector<std::string> errors;
@@ -178,6 +191,12 @@ int main(int argc, char** argv) {
     play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(realIn(0, kMaxSeconds, true));
     play->add_option("--scene", scene, "Start this scene");
     play->get_option("--scene")->excludes(play->get_option("--level"));
+    std::string windowSize;
+    play->add_option("--size", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check([](const std::string& text) -> std::string {
+            int w = 0, h = 0;
+            return parseWindowSize(text, w, h) ? "" : "'" + text + "' is not WIDTHxHEIGHT with each side 64 to 8192";
+        });
 
     CLI::App* check = cli.add_subcommand("check-assets", "Load every scene and template and report every error");
     check->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
@@ -235,6 +254,7 @@ int main(int argc, char** argv) {
     opts.headless = false;
     ms::app::DesktopOptions desk;
     desk.screenshotPath = screenshot;
+    if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
     Session session(std::move(opts));
     return ms::app::runDesktop(session, desk);

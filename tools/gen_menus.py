@@ -117,7 +117,9 @@ def camera_and_light():
 
 
 def music(id="menuMusic"):
-    return node("MenuMusic", [{"type": "AudioSource", "fields": {"clip": "menuMusic", "loop": True}}], id=id)
+    return node("MenuMusic", [{"type": "AudioSource", "fields": {"clip": "menuMusic", "loop": True}},
+                              {"type": "musicVolumeAdjustScript",
+                               "fields": {"playerPreference": {"ref": "PreferenceManager"}}}], id=id)
 
 
 def backdrop(id=None, title="MECHSHIFT"):
@@ -129,8 +131,8 @@ def backdrop(id=None, title="MECHSHIFT"):
     ], id=id)
 
 
-def settings_instance(music_ref, active=False):
-    return {"template": "SettingsPanel", "name": "SettingsPanel", "active": active, "id": "settingsPanel",
+def settings_instance(music_ref):
+    return {"template": "SettingsPanel", "name": "SettingsPanel", "id": "settingsPanel",
             "components": [{"type": "menuSettingManagerScript",
                             "fields": {"audioSourcesUsed": [{"ref": music_ref}],
                                        "preferenceManager": {"ref": "PreferenceManager"}}}]}
@@ -160,8 +162,10 @@ QUALITY = ["VERY LOW", "LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"]
 
 
 def settings_template():
+    """Its root stays active, so that the stored music volume and sound setting apply as the scene
+    starts; the panel the player sees is its Shade child, opened and closed by its PanelSwitch."""
     root = "SettingsPanel"
-    box = root + "/Box"
+    box = root + "/Shade/Box"
     quality = [button(f"Quality{i}", name, [call(root, "QualitySetting", "SetQuality", i)], pos, (170, 52),
                       color=BLUE, font=20)
                for i, (name, pos) in enumerate(zip(QUALITY, grid(6, 3, (170, 52), (14, 12), -60)))]
@@ -181,14 +185,15 @@ def settings_template():
         button("CloseButton", "CLOSE", [call(root, "PanelSwitch", "Close")], (0, -215), (220, 60), color=RED),
     ]
     return {"objects": [node(root, [
-        stretch(), image(SHADE),
+        stretch(),
         {"type": "AudioSource", "fields": {"playOnAwake": False}},
         {"type": "menuSettingManagerScript", "fields": {"musicSlider": {"ref": box + "/MusicSlider"}}},
         {"type": "AudioOnOff", "fields": {"soundOn": {"ref": box + "/SoundButton/SoundOn"},
-                                          "soundOff": {"ref": box + "/SoundButton/SoundOff"}}},
+                                          "soundOff": {"ref": box + "/SoundButton/SoundOff"}, "remember": True}},
         {"type": "QualitySetting", "fields": {"click": "click", "src": {"ref": root}}},
-        {"type": "PanelSwitch"}],
-        [node("Box", [rect(size=(600, 540)), image(PANEL)], children)])]}
+        {"type": "PanelSwitch", "fields": {"panel": {"ref": root + "/Shade"}}}],
+        [node("Shade", [stretch(), image(SHADE)], [node("Box", [rect(size=(600, 540)), image(PANEL)], children)],
+              active=False)])]}
 
 
 # ---- scenes
@@ -266,7 +271,7 @@ def level_panel():
             node("Bar", [rect((0, 0), (1, 1)), image(GOLD, type="Filled", fillMethod="Horizontal", fillAmount=0)],
                  id="levelLoadingBar")]),
     ], active=False, id="levelLoading")
-    return node("LevelPanel", [stretch(), {"type": "LevelSelection", "fields": fields}], [
+    return node("LevelPanel", [stretch(), image(PANEL), {"type": "LevelSelection", "fields": fields}], [
         label("Title", "SELECT LEVEL", (0, 250), (600, 70), font=40, color=GOLD),
         *btns,
         button("BackButton", "BACK", [call(lvl, "LevelSelection", "BackToMenu")], (0, -250), (240, 60), color=GREY),
@@ -277,6 +282,7 @@ def level_panel():
 def level_selection_scene():
     mgr = "#menuManager"
     main = node("MainmenuPanel", [stretch()], [
+        label("Title", "MECHSHIFT", (0, -70), (900, 110), amin=(0.5, 1), font=72, color=GOLD),
         button("PlayButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (-150, 130), font=34),
         button("RobotsButton", "ROBOTS", [call(mgr, "MianmenuUimanager", "Robot_Selection")], (150, 130)),
         button("SettingsButton", "SETTINGS", [open_settings()], (-150, 50), color=BLUE),
@@ -286,9 +292,9 @@ def level_selection_scene():
         button("MoreButton", "MORE GAMES", [call(mgr, "MianmenuUimanager", "MoreBtn")], (150, -30), color=BLUE),
         button("RateButton", "RATE US", [call(mgr, "MianmenuUimanager", "Rateus")], (-150, -110), color=BLUE),
         button("ExitButton", "EXIT", [call(mgr, "MianmenuUimanager", "ExitGame")], (150, -110), color=RED),
-        node("IconAd1", [rect((0, 0.5), (0, 0.5), (80, -200), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+        node("IconAd1", [rect((0, 0), (0, 0), (80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd1"),
-        node("IconAd2", [rect((1, 0.5), (1, 0.5), (-80, -200), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+        node("IconAd2", [rect((1, 0), (1, 0), (-80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd2"),
     ], id="mainmenuPanel")
     robots = node("RobotPanel", [stretch(), image(PANEL), {"type": "VehicleSelection",
@@ -340,8 +346,9 @@ def level_selection_scene():
         node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
         node("AdsManager", [{"type": "AdsManager"}]),
         # the canvas comes first: its consent screen starts analytics before the menu reports in
-        canvas("MenuCanvas", [backdrop(id="backdrop"), main, level_panel(), robots, reward,
+        canvas("MenuCanvas", [main, level_panel(), robots, reward,
                               settings_instance("#menuMusic"), exitp, consent]),
+        {"template": "MenuBackdrop", "name": "MenuBackdrop", "id": "backdrop"},
         music(), manager, arena,
     ]}
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/UISystem.h"
 
 namespace ms::app {
 
@@ -66,96 +63,6 @@ float padAxisValue(int16_t raw) {
 double capFrameTime(double seconds) {
     if (!(seconds > 0)) return 0;   // also NaN: a clock that went backwards
     return std::min(seconds, kMaxFrameTime);
-}
-
-const std::vector<ControlKey>& controlKeys() {
-    static const std::vector<ControlKey> keys = {
-        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot"}},
-        {"Alpha1", {"Stomp"}},
-        {"Alpha2", {"Kick"}},
-        {"Alpha3", {"Laser"}},
-        {"Alpha4", {"Fireball"}},
-        // each form's way back to the robot sits on the same key that left it
-        {"Q", {"JetTransformation", "RobotTransformation"}},
-        {"E", {"CarTransformation", "RobotTransformation"}},
-        {"H", {"PotionButton", "Potion"}},
-        {"Return", {"StartButton", "NextButton", "PlayButton"}},
-        // Escape is also the game's own back key (the menus read it); in a level it pauses and
-        // resumes, and an advert on screen takes it first
-        {"Escape", {"ResumeButton", "PauseButton"}},
-    };
-    return keys;
-}
-
-namespace {
-
-bool takesPresses(const GameObject& go) {
-    return go.getComponent<PointerHandler>() != nullptr;
-}
-
-void collectNamed(Transform* t, const std::string& name, std::vector<GameObject*>& out) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    if (go->name() == name && takesPresses(*go)) out.push_back(go);
-    for (int i = 0; i < t->childCount(); ++i) collectNamed(t->child(i), name, out);
-}
-
-bool isSelfOrBelow(const Transform* t, const Transform* ancestor) {
-    for (; t; t = t->parent())
-        if (t == ancestor) return true;
-    return false;
-}
-
-}  // namespace
-
-GameObject* findControl(Engine& engine, const std::vector<std::string>& names) {
-    UISystem& ui = UISystem::of(engine);
-    const Vec2 screen = ui.screenSize();
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Canvas::all())
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    for (const std::string& name : names) {
-        for (Canvas* c : canvases) {
-            std::vector<GameObject*> found;
-            collectNamed(c->transform(), name, found);
-            for (GameObject* go : found) {
-                auto* rt = go->getComponent<RectTransform>();
-                if (!rt) continue;
-                Vec2 center = rt->screenRect(screen).center();
-                Image* hit = ui.raycast(center);
-                // Only what a finger at its centre would reach: a dialog on top wins.
-                if (hit && isSelfOrBelow(hit->transform(), go->transform())) return go;
-            }
-        }
-    }
-    return nullptr;
-}
-
-bool ControlPresser::keyDown(const std::string& key) {
-    if (held_.count(key)) return true;
-    const auto& keys = controlKeys();
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const ControlKey& k) { return k.key == key; });
-    if (it == keys.end()) return false;
-    GameObject* go = findControl(engine_, it->widgets);
-    if (!go) return false;
-    Vec2 p = go->getComponent<RectTransform>()->screenRect(UISystem::of(engine_).screenSize()).center();
-    int id = kFirstPointerId + static_cast<int>(it - keys.begin());
-    held_[key] = {id, p};
-    UISystem::of(engine_).pointerDown(p, id);
-    return true;
-}
-
-bool ControlPresser::keyUp(const std::string& key) {
-    auto it = held_.find(key);
-    if (it == held_.end()) return false;
-    Held h = it->second;
-    held_.erase(it);
-    UISystem::of(engine_).pointerUp(h.position, h.pointerId);
-    return true;
-}
-
-void ControlPresser::releaseAll() {
-    while (!held_.empty()) keyUp(held_.begin()->first);
 }
 
 int FingerIds::down(int64_t finger) {

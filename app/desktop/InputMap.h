@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "app/ControlKeys.h"
 #include "engine/core/Engine.h"
 
 namespace ms::app {
@@ -26,41 +27,6 @@ float padAxisValue(int16_t raw);
 // down instead of fast-forwarding it.
 constexpr double kMaxFrameTime = 0.1;
 double capFrameTime(double seconds);
-
-// Keys that work the on-screen controls: holding the key presses the first visible widget of
-// that name, as a finger would.
-struct ControlKey {
-    std::string key;
-    std::vector<std::string> widgets;   // object names, in order of preference
-};
-const std::vector<ControlKey>& controlKeys();
-
-// The first active widget named one of `names` (in that order) on an active canvas that takes
-// pointer presses and is not covered by another widget at its centre; null when there is none.
-GameObject* findControl(Engine& engine, const std::vector<std::string>& names);
-
-// Presses and releases on-screen controls for held keys.
-class ControlPresser {
-public:
-    explicit ControlPresser(Engine& engine) : engine_(engine) {}
-    // True when the key is bound to a control and one was pressed.
-    bool keyDown(const std::string& key);
-    // True when the key had pressed a control (now released).
-    bool keyUp(const std::string& key);
-    void releaseAll();
-    bool holding(const std::string& key) const { return held_.count(key) > 0; }
-
-    // Pointer ids used for key presses, clear of the mouse (0) and fingers.
-    static constexpr int kFirstPointerId = 1000;
-
-private:
-    struct Held {
-        int pointerId;
-        Vec2 position;
-    };
-    Engine& engine_;
-    std::map<std::string, Held> held_;
-};
 
 // Small pointer ids for SDL's touch fingers (the mouse is 0).
 class FingerIds {

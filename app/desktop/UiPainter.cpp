@@ -181,6 +181,14 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
         auto* rt = s->gameObject()->getComponent<RectTransform>();
         if (rt && rt->canvas() && rt->canvas()->isActiveAndEnabled()) drawSlider(dl, *s, rt->screenRect(screen), h);
     }
+    // The keyboard and gamepad focus: a ring just outside the widget.
+    if (PointerHandler* f = ui.focused())
+        if (auto* rt = f->gameObject()->getComponent<RectTransform>()) {
+            const Rect r = rt->screenRect(screen);
+            const float pad = 5;
+            dl->AddRect(toIm({r.x - pad, r.y + r.height + pad}, h), toIm({r.x + r.width + pad, r.y - pad}, h),
+                        toU32({1, 0.85f, 0.2f, 1}), 6, 0, 4);
+        }
 }
 
 void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH) {

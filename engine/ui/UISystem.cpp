@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Modules.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace ms {
@@ -256,6 +258,99 @@ std::vector<UIDrawItem> UISystem::drawList() const {
         });
     }
     return out;
+}
+
+// ---- focus
+
+namespace {
+bool takesFocus(PointerHandler* h) {
+    if (auto* b = dynamic_cast<Button*>(h)) return b->interactable;
+    if (auto* s = dynamic_cast<Slider*>(h)) return s->interactable;
+    return false;
+}
+bool isSelfOrBelow(const Transform* t, const Transform* ancestor) {
+    for (; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+bool UISystem::reachable(PointerHandler* h) const {
+    if (!h || !h->isActiveAndEnabled() || !takesFocus(h)) return false;
+    auto* rt = h->gameObject()->getComponent<RectTransform>();
+    Canvas* c = rt ? rt->canvas() : nullptr;
+    if (!c || !c->navigation || !c->isActiveAndEnabled() || c->renderMode == CanvasRenderMode::WorldSpace) return false;
+    Rect r = rt->screenRect(screenSize());
+    if (r.width <= 0 || r.height <= 0) return false;
+    Image* hit = raycast(r.center());
+    return hit && isSelfOrBelow(hit->transform(), h->transform()) && handlerObjectFor(hit) == h->gameObject();
+}
+
+std::vector<PointerHandler*> UISystem::focusables() const {
+    std::vector<PointerHandler*> out;
+    for (Canvas* c : canvasesBackToFront()) {
+        if (!c->navigation) continue;
+        walkCanvas(c, c->gameObject(), [&](GameObject* go) {
+            for (auto* h : go->getComponents<PointerHandler>())
+                if (reachable(h)) {
+                    out.push_back(h);
+                    break;
+                }
+        });
+    }
+    const Vec2 screen = screenSize();
+    auto centre = [&](PointerHandler* h) { return h->gameObject()->getComponent<RectTransform>()->screenRect(screen).center(); };
+    std::stable_sort(out.begin(), out.end(), [&](PointerHandler* a, PointerHandler* b) {
+        Vec2 ca = centre(a), cb = centre(b);
+        if (std::abs(ca.y - cb.y) > 1) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+    return out;
+}
+
+PointerHandler* UISystem::focused() const {
+    PointerHandler* h = focus_.get();
+    return reachable(h) ? h : nullptr;
+}
+
+bool UISystem::moveFocus(Vec2 direction) {
+    auto all = focusables();
+    if (all.empty()) return false;
+    PointerHandler* cur = focused();
+    if (!cur || glm::length(direction) <= 0) {
+        focus_ = cur ? cur : all.front();
+        return true;
+    }
+    const Vec2 screen = screenSize();
+    const Vec2 dir = glm::normalize(direction);
+    const Vec2 from = cur->gameObject()->getComponent<RectTransform>()->screenRect(screen).center();
+    PointerHandler* best = nullptr;
+    float bestScore = 0;
+    for (PointerHandler* h : all) {
+        if (h == cur) continue;
+        const Vec2 d = h->gameObject()->getComponent<RectTransform>()->screenRect(screen).center() - from;
+        const float along = glm::dot(d, dir);
+        if (along <= 1) continue;
+        // sideways distance counts double, so that the widget straight ahead wins over a nearer one off the line
+        const float score = along + 2 * std::abs(d.x * dir.y - d.y * dir.x);
+        if (!best || score < bestScore) {
+            best = h;
+            bestScore = score;
+        }
+    }
+    if (best) focus_ = best;
+    return true;
+}
+
+bool UISystem::focusNext(bool backwards) {
+    auto all = focusables();
+    if (all.empty()) return false;
+    auto it = std::find(all.begin(), all.end(), focused());
+    int n = static_cast<int>(all.size());
+    int i = it == all.end() ? (backwards ? n - 1 : 0)
+                            : (static_cast<int>(it - all.begin()) + (backwards ? n - 1 : 1)) % n;
+    focus_ = all[static_cast<size_t>(i)];
+    return true;
 }
 
 }  // namespace ms

@@ -56,6 +56,19 @@ public:
 
     std::vector<UIDrawItem> drawList() const;
 
+    // ---- keyboard and gamepad focus, on canvases with `navigation` set
+    // Buttons and sliders that a pointer at their centre would reach (not covered by a dialog),
+    // in reading order: top to bottom, then left to right.
+    std::vector<PointerHandler*> focusables() const;
+    // The focused widget, or null when none is focused or it can no longer be reached.
+    PointerHandler* focused() const;
+    // Moves the focus to the nearest widget in `direction` (screen pixels, y up); with nothing
+    // focused yet, focuses the first widget. False when no widget can take the focus.
+    bool moveFocus(Vec2 direction);
+    // The next (or previous) widget in reading order, wrapping around.
+    bool focusNext(bool backwards = false);
+    void clearFocus() { focus_ = nullptr; }
+
     void sampleInput() override;   // connects to the input module if it came later
 
 private:
@@ -69,7 +82,9 @@ private:
     PointerEvent eventFor(const Press& p, Vec2 pos, const PointerHandler* h) const;
     GameObject* handlerObjectFor(Image* hit) const;
 
+    bool reachable(PointerHandler* h) const;
     std::map<int, Press> presses_;
+    Ref<PointerHandler> focus_;
     int listenerId_ = 0;
     InputSystem* input_ = nullptr;
 };

@@ -11,11 +11,20 @@
 void AudioOnOff::onEnable() {
     if (once_) return;
     once_ = true;
-    muted = false;
-    frontend::hide(soundOff);
+    muted = remember && frontend::store().getInt(kStoredKey, 0) == 1;
+    frontend::setShown(soundOff, muted);
+    if (muted) {
+        frontend::hide(soundOn);
+        ms::AudioListener::setVolume(0);
+    }
+}
+
+void AudioOnOff::update() {
+    if (remember && muted && ms::AudioListener::volume() > 0) ms::AudioListener::setVolume(0);
 }
 
 void AudioOnOff::SoundMethod() {
+    if (remember) frontend::store().setInt(kStoredKey, muted ? 0 : 1);
     if (muted) {
         frontend::hide(soundOff);
         frontend::show(soundOn);
@@ -33,6 +42,7 @@ MS_REFLECT(AudioOnOff, ms::Behaviour) {
     t.field("soundOn", &AudioOnOff::soundOn);
     t.field("soundOff", &AudioOnOff::soundOff);
     t.field("muted", &AudioOnOff::muted);
+    t.field("remember", &AudioOnOff::remember);
     t.op("SoundMethod", &AudioOnOff::SoundMethod);
 }
 

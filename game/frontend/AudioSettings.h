@@ -13,12 +13,18 @@ class playerPreferenceManagerScript;
 
 class AudioOnOff : public ms::Behaviour {
 public:
+    static constexpr const char* kStoredKey = "SoundMuted";
+
     ms::Ref<ms::GameObject> soundOn, soundOff;
     bool muted = false;
+    // Keeps the player's choice in the store and holds it: restored when the toggle starts, and
+    // re-applied when something else turns the sound back up.
+    bool remember = false;
     void SoundMethod();
 
 protected:
     void onEnable() override;
+    void update() override;
 
 private:
     bool once_ = false;
