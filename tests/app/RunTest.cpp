@@ -89,6 +89,9 @@ TEST_F(RunFixture, BadInputExitsTwo) {
         {"run --headless --seconds 0", "--seconds: 0 is out of range"},
         {"run --headless --seconds 2x", "--seconds: '2x' is not a number"},
         {"play --seconds nan", "--seconds: 'nan' is not a finite number"},
+        {"play --size 1280", "'1280' is not WIDTHxHEIGHT"},
+        {"play --size 10x10", "'10x10' is not WIDTHxHEIGHT"},
+        {"play --size 1280x-720", "is not WIDTHxHEIGHT"},
         {"run --headless --seed -1", "--seed: -1 is out of range (0 to 18446744073709551615)"},
         {"run --headless --seed 18446744073709551616", "--seed: 18446744073709551616 is out of range"},
         {"run --headless --seed 1.5", "--seed: '1.5' is not a number"},
@@ -347,4 +350,74 @@ TEST_F(RunFixture, ChangesOfFormKeepControlsAndSkinsInTheEventLog) {
             EXPECT_EQ(skin.back(), '4') << p[k].dump();
         }
     }
+}
+
+namespace {
+
+std::vector<std::string> sceneLoads(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (auto& e : events)
+        if (e["type"] == "scene") out.push_back(e["name"].get<std::string>());
+    return out;
+}
+
+std::vector<nlohmann::json> probes(const std::vector<nlohmann::json>& events) {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events)
+        if (e["type"] == "probe") out.push_back(e["value"]);
+    return out;
+}
+
+}  // namespace
+
+// The way a player goes: splash, consent, main menu, level 2 won by its counts, the next level,
+// then back to the main menu from the pause screen (Escape pauses, as on the desktop).
+TEST_F(RunFixture, TheMenusLeadFromTheSplashIntoALevelAndBack) {
+    auto events = dir / "events.jsonl";
+    const std::string script = std::string(MECHSHIFT_SOURCE_DIR) + "/tests/app/scripts/front_end_flow.json";
+    RunResult r = runMechshift("run --headless " + common() + " --script " + quote(script) + " --seconds 22.5 --events " +
+                               quote(events.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto ev = readEvents(events);
+    std::vector<std::string> want{"Splash", "LevelSelection", "GamePlay", "GamePlay", "MainMenu"};
+    EXPECT_EQ(sceneLoads(ev), want);
+    auto p = probes(ev);
+    ASSERT_EQ(p.size(), 3u) << r.out;
+    EXPECT_EQ(p[0], 1) << "level 2 is level index 1";
+    EXPECT_EQ(p[1], 2) << "the next level";
+    EXPECT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+    bool consented = false;
+    for (auto& e : ev)
+        if (e["type"] == "store" && e["key"] == "IsFirstTime") consented = e["value"] == 1;
+    EXPECT_TRUE(consented);
+}
+
+TEST_F(RunFixture, TheMusicVolumeAndTheSoundSwitchHoldAfterARestart) {
+    const std::string settings = "MenuCanvas/SettingsPanel/Shade/Box/";
+    auto first = write("first.json", R"({"store": {"IsFirstTime": 1}, "scene": "LevelSelection", "steps": [
+        {"t": 0.2, "click": "MenuCanvas/MainmenuPanel/SettingsButton"},
+        {"t": 0.3, "click": ")" + settings + R"(MusicSlider"},
+        {"t": 0.4, "click": ")" + settings + R"(SoundButton"}]})");
+    RunResult r = runMechshift("run --headless " + common() + " --script " + quote(first.string()) + " --seconds 0.6");
+    ASSERT_EQ(r.code, 0) << r.out;
+
+    auto second = write("second.json", R"({"scene": "LevelSelection", "steps": [
+        {"t": 0.2, "click": "MenuCanvas/MainmenuPanel/SettingsButton"},
+        {"t": 0.3, "probe": ")" + settings + R"(MusicSlider:Slider.value"},
+        {"t": 0.3, "probe": "MenuCanvas/SettingsPanel:AudioOnOff.muted"},
+        {"t": 0.3, "probe": "MenuMusic:AudioSource.volume"}]})");
+    auto events = dir / "events.jsonl";
+    r = runMechshift("run --headless " + common() + " --script " + quote(second.string()) + " --seconds 0.6 --events " +
+                     quote(events.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto ev = readEvents(events);
+    auto p = probes(ev);
+    ASSERT_EQ(p.size(), 3u) << r.out;
+    EXPECT_NEAR(p[0].get<double>(), 0.5, 1e-6) << "a click sets the slider to where it lands, its middle";
+    EXPECT_EQ(p[1], true);
+    EXPECT_NEAR(p[2].get<double>(), 0.5, 1e-6);
+    double listener = -1;
+    for (auto& e : ev)
+        if (e["type"] == "volume") listener = e["value"].get<double>();
+    EXPECT_EQ(listener, 0) << "the game starts muted, as the player left it";
 }
