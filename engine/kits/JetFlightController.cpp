@@ -23,6 +23,7 @@ MS_REFLECT(JetFlightController, Behaviour) {
     t.field("levelOffRate", &JetFlightController::levelOffRate);
     t.field("minAltitude", &JetFlightController::minAltitude);
     t.field("maxAltitude", &JetFlightController::maxAltitude);
+    t.field("floorClimbRate", &JetFlightController::floorClimbRate);
     t.field("invertPitch", &JetFlightController::invertPitch);
     t.field("turnAxis", &JetFlightController::turnAxis);
     t.field("pitchAxis", &JetFlightController::pitchAxis);
@@ -63,7 +64,9 @@ void JetFlightController::fixedUpdate() {
 
     Vec3 heading = quatFromEuler(Vec3(pitch, yaw, 0)) * kForward;  // the bank does not steer the path
     Vec3 p = tr->position() + heading * (speed_ * dt);
-    p.y = std::clamp(p.y, minAltitude, std::max(minAltitude, maxAltitude));
+    // Placed below its floor (a change of form on low ground), it climbs there rather than jumps.
+    if (p.y < minAltitude) p.y = std::min(minAltitude, tr->position().y + floorClimbRate * dt);
+    p.y = std::min(p.y, std::max(minAltitude, maxAltitude));
 
     RigidBody* rb = getComponent<RigidBody>();
     if (rb && rb->isActiveAndEnabled()) {

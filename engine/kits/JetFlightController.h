@@ -25,6 +25,7 @@ public:
     float levelOffRate = 20;     // degrees per second back to level flight with the stick centred
     float minAltitude = 2;
     float maxAltitude = 250;
+    float floorClimbRate = 8;    // m/s up to minAltitude when it finds itself below it
     bool invertPitch = false;    // stick up dives
     std::string turnAxis = "Horizontal";
     std::string pitchAxis = "Vertical";

@@ -110,6 +110,13 @@ TEST_F(KitFixture, JetFliesOnAndClimbsFromTheStick) {
     seconds(3);
     EXPECT_GE(jet->transform()->position().y, fly->minAltitude - 1e-4f);
     VirtualInput::setAxis("Vertical", 0);
+
+    // Put down below its floor, it climbs up to it at its climb rate instead of jumping.
+    jet->transform()->setPosition(Vec3(0, fly->minAltitude - 6, 0));
+    seconds(0.5);
+    EXPECT_NEAR(jet->transform()->position().y, fly->minAltitude - 6 + 0.5f * fly->floorClimbRate, 0.2f);
+    seconds(1);
+    EXPECT_NEAR(jet->transform()->position().y, fly->minAltitude, 1e-3f);
 }
 
 TEST_F(KitFixture, FollowCameraSettlesBehindTheTarget) {
