@@ -1,0 +1,193 @@
+// The menus in a window: the level panel with open and locked levels, the settings panel, the
+// second menu and the splash, at a desktop and at a phone-like size, checked from screenshots.
+// Set MECHSHIFT_KEEP_SHOTS to a folder to keep the pictures.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "app/Session.h"
+#include "app/desktop/Desktop.h"
+#include "engine/ui/UISystem.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MECHSHIFT_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MECHSHIFT_LSAN 1
+#endif
+#endif
+#ifdef MECHSHIFT_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace ms::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNoWindow = 77;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    bool load(const fs::path& p) {
+        int n = 0;
+        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
+        if (!data) return false;
+        px.assign(data, data + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    // The mean colour of a small square at a point given with y up, as the UI counts.
+    Vec3 at(Vec2 p) const {
+        Vec3 sum(0);
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                int x = static_cast<int>(p.x) + dx, y = height - 1 - static_cast<int>(p.y) + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const uint8_t* c = &px[(static_cast<size_t>(y) * width + x) * 3];
+                sum += Vec3(c[0], c[1], c[2]);
+                ++n;
+            }
+        return n ? sum / static_cast<float>(n) : sum;
+    }
+};
+
+struct Screen {
+    const char* name;
+    const char* scene;
+    const char* press;   // widget clicked once the scene is up, or ""
+};
+
+// Runs one screen in the window and checks it; in the child process.
+int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = (dir / "data").string();
+    o.scene = screen.scene;
+    o.headless = false;
+    Script preset;
+    preset.store = {{"IsFirstTime", 1}, {"UnlockedLevels", 4}};
+    o.script = preset;
+    Session session(o);
+    const fs::path png = dir / (std::string(screen.name) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+
+    // The level buttons' rectangles, taken while the panel is up.
+    Rect open, frontier, locked;
+    DesktopOptions d;
+    d.width = w;
+    d.height = h;
+    d.screenshotPath = png.string();
+    d.seconds = 30;
+    d.beforeFrame = [&](int f) {
+        Engine& e = session.engine();
+        std::string error;
+        if (f == 3 && *screen.press) EXPECT_TRUE(UISystem::of(e).click(screen.press, error)) << error;
+        if (f == 12) {
+            auto rect = [&](const char* path) {
+                GameObject* go = e.activeScene()->findPath(path);
+                return go ? go->getComponent<RectTransform>()->screenRect(UISystem::of(e).screenSize()) : Rect{};
+            };
+            open = rect("MenuCanvas/LevelPanel/Level2");
+            frontier = rect("MenuCanvas/LevelPanel/Level5");
+            locked = rect("MenuCanvas/LevelPanel/Level12");
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            SDL_PushEvent(&q);
+        }
+    };
+    const int rc = runDesktop(session, d);
+    if (rc == 2) return kNoWindow;
+    EXPECT_EQ(rc, 0);
+    Picture pic;
+    EXPECT_TRUE(pic.load(png)) << png;
+    EXPECT_EQ(pic.width, w);
+    if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep) fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+    if (std::string(screen.name) == "levels") {
+        // every button wholly on screen and apart from the next
+        for (const Rect& r : {open, frontier, locked}) {
+            EXPECT_GT(r.width, 40);
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.x + r.width, w);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.y + r.height, h);
+        }
+        // a spot inside each button clear of its number
+        auto corner = [](const Rect& r) { return Vec2(r.x + r.width * 0.2f, r.y + r.height * 0.7f); };
+        const Vec3 o = pic.at(corner(open)), fr = pic.at(corner(frontier)), l = pic.at(corner(locked));
+        EXPECT_GT(o.x, 200) << "an open level is bright orange: " << o.x << "," << o.y << "," << o.z;
+        EXPECT_LT(o.z, 80);
+        EXPECT_LT(l.x, o.x - 50) << "a locked level is dimmed: " << l.x << "," << l.y << "," << l.z;
+        EXPECT_GT(fr.y, o.y + 20) << "the frontier level is framed in gold: " << fr.x << "," << fr.y << "," << fr.z;
+    }
+    return 0;
+}
+
+using ScreenAndSize = std::tuple<Screen, std::pair<int, int>>;
+
+std::string screenName(const ::testing::TestParamInfo<ScreenAndSize>& info) {
+    const Screen& screen = std::get<0>(info.param);
+    const auto& size = std::get<1>(info.param);
+    return std::string(screen.name) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+
+class MenuScreens : public ::testing::TestWithParam<ScreenAndSize> {};
+
+TEST_P(MenuScreens, ShowInAWindow) {
+    const auto& [screen, size] = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("ms_menus_" + std::to_string(::getpid()) + "_" + screen.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // In a child process, as for the other window tests: a window leaves Mesa's and D-Bus's
+    // allocations behind for the life of the process.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int code = showScreen(screen, size.first, size.second, dir);
+        std::fflush(stdout);
+        std::fflush(stderr);
+#ifdef MECHSHIFT_LSAN
+        __lsan_do_leak_check();
+#endif
+        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
+}
+
+// The level panel at every size; the other screens at the phone-like size, where they are tightest.
+INSTANTIATE_TEST_SUITE_P(Levels, MenuScreens,
+                         ::testing::Combine(::testing::Values(Screen{"levels", "LevelSelection",
+                                                                     "MenuCanvas/MainmenuPanel/PlayButton"}),
+                                            ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080},
+                                                              std::pair{1080, 2400})),
+                         screenName);
+INSTANTIATE_TEST_SUITE_P(
+    Others, MenuScreens,
+    ::testing::Combine(::testing::Values(Screen{"settings", "LevelSelection", "MenuCanvas/MainmenuPanel/SettingsButton"},
+                                         Screen{"mainmenu", "LevelSelection", ""}, Screen{"arena", "ArenaMenu", ""},
+                                         Screen{"splash", "Splash", ""}),
+                       ::testing::Values(std::pair{2400, 1080})),
+    screenName);
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
