@@ -51,8 +51,11 @@ def read_store(path):
 
 
 def logged_writes(path):
-    """Store writes in the event log, in order. The kill may cut the last line short."""
+    """Store writes in the event log, in order. The kill may cut the last line short, or come
+    before the log was opened."""
     writes = []
+    if not os.path.exists(path):
+        return writes
     with open(path, "rb") as f:
         lines = f.read().split(b"\n")
     for i, line in enumerate(lines):
