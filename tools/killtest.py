@@ -43,8 +43,11 @@ def read_store(path):
     db = sqlite3.connect(path)
     try:
         verdict = [row[0] for row in db.execute("PRAGMA integrity_check")]
-        rows = {k: (v if kind == "int" else (None if v is None else float(v)))
-                for k, kind, v in db.execute("SELECT key, kind, value FROM settings")}
+        rows = {}
+        # A kill between creating the file and creating the table leaves an empty database.
+        if db.execute("SELECT 1 FROM sqlite_schema WHERE name = 'settings'").fetchone():
+            rows = {k: (v if kind == "int" else (None if v is None else float(v)))
+                    for k, kind, v in db.execute("SELECT key, kind, value FROM settings")}
     finally:
         db.close()
     return verdict, rows
