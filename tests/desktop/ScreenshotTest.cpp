@@ -21,6 +21,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/WindowLibraries.h"
 
 namespace {
 
@@ -54,19 +55,20 @@ bool haveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") 
 // opened there (no display, no OpenGL 3.3): the next kind of display is tried.
 PlayRun play(const std::string& args, const fs::path& dir) {
     const std::string bin = quote(MECHSHIFT_BINARY) + " play " + args;
-    // In sanitizer builds the leak checker's suppressions (tests/sanitizers/lsan.supp, set by the
-    // asan test preset) cover what Mesa and D-Bus keep for the life of the process.
+    // In sanitizer builds the leak checker stays on: the system libraries are kept loaded and
+    // their lifetime allocations suppressed (tests/support/WindowLibraries.h).
     const std::string env = "env SDL_AUDIODRIVER=dummy ";
+    const std::string preload = mstest::windowLibrariesPreload();
     PlayRun r;
     if (const char* d = std::getenv("DISPLAY"); d && *d) {
-        r = shell(env + bin, dir / "play.log");
+        r = shell(env + preload + bin, dir / "play.log");
         if (r.code != 2) return r;
     }
     if (haveXvfbRun()) {
-        r = shell(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + bin, dir / "play.log");
+        r = shell(env + "xvfb-run -a -s '-screen 0 1280x720x24' env " + preload + bin, dir / "play.log");
         if (r.code != 2) return r;
     }
-    return shell(env + "SDL_VIDEODRIVER=offscreen " + bin, dir / "play.log");
+    return shell(env + "SDL_VIDEODRIVER=offscreen " + preload + bin, dir / "play.log");
 }
 
 struct Rgb {

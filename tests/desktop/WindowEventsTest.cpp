@@ -9,17 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MECHSHIFT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MECHSHIFT_LSAN 1
-#endif
-#endif
-#ifdef MECHSHIFT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
+#include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
 namespace {
@@ -297,22 +287,21 @@ int eventsScenario() {
     return 0;
 }
 
-// In a child process: Mesa and D-Bus keep allocations for the life of a process that opened a
-// window, which a leak checker would lay at this test's door.
+// In a child process, so that what Mesa and D-Bus keep for the life of a process that opened a
+// window stays out of the other tests; the child checks its own leaks before it ends.
 TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        mstest::pinWindowLibraries();
         const int code = eventsScenario();
         std::fflush(stdout);
         std::fflush(stderr);
         // _Exit skips the leak checker's exit hook: run it here, so that a leak of the window's
         // code is still found (the system libraries' own are suppressed).
-#ifdef MECHSHIFT_LSAN
-        __lsan_do_leak_check();
-#endif
+        mstest::checkLeaksNow();
         std::_Exit(::testing::Test::HasFailure() ? 1 : code);
     }
     int status = 0;

@@ -1,0 +1,75 @@
+#pragma once
+// Keeps the window's system libraries (D-Bus, Mesa's GLX and its software driver) loaded until
+// the process ends, in sanitizer builds. SDL and Mesa unload them on the way out; the leak checker
+// then sees their lifetime allocations as unreachable and cannot even name the library they came
+// from, so tests/sanitizers/lsan.supp could not match them. Kept loaded, Mesa's stay reachable
+// and D-Bus's are suppressed by name, while a leak of ours is still reported.
+#include <dlfcn.h>
+#include <link.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MSTEST_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MSTEST_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef MSTEST_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mstest {
+
+#ifdef MSTEST_LEAK_CHECKED
+inline constexpr bool kLeakChecked = true;
+#else
+inline constexpr bool kLeakChecked = false;
+#endif
+
+// Runs the leak check now: for a child process that ends with _Exit, which skips the exit hook.
+inline void checkLeaksNow() {
+#ifdef MSTEST_LEAK_CHECKED
+    __lsan_do_leak_check();
+#endif
+}
+
+// Pins the libraries in this process and returns their paths.
+inline std::vector<std::string> pinWindowLibraries() {
+    std::vector<std::string> out;
+    if (!kLeakChecked) return out;
+    auto pin = [&](const std::string& so) {
+        void* h = dlopen(so.c_str(), RTLD_NOW | RTLD_NODELETE);
+        link_map* lm = nullptr;
+        if (h && dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm && lm->l_name && *lm->l_name) out.push_back(lm->l_name);
+    };
+    pin("libdbus-1.so.3");
+    pin("libGLX_mesa.so.0");
+    if (out.size() == 2) {
+        const auto dri = std::filesystem::path(out.back()).parent_path() / "dri" / "swrast_dri.so";
+        if (std::filesystem::exists(dri)) pin(dri.string());
+    }
+    return out;
+}
+
+// "LD_PRELOAD=... " for a child program of this build that opens a window, so that the same
+// libraries stay loaded in it; empty outside sanitizer builds. The sanitizer runtime comes first,
+// as it must.
+inline std::string windowLibrariesPreload() {
+    if (!kLeakChecked) return "";
+    std::string runtime;
+    dl_iterate_phdr([](dl_phdr_info* info, size_t, void* data) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("libasan.so") != std::string::npos) *static_cast<std::string*>(data) = name;
+        return 0;
+    }, &runtime);
+    if (runtime.empty()) return "";
+    std::string preload = "LD_PRELOAD=" + runtime;
+    for (const std::string& lib : pinWindowLibraries()) preload += ":" + lib;
+    return preload + " ";
+}
+
+}  // namespace mstest
