@@ -172,7 +172,8 @@ TEST_P(MenuScreens, ShowInAWindow) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
 }
 
-// The level panel at every size; the other screens at the phone-like size, where they are tightest.
+// The level panel at every size; the other screens (the level's pause screen too) at the phone-like
+// size, where they are tightest.
 INSTANTIATE_TEST_SUITE_P(Levels, MenuScreens,
                          ::testing::Combine(::testing::Values(Screen{"levels", "LevelSelection",
                                                                      "MenuCanvas/MainmenuPanel/PlayButton"}),
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     Others, MenuScreens,
     ::testing::Combine(::testing::Values(Screen{"settings", "LevelSelection", "MenuCanvas/MainmenuPanel/SettingsButton"},
                                          Screen{"mainmenu", "LevelSelection", ""}, Screen{"arena", "ArenaMenu", ""},
-                                         Screen{"splash", "Splash", ""}),
+                                         Screen{"splash", "Splash", ""},
+                                         Screen{"pause", "GamePlay", "HudCanvas/GeneralUI/PauseButton"}),
                        ::testing::Values(std::pair{2400, 1080})),
     screenName);
 
