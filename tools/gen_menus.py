@@ -17,7 +17,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from format_json import render  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
-BUILD = ["Splash", "MainMenu", "LevelSelection", "CutScene", "GamePlay", "GameScene", "ArenaMenu"]
+# The build list is shared with the other scenes' owners: read here for the build indices, never written.
+BUILD = json.loads((ROOT / "build.json").read_text(encoding="utf-8"))["scenes"]
 
 WHITE = [1, 1, 1, 1]
 INK = [0.06, 0.08, 0.14, 1]
@@ -122,9 +123,10 @@ def music(id="menuMusic"):
                                "fields": {"playerPreference": {"ref": "PreferenceManager"}}}], id=id)
 
 
-def backdrop(id=None, title="MECHSHIFT"):
-    """The screen's picture behind the menus: sky, ground band and the game's name."""
-    return node("Backdrop", [stretch(), image([0.08, 0.12, 0.24, 1], raycastTarget=False)], [
+def backdrop(id=None, title="MECHSHIFT", sky_alpha=1):
+    """The screen's picture behind the menus: sky, ground band and the game's name. A see-through
+    sky lets a 3D scene behind it show."""
+    return node("Backdrop", [stretch(), image([0.08, 0.12, 0.24, sky_alpha], raycastTarget=False)], [
         node("Ground", [rect((0, 0), (1, 0.28)), image([0.12, 0.1, 0.16, 1], raycastTarget=False)]),
         node("Stripe", [rect((0, 0.28), (1, 0.3)), image([0.93, 0.45, 0.12, 0.8], raycastTarget=False)]),
         label("Title", title, (0, -70), (900, 110), amin=(0.5, 1), font=72, color=GOLD),
@@ -231,7 +233,12 @@ def main_menu_scene():
             node("Bar", [rect((0, 0), (1, 1)), image(GOLD, type="Filled", fillMethod="Horizontal", fillAmount=0)],
                  id="loadingBar")]),
     ], active=False, id="loadingDialog")
-    return {"objects": camera_and_light() + [
+    # a showcase robot on a turntable, circled by the main camera, behind a see-through sky
+    camera, light = camera_and_light()
+    camera["components"].append({"type": "OrbitcameraRotation", "fields": {
+        "cameraObj": {"ref": "Main Camera", "component": "Camera"}, "target": {"ref": "MenuShowcase/Turntable"}}})
+    showcase = {"template": "MenuShowcase", "name": "MenuShowcase", "transform": {"position": [4.5, 1.0, -3]}}
+    return {"objects": [camera, light, showcase,
         node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
         music(),
         node("MainMenu", [
@@ -240,7 +247,8 @@ def main_menu_scene():
                                             "loadingSlider": {"ref": "#loadingBar", "component": "Image"},
                                             "startBtnSound": "click", "myAudio": {"ref": "#mainMenu"}}},
             {"type": "ExitScreen", "fields": {"exitGameDialague": {"ref": "#exitDialog"}}}], id="mainMenu"),
-        canvas("MenuCanvas", [backdrop(), *buttons, loading, settings_instance("#menuMusic"), exit_dialog]),
+        canvas("MenuCanvas", [backdrop(sky_alpha=0.35), *buttons, loading, settings_instance("#menuMusic"),
+                              exit_dialog]),
     ]}
 
 
@@ -502,9 +510,6 @@ def outputs():
         "scenes/MainMenu.json": main_menu_scene(),
         "scenes/LevelSelection.json": level_selection_scene(),
         "scenes/ArenaMenu.json": arena_menu_scene(),
-        "build.json": {"scenes": BUILD},
-        "sounds/menuMusic.json": {"tone": {"frequency": 110, "waveform": "sine", "volume": 0.12},
-                                  "length": 2.0, "fade": 0.3},
     }
 
 
