@@ -95,7 +95,7 @@ void main() {
     } else {
         float diffuse = max(dot(n, -uLightDir), 0.0) * sunlight(n);
         // The sky lights from above, the ground bounces warm light from below.
-        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.55 + 0.12;
+        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + 0.16;
         c = base * (ambient + diffuse * uLightColor * 0.75);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(v - uLightDir);

@@ -15,6 +15,7 @@
 #include <stb/stb_image.h>
 
 #include "app/Session.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -406,6 +407,105 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
         EXPECT_GT(distance(got, bg), 30) << "the robot at " << ex.robotX << "," << ex.robotY << " is not drawn";
         EXPECT_LT(distance(got, ex.robotColour), 200) << "the robot is " << got << ", its material " << ex.robotColour;
     }
+}
+
+// Where level 1's first second puts things on screen, from the same level run in-process: the
+// robot stands still at its start, so the window's run shows it in the same place.
+struct Look {
+    bool ok = false;
+    ms::Vec2 robot, enemy, shadow, lit;   // pixels, origin top left
+    std::string enemyName;
+};
+
+Look lookOf(const fs::path& dataDir, const std::string& scene, int frames) {
+    using namespace ms;
+    Look look;
+    app::SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = dataDir.string();
+    if (scene.empty()) o.level = 1;
+    else o.scene = scene;
+    app::Session session(o);
+    std::vector<std::string> errors;
+    if (!session.start(errors)) return look;
+    Engine& e = session.engine();
+    const Vec2 screen(1280, 720);
+    RenderSystem::of(e).setScreenSize(screen);
+    for (int i = 0; i < frames; ++i) session.frame(1.0 / 60);
+    Camera* cam = RenderSystem::of(e).activeCamera();
+    if (!cam) return look;
+    auto toPixels = [&](const Vec3& w, Vec2& out) {
+        const Vec3 p = cam->worldToScreenPoint(w, screen);
+        out = Vec2(p.x, screen.y - p.y);
+        return p.z > 0 && out.x > 20 && out.y > 20 && out.x < screen.x - 20 && out.y < screen.y - 20;
+    };
+    if (GameObject* robot = e.find("ArmaturePilot_Robot Instance")) {
+        const Vec3 feet = robot->transform()->position();
+        // The legs: the chest may be behind the level's opening panel.
+        if (!toPixels(feet + Vec3(0, 0.6f, 0), look.robot)) return look;
+        // The shadow of the robot's shoulders on flat ground, and a patch of ground to the side, lit.
+        Vec3 sun(0.3f, -1, 0.5f);
+        for (Light* l : Light::all())
+            if (l->isActiveAndEnabled() && l->type == LightType::Directional) sun = l->transform()->forward();
+        sun = glm::normalize(sun);
+        const Vec3 along = Vec3(sun.x, 0, sun.z) * (1.8f / std::max(0.15f, -sun.y));
+        if (!toPixels(feet + along, look.shadow) || !toPixels(feet - along * 1.5f + Vec3(along.z, 0, -along.x) * 1.5f, look.lit))
+            return look;
+    }
+    // The enemy nearest the middle of the view.
+    float best = 1e9f;
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->isActiveAndEnabled() || !r->model) continue;
+        Transform* t = r->transform();
+        while (t && t->gameObject()->tag() != "Enemy") t = t->parent();
+        if (!t) continue;
+        Vec2 at;
+        if (!toPixels(t->position() + Vec3(0, 1.2f, 0), at)) continue;
+        const float d = glm::length(at - screen * 0.5f);
+        if (d < best) {
+            best = d;
+            look.enemy = at;
+            look.enemyName = t->gameObject()->name();
+        }
+    }
+    look.ok = true;
+    return look;
+}
+
+TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--level 1 --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    fs::create_directories(dir / "data2");
+    const Look look = lookOf(dir / "data2", "", 60);
+    ASSERT_TRUE(look.ok) << "level 1 does not show its robot at the start";
+    auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
+    const Rgb ground = at(look.lit), shadow = at(look.shadow), robot = at(look.robot);
+    SCOPED_TRACE(::testing::Message() << "ground " << ground << " at " << look.lit.x << "," << look.lit.y << " shadow " << shadow
+                                      << " at " << look.shadow.x << "," << look.shadow.y << " robot " << robot << " at "
+                                      << look.robot.x << "," << look.robot.y);
+    // The sky: blue over the level.
+    const Rgb sky = s.mean(400, 130, 520, 140);
+    EXPECT_GT(sky.b, sky.r + 20) << sky;
+    // The robot's grey paint, not the sand around it.
+    EXPECT_GT(distance(robot, ground), 60);
+    EXPECT_LT(std::abs(robot.r - robot.b), 40) << "the robot is grey";
+    // The robot's shadow on the sand: the same sand, darker.
+    EXPECT_LT(shadow.r + shadow.g + shadow.b + 60, ground.r + ground.g + ground.b);
+    EXPECT_GE(shadow.r, shadow.b) << "a shadow on sand keeps its hue";
+}
+
+// The first stage of level 1 waits for the player; the enemy arena puts every kind in view at once.
+TEST_F(DesktopWindow, EnemiesAreDrawnWithTheirModels) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--scene EnemyArena --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    fs::create_directories(dir / "data2");
+    const Look look = lookOf(dir / "data2", "EnemyArena", 60);
+    ASSERT_FALSE(look.enemyName.empty()) << "no enemy in view";
+    const Rgb enemy = s.mean(int(look.enemy.x) - 2, int(look.enemy.y) - 2, int(look.enemy.x) + 3, int(look.enemy.y) + 3);
+    const Rgb beside = s.mean(int(look.enemy.x) + 80, int(look.enemy.y) + 40, int(look.enemy.x) + 85, int(look.enemy.y) + 45);
+    EXPECT_GT(distance(enemy, beside), 60) << look.enemyName << " " << enemy << " against " << beside;
 }
 
 }  // namespace
