@@ -503,9 +503,13 @@ TEST_F(DesktopWindow, EnemiesAreDrawnWithTheirModels) {
     fs::create_directories(dir / "data2");
     const Look look = lookOf(dir / "data2", "EnemyArena", 60);
     ASSERT_FALSE(look.enemyName.empty()) << "no enemy in view";
-    const Rgb enemy = s.mean(int(look.enemy.x) - 2, int(look.enemy.y) - 2, int(look.enemy.x) + 3, int(look.enemy.y) + 3);
-    const Rgb beside = s.mean(int(look.enemy.x) + 80, int(look.enemy.y) + 40, int(look.enemy.x) + 85, int(look.enemy.y) + 45);
-    EXPECT_GT(distance(enemy, beside), 60) << look.enemyName << " " << enemy << " against " << beside;
+    // Enemies walk: look in a box around where it was, for its body against the sand beside it.
+    const int x = int(look.enemy.x), y = int(look.enemy.y);
+    const Rgb sand = s.mean(x + 90, y + 50, x + 96, y + 56);
+    int body = 0;
+    for (int j = std::max(0, y - 30); j < std::min(720, y + 30); ++j)
+        for (int i = std::max(0, x - 30); i < std::min(1280, x + 30); ++i) body += distance(s.at(i, j), sand) > 90;
+    EXPECT_GT(body, 300) << look.enemyName << " at " << x << "," << y << " against " << sand;
 }
 
 }  // namespace
