@@ -5,6 +5,8 @@ templates from the layout below, in the house JSON style.
     python3 tools/gen_menus.py          # rewrites the files under assets/
     python3 tools/gen_menus.py --check  # exit 1 when a file differs from what it would write
 
+Change the menus here, not in the scene files: a test checks that the files are what this writes.
+
 Layout is in canvas units of a 1280 x 720 reference screen that scales halfway between width
 and height; everything of fixed size sits inside a 620 x 620 box around the centre (or is
 anchored to an edge), so that it fits a phone held either way.

@@ -2,6 +2,9 @@
 // the second-generation menu, run headless on an in-memory store.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -231,6 +234,23 @@ TEST_F(MenuScenes, TheMusicSliderStoresItsValueAndSetsTheMusic) {
     slider->setValue(0.8f);
     EXPECT_FLOAT_EQ(store().getFloat("MusicSensitivity", 0), 0.8f);
     EXPECT_FLOAT_EQ(music->volume(), 0.8f);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu scenes are written by tools/gen_menus.py; a hand edit of the files would be lost the
+// next time it runs, so the files and the generator must agree.
+TEST(MenuSceneFiles, AreWhatTheirGeneratorWrites) {
+    if (std::system("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 here";
+    const std::string cmd = std::string("python3 '") + MECHSHIFT_SOURCE_DIR + "/tools/gen_menus.py' --check 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
 }
 
 }  // namespace
