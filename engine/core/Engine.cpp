@@ -439,6 +439,8 @@ void Engine::activeChanged(GameObject* root, bool nowActive) {
     bool parentActive = !root->transform_.parent_ || root->transform_.parent_->gameObject()->activeInHierarchy_;
     setHierarchyFlags(root, parentActive, changed);
     for (GameObject* g : changed) g->activeInHierarchy_ = !g->activeInHierarchy_;
+    if (!changed.empty())
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->activeChanged(*root, nowActive);
     if (impl_->batchDepth > 0) {
         for (GameObject* g : changed) impl_->batchObjects.push_back(g->id());
         return;

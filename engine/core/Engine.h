@@ -36,6 +36,8 @@ class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual void sceneLoaded(Scene&) {}
+    // An object was switched on or off and with it its subtree (`root` and its children).
+    virtual void activeChanged(GameObject& /*root*/, bool /*nowActive*/) {}
     virtual void sampleInput() {}
     virtual void physicsStep(float dt) {}    // simulate and deliver contact callbacks
     virtual void animate(float dt) {}

@@ -253,26 +253,51 @@ Navigation* Navigation::current() {
     return Engine::current().module<Navigation>();
 }
 
-void Navigation::sceneLoaded(Scene&) { rebuild(); }
+namespace {
+
+// What the mesh is built from: solid static colliders, except those of agents and obstacles
+// (which are handled as such).
+bool isWalkableGeometry(const Collider& c) {
+    return c.enabled() && !c.isTrigger && !dynamic_cast<const CharacterController*>(&c) && !c.attachedRigidbody();
+}
+bool isAgentOrObstacle(const GameObject& g) {
+    return g.getComponentInParent<NavAgent>() || g.getComponentInParent<NavObstacle>();
+}
+bool holdsGeometry(const Transform& t) {
+    const GameObject& g = *t.gameObject();
+    if (!isAgentOrObstacle(g))
+        for (Collider* c : g.getComponents<Collider>())
+            if (isWalkableGeometry(*c)) return true;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (holdsGeometry(*t.child(i))) return true;
+    return false;
+}
+
+}  // namespace
+
+// At the first animation step: the scene's start may still switch its level on.
+void Navigation::sceneLoaded(Scene&) { impl_->rebuildPending = true; }
+
+void Navigation::activeChanged(GameObject& root, bool) {
+    if (!impl_->rebuildPending && holdsGeometry(*root.transform())) impl_->rebuildPending = true;
+}
+
+bool Navigation::rebuildPending() const { return impl_->rebuildPending; }
 
 bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 int Navigation::polygonCount() const { return impl_->polygons; }
 
-bool Navigation::rebuild() {
+bool Navigation::rebuild() { return build(true); }
+
+bool Navigation::build(bool asked) {
     Impl& m = *impl_;
     m.rebuildPending = false;
-    // Geometry: every solid static collider in the loaded scenes, except those of agents and
-    // obstacles (which are handled as such).
     std::vector<Vec3> verts;
     std::vector<int> tris;
     Engine::current().forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy() || g.getComponentInParent<NavAgent>() || g.getComponentInParent<NavObstacle>())
-            return true;
-        for (Collider* c : g.getComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody())
-                continue;
-            c->appendTriangles(verts, tris);
-        }
+        if (!g.activeInHierarchy() || isAgentOrObstacle(g)) return true;
+        for (Collider* c : g.getComponents<Collider>())
+            if (isWalkableGeometry(*c)) c->appendTriangles(verts, tris);
         return true;
     });
 
@@ -284,7 +309,9 @@ bool Navigation::rebuild() {
         o.carved = false;
     }
     if (tris.empty()) {
-        Engine::current().log("Navigation: no static colliders to build a navigation mesh from");
+        // A scene with nothing to walk on and nobody walking (a menu) needs no word about it.
+        if (asked || !m.agents.empty() || !m.obstacles.empty())
+            Engine::current().log("Navigation: no static colliders to build a navigation mesh from");
         return false;
     }
 
@@ -534,7 +561,7 @@ void Navigation::animate(float dt) {
                      std::abs(glm::dot(n->transform()->rotation(), o.carvedRot)) < 0.9999f;
         if (moved && o.stillFor >= n->carveTimeToStationary) m.rebuildPending = true;
     }
-    if (m.rebuildPending) rebuild();
+    if (m.rebuildPending) build(false);
     if (!m.crowd || !(dt > 0)) return;
 
     for (auto& o : m.obstacles) {

@@ -3,9 +3,13 @@
 // colliders with no rigid body on their object or a parent, character controllers excepted),
 // with carving obstacles cut out, and a DetourCrowd that moves the agents.
 //
-// The mesh is built when a scene loads and on rebuild(); carving obstacles that move (more than
-// carveMoveThreshold, then stay still for carveTimeToStationary seconds) or come and go rebuild
-// it at the end of the frame's animation step. The crowd runs in the animation step, on scaled
+// The mesh is built from what is active at the first animation step after a scene loads (so
+// that what the scene's start switches on, a level say, is in it), again at the animation step
+// of a frame in which an object holding static colliders was switched on or off, and on
+// rebuild(). Colliders that come and go with objects made or removed in play (enemies, wrecks)
+// leave the mesh as it is. Carving obstacles that move (more than carveMoveThreshold, then stay
+// still for carveTimeToStationary seconds) or come and go rebuild it at the end of the frame's
+// animation step too. The crowd runs in the animation step, on scaled
 // time (after the frame's update and delayed calls, before lateUpdate), so a time scale of 0
 // freezes the agents. Units: metres, seconds, degrees. No Recast or Detour type shows here.
 #include <memory>
@@ -41,11 +45,14 @@ public:
     static Navigation* current();
 
     void sceneLoaded(Scene& scene) override;
+    void activeChanged(GameObject& root, bool nowActive) override;
     void animate(float dt) override;
 
     // Builds the mesh from what is in the loaded scenes now; agents keep their destinations.
     // False (with a debug line saying why) when there is nothing walkable.
     bool rebuild();
+    // True when a rebuild waits for the next animation step.
+    bool rebuildPending() const;
     bool hasMesh() const;
     int polygonCount() const;
     const NavBuildSettings& settings() const { return settings_; }
@@ -68,6 +75,8 @@ private:
     void removeAgent(NavAgent* a);
     void addObstacle(NavObstacle* o);
     void removeObstacle(NavObstacle* o);
+
+    bool build(bool asked);
 
     NavBuildSettings settings_;
     std::unique_ptr<Impl> impl_;

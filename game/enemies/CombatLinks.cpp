@@ -1,5 +1,6 @@
 #include "game/enemies/CombatLinks.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/kits/Minimap.h"
 #include "game/level/GameManager.h"
@@ -14,6 +15,20 @@ namespace combat {
 ms::GameObject* activePlayer() {
     GameManager* gm = GameManager::instance.get();
     return gm ? gm->activePlayer.get() : nullptr;
+}
+
+ms::Vec3 aimPoint(const ms::GameObject& form) {
+    if (ms::Transform* aim = form.transform()->find("AimPoint")) return aim->position();
+    bool any = false;
+    ms::Vec3 lo(0), hi(0);
+    for (ms::Collider* c : form.getComponents<ms::Collider>()) {
+        if (!c->enabled() || c->isTrigger) continue;
+        ms::Bounds b = c->bounds();
+        lo = any ? glm::min(lo, b.min()) : b.min();
+        hi = any ? glm::max(hi, b.max()) : b.max();
+        any = true;
+    }
+    return any ? (lo + hi) * 0.5f : form.transform()->position();
 }
 
 bool gameOver() {

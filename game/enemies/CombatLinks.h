@@ -13,6 +13,9 @@ using TemplateRef = std::shared_ptr<ms::Template>;
 
 // ---- the player (GameManager)
 ms::GameObject* activePlayer();
+// Where shots at a player form should go: its "AimPoint" child (the robot's chest) when it has
+// one, else the middle of its colliders, else its origin (which is at its feet).
+ms::Vec3 aimPoint(const ms::GameObject& form);
 bool gameOver();
 bool isTransforming();
 // The player's health, or nothing without a game manager.

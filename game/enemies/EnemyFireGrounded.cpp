@@ -69,9 +69,10 @@ void EnemyFireGrounded::update() {
 
     if (!(combat::gameOver() && combat::isTransforming()) && ms::time() > nextFireTime) {
         nextFireTime = ms::time();
+        const ms::Vec3 aim = combat::aimPoint(*player);
         for (auto& muzzle : bulletSpawnLocation) {
             if (!muzzle) continue;
-            muzzle->lookAt(*target);
+            muzzle->lookAt(aim);
             combat::spawn(bullet, muzzle->position(), muzzle->rotation());
         }
         nextFireTime += fireRate;

@@ -75,6 +75,35 @@ TEST_F(NavFixture, LoadingASceneBuildsTheMesh) {
     EXPECT_TRUE(a->isOnNavMesh());
 }
 
+TEST_F(NavFixture, ALevelSwitchedOnAfterLoadingIsWalkedOn) {
+    // The scene's levels are all off when it loads; its start switches one on.
+    engine.registerScene("Levels", 0, [this](Scene&) {
+        GameObject* level = engine.createObject("Level1");
+        level->setActive(false);
+        box("Ground", {0, -0.5f, 0}, {30, 1, 30})->transform()->setParent(level->transform());
+        agent("Walker", {2, 0, 2});
+        return true;
+    });
+    engine.loadScene("Levels");
+    frames(1);
+    EXPECT_FALSE(nav->hasMesh());
+    engine.activeScene()->findPath("Level1")->setActive(true);
+    EXPECT_TRUE(nav->rebuildPending());
+    frames(1);
+    EXPECT_TRUE(nav->hasMesh());
+    EXPECT_TRUE(engine.find("Walker")->getComponent<NavAgent>()->isOnNavMesh());
+
+    // What comes and goes in play without holding walkable geometry leaves the mesh alone;
+    // switching geometry off rebuilds without it.
+    GameObject* marker = engine.createObject("Marker");
+    marker->setActive(false);
+    marker->setActive(true);
+    EXPECT_FALSE(nav->rebuildPending());
+    engine.activeScene()->findPath("Level1")->setActive(false);
+    frames(1);
+    EXPECT_FALSE(nav->hasMesh());
+}
+
 enum class Blocker { Wall, CarvedBox, CarvedCylinder, AvoidedCylinder };
 
 struct BlockerCase {

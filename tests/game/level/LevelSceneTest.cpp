@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/kits/Minimap.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/enemies/EnemyFireGrounded.h"
 #include "game/player/PlayerShootingControls.h"
 #include "tests/support/GamePlayFixture.h"
 
@@ -54,4 +58,63 @@ TEST_F(LevelScene, DeathBlastStaysTheTwoSecondsTheManagerGivesIt) {
     EXPECT_EQ(objectsNamed(blast), 1);
     run(0.2);
     EXPECT_EQ(objectsNamed(blast), 0);
+}
+
+namespace {
+
+// The same scene with the physics world and the navigation of the game's own run.
+struct LevelWorld : LevelScene {
+    ms::Navigation* nav = nullptr;
+    void SetUp() override {
+        LevelScene::SetUp();
+        engine->addModule<ms::PhysicsWorld>();
+        nav = engine->addModule<ms::Navigation>();
+    }
+    int named(const std::string& name) { return objectsNamed(name); }
+};
+
+}  // namespace
+
+TEST_F(LevelWorld, EachPlayableLevelBuildsTheNavigationItsEnemiesWalkOn) {
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        startLevel(index);
+        frames(1);
+        EXPECT_TRUE(nav->hasMesh());
+        EXPECT_EQ(logCount("Navigation: no static colliders to build a navigation mesh from"), 0);
+        gm()->StartingGame();
+        frames(2);
+        int walkers = 0;
+        for (auto* agent : stats()->Checkpoints[0]->getComponentsInChildren<ms::NavAgent>()) {
+            EXPECT_TRUE(agent->isOnNavMesh()) << agent->gameObject()->name();
+            ++walkers;
+        }
+        EXPECT_GT(walkers, 0);
+    }
+}
+
+TEST_F(LevelWorld, VolleysFiredInOneFrameAllFly) {
+    startLevel(0);
+    auto* psc = gm()->robotPlayer->getComponent<PlayerShootingControls>();
+    ASSERT_TRUE(psc && psc->player_Bullet);
+    const std::string bullet = psc->player_Bullet->root().name();
+    for (int i = 0; i < 3; ++i) psc->FireBullet(true);
+    run(0.1);
+    EXPECT_EQ(named(bullet), 6);
+}
+
+TEST_F(LevelWorld, GunnerVolleysHitAStandingRobotTenMetresAway) {
+    startLevel(0);
+    frames(1);
+    std::vector<std::string> errors;
+    auto gunnerT = assets->templ("GroundGunner", &errors);
+    ASSERT_TRUE(gunnerT);
+    ms::Transform* robot = gm()->robotPlayer->transform();
+    const ms::Vec3 at = robot->position() + robot->forward() * 10.0f;
+    auto* gunner = engine->instantiate(*gunnerT, at, ms::Quat(1, 0, 0, 0))->getComponent<EnemyFireGrounded>();
+    ASSERT_TRUE(gunner);
+    const float before = gm()->playerHealth;
+    run(0.1 + 4 * gunner->fireRate + 1.0);   // five volleys and the last one's flight
+    const float hits = (before - gm()->playerHealth) / 1.5f;
+    EXPECT_GE(hits, 4.0f);
 }
