@@ -83,6 +83,8 @@ void registerEngineTypes() {
     MS_REGISTER(VehiclePedal);
     MS_REGISTER(CarController);
     MS_REGISTER(DailyRewards);
+    MS_REGISTER(LayerPair);
+    MS_REGISTER(PhysicsLayers);
 }
 
 }  // namespace ms
