@@ -275,8 +275,9 @@ bool holdsGeometry(const Transform& t) {
 
 }  // namespace
 
-// At the first animation step: the scene's start may still switch its level on.
-void Navigation::sceneLoaded(Scene&) { impl_->rebuildPending = true; }
+// Built at once, so that agents find a mesh when they wake; what the scene's start switches on
+// (its level) rebuilds it at that frame's animation step.
+void Navigation::sceneLoaded(Scene&) { build(false); }
 
 void Navigation::activeChanged(GameObject& root, bool) {
     if (!impl_->rebuildPending && holdsGeometry(*root.transform())) impl_->rebuildPending = true;

@@ -3,10 +3,9 @@
 // colliders with no rigid body on their object or a parent, character controllers excepted),
 // with carving obstacles cut out, and a DetourCrowd that moves the agents.
 //
-// The mesh is built from what is active at the first animation step after a scene loads (so
-// that what the scene's start switches on, a level say, is in it), again at the animation step
-// of a frame in which an object holding static colliders was switched on or off, and on
-// rebuild(). Colliders that come and go with objects made or removed in play (enemies, wrecks)
+// The mesh is built from what is active when a scene loads, again at the animation step of a
+// frame in which an object holding static colliders was switched on or off (a level that the
+// scene's start switches on, say), and on rebuild(). Colliders that come and go with objects made or removed in play (enemies, wrecks)
 // leave the mesh as it is. Carving obstacles that move (more than carveMoveThreshold, then stay
 // still for carveTimeToStationary seconds) or come and go rebuild it at the end of the frame's
 // animation step too. The crowd runs in the animation step, on scaled
