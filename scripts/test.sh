@@ -22,9 +22,10 @@ done
 bash scripts/install-deps.sh
 
 cores=$(nproc)
-# Half the cores of a shared machine, all of them on a CI runner.
+# Half the cores of a shared machine, all of them on a CI runner; MECHSHIFT_JOBS decides.
 jobs=$cores
 [ "$all" = true ] || jobs=$(( cores > 2 ? cores / 2 : 1 ))
+jobs=${MECHSHIFT_JOBS:-$jobs}
 
 # The desktop tests need a display: give them a virtual one when there is none.
 with_display=()
