@@ -12,7 +12,10 @@ seconds=${1:-60}
 case $seconds in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene_loader script_parser presentation_assets)
+# Every target has a corpus folder of its name.
+if [ ${#targets[@]} -eq 0 ]; then
+  for d in fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
+fi
 
 bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
