@@ -50,6 +50,9 @@ void GameManager::awake() {
     instance = this;
     auto& store = ms::SettingsStore::current();
     robotselection = store.getInt("VehicleIndex", 0);
+    // A stored skin outside the nine there are (an old or damaged store) plays as skin 0, which
+    // everyone owns: otherwise the car level would start without a car. The store keeps its value.
+    if (robotselection < 0 || robotselection > 8) robotselection = 0;
     levelNo = store.getInt("CurrentLevel", 0);
 
     hide(robotPlayer);
@@ -62,7 +65,7 @@ void GameManager::awake() {
     ms::AudioListener::setVolume(1);
 
     level::setShown(Cars, false);
-    if (robotselection >= 0 && robotselection <= 8) carPlayer = level::at(Cars, robotselection / 3);
+    carPlayer = level::at(Cars, robotselection / 3);
 }
 
 void GameManager::start() {
@@ -75,6 +78,8 @@ void GameManager::start() {
 
     StartLevel();
     RobotMatselection();
+    // The minimap follows the robot from the start, not only after the first change of form.
+    if (miniMapView) miniMapView->setTarget(activePlayer.get());
     if (levelNo == 4) FormulaLevel();
     if (levelNo == 7) JetLevel();
     if (auto ads = AdsManager::Instance) ads->HideBanner();

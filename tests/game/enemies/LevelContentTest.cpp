@@ -1,12 +1,23 @@
-// The first three story levels as the level scene copies them: every stage can be finished by the
-// robots and turrets placed in it, and destroying them all wins the level.
+// Every story level as the level scene copies them: each can be started, and each built level's
+// stages hold the things that close them, so destroying or collecting them all wins the level.
+#include <set>
+#include <sstream>
+
 #include "engine/scene/Assets.h"
+#include "game/enemies/CarDamageAi.h"
+#include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/level/CollectPoint.h"
+#include "game/level/DonutCollision.h"
 #include "tests/game/enemies/CombatFixture.h"
 
 using combattest::CombatFixture;
 
 namespace {
+
+// The levels whose stages are still placeholders, as the player counts them (LEVEL: n). Take a
+// level off as soon as it holds its content; the test says so when one is left on by mistake.
+const std::set<int> kLevelsStillToBuild = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
 class LevelContent : public CombatFixture {
 protected:
@@ -20,29 +31,57 @@ protected:
         ms::GameObject* go = engine.instantiate(*tmpl, ms::Vec3(0), ms::Quat(1, 0, 0, 0));
         return go->getComponent<LevelStatistics>();
     }
-    // What counts towards a stage: robots and turrets.
+    // What counts towards a stage: whatever reports to the level's statistics when it is
+    // destroyed or collected.
     static int countedIn(ms::GameObject& stage) {
-        return static_cast<int>(stage.getComponentsInChildren<EnemyFireGroundedRobot>(true).size() +
-                                stage.getComponentsInChildren<TurretFireGrounded>(true).size());
+        auto n = [&](auto* kind) {
+            using T = std::remove_pointer_t<decltype(kind)>;
+            return static_cast<int>(stage.getComponentsInChildren<T>(true).size());
+        };
+        return n((EnemyFireGroundedRobot*)nullptr) + n((TurretFireGrounded*)nullptr) + n((CarDamageAi*)nullptr) +
+               n((MuscleCarHealthFunctionality*)nullptr) + n((CollectPoint*)nullptr) + n((DonutCollision*)nullptr);
+    }
+    // Why the level's stages cannot be played through as they are; empty when they can.
+    static std::vector<std::string> stageProblems(const LevelStatistics& stats) {
+        std::vector<std::string> out;
+        auto say = [&](const std::string& what) { out.push_back(what); };
+        if (stats.Checkpoints.size() != stats.NumberOfEnemies.size()) say("a count for each stage object");
+        if (stats.NumberOfCheckpoints != static_cast<int>(stats.Checkpoints.size())) say("NumberOfCheckpoints");
+        int total = 0;
+        for (size_t k = 0; k < stats.Checkpoints.size() && k < stats.NumberOfEnemies.size(); ++k) {
+            const std::string stage = "stage " + std::to_string(k + 1);
+            if (!stats.Checkpoints[k]) { say(stage + " has no object"); continue; }
+            if (stats.Checkpoints[k]->activeSelf()) say(stage + " is shown before the level starts");
+            if (countedIn(*stats.Checkpoints[k]) != stats.NumberOfEnemies[k])
+                say(stage + " holds " + std::to_string(countedIn(*stats.Checkpoints[k])) + " of the " +
+                    std::to_string(stats.NumberOfEnemies[k]) + " it asks for");
+            total += stats.NumberOfEnemies[k];
+        }
+        if (stats.NumberOfenemies != total) say("NumberOfenemies is not the sum of the stages");
+        return out;
+    }
+    static std::string joined(const std::vector<std::string>& v) {
+        std::ostringstream o;
+        for (auto& s : v) o << "\n  " << s;
+        return o.str();
     }
 };
 
-TEST_F(LevelContent, EveryStageHoldsTheKillsItAsksFor) {
-    for (int index = 0; index < 3; ++index) {
+TEST_F(LevelContent, EveryLevelStartsAndEveryBuiltLevelsStagesHoldWhatTheyAskFor) {
+    for (int index = 0; index < 24; ++index) {
+        const int shown = index + 1;
+        SCOPED_TRACE("LEVEL: " + std::to_string(shown));
         LevelStatistics* stats = place(index);
         ASSERT_TRUE(stats);
-        ASSERT_EQ(stats->Checkpoints.size(), stats->NumberOfEnemies.size()) << index;
-        EXPECT_EQ(stats->NumberOfCheckpoints, static_cast<int>(stats->Checkpoints.size())) << index;
-        EXPECT_GT(stats->TimeToComplete, 0) << index;
-        ASSERT_TRUE(stats->playerposition) << index;
-        int total = 0;
-        for (size_t k = 0; k < stats->Checkpoints.size(); ++k) {
-            ASSERT_TRUE(stats->Checkpoints[k]) << index << "/" << k;
-            EXPECT_FALSE(stats->Checkpoints[k]->activeSelf()) << index << "/" << k;
-            EXPECT_EQ(countedIn(*stats->Checkpoints[k]), stats->NumberOfEnemies[k]) << index << "/" << k;
-            total += stats->NumberOfEnemies[k];
-        }
-        EXPECT_EQ(stats->NumberOfenemies, total) << index;
+        // What the game manager needs of any level to start it.
+        EXPECT_GT(stats->TimeToComplete, 0);
+        EXPECT_TRUE(stats->playerposition);
+        EXPECT_FALSE(stats->Checkpoints.empty());
+        const auto problems = stageProblems(*stats);
+        if (kLevelsStillToBuild.count(shown))
+            EXPECT_FALSE(problems.empty()) << "this level holds its content now: take it off kLevelsStillToBuild";
+        else
+            EXPECT_TRUE(problems.empty()) << joined(problems);
         engine.destroy(stats->gameObject());
         frame();
     }

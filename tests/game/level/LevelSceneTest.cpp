@@ -118,3 +118,27 @@ TEST_F(LevelWorld, GunnerVolleysHitAStandingRobotTenMetresAway) {
     const float hits = (before - gm()->playerHealth) / 1.5f;
     EXPECT_GE(hits, 4.0f);
 }
+
+TEST_F(LevelScene, MinimapFollowsTheStartingFormFromTheFirstFrame) {
+    struct Case { int level; const char* form; };
+    for (Case c : {Case{0, "ArmaturePilot_Robot Instance"}, Case{4, "FormulaCar"}, Case{7, "JetModel"}}) {
+        SCOPED_TRACE(c.level);
+        startLevel(c.level);
+        ASSERT_TRUE(gm()->miniMapView);
+        ASSERT_TRUE(gm()->miniMapView->target);
+        EXPECT_EQ(gm()->miniMapView->target->gameObject()->name(), c.form);
+    }
+}
+
+TEST_F(LevelScene, StoredSkinOutsideTheNinePlaysAsSkinZero) {
+    for (int stored : {-1, 9, 42}) {
+        SCOPED_TRACE(stored);
+        store().setInt("VehicleIndex", stored);
+        startLevel(4);   // the car level starts in the car of the skin's group
+        EXPECT_EQ(gm()->robotselection, 0);
+        ASSERT_TRUE(gm()->activePlayer);
+        EXPECT_EQ(gm()->activePlayer, gm()->Cars[0]);
+        EXPECT_TRUE(shown(gm()->activePlayer));
+        EXPECT_EQ(store().getInt("VehicleIndex"), stored);   // what was stored stays
+    }
+}
