@@ -2,6 +2,10 @@
 // and what the player's death leaves on screen.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/kits/Minimap.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
@@ -9,6 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemyFireGrounded.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/TurretFireGrounded.h"
 #include "game/player/PlayerShootingControls.h"
 #include "tests/support/GamePlayFixture.h"
 
@@ -140,5 +146,68 @@ TEST_F(LevelScene, StoredSkinOutsideTheNinePlaysAsSkinZero) {
         EXPECT_EQ(gm()->activePlayer, gm()->Cars[0]);
         EXPECT_TRUE(shown(gm()->activePlayer));
         EXPECT_EQ(store().getInt("VehicleIndex"), stored);   // what was stored stays
+    }
+}
+
+TEST_F(LevelScene, EveryListAndSoundTheLevelUsesIsFilled) {
+    startLevel(0);
+    auto filled = [](const auto& list, size_t size, const char* what) {
+        EXPECT_EQ(list.size(), size) << what;
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]) << what << "[" << i << "]";
+    };
+    GameManager* g = gm();
+    filled(g->transformAudio, 4, "transformAudio");
+    filled(g->_RobotBodyMat, 9, "_RobotBodyMat");
+    filled(g->_RobotHeadMat, 9, "_RobotHeadMat");
+    filled(g->_JetBodyMat, 9, "_JetBodyMat");
+    filled(g->_JetWingMat, 9, "_JetWingMat");
+    filled(g->_FerrariMat, 3, "_FerrariMat");
+    filled(g->__rampcarMat, 3, "__rampcarMat");
+    filled(g->__buggyMat, 3, "__buggyMat");
+    filled(g->enemies, 6, "enemies");
+    filled(g->robotsekeleton, 3, "robotsekeleton");
+    EXPECT_TRUE(g->sound);
+    EXPECT_TRUE(g->cheetapower);
+    EXPECT_TRUE(ui()->loseAud);
+    EXPECT_FALSE(LevelTriggers::Instance->RobotvoiceoverSOunds.empty());
+    for (auto& clip : LevelTriggers::Instance->RobotvoiceoverSOunds) EXPECT_TRUE(clip);
+    for (auto* source : {g->levelcompletesound->getComponent<ms::AudioSource>(),
+                         g->levelfailedsound->getComponent<ms::AudioSource>(),
+                         g->Levelinfopaneltext->getComponent<ms::AudioSource>()}) {
+        ASSERT_TRUE(source);
+        EXPECT_TRUE(source->clip) << source->gameObject()->name();
+    }
+
+    // The robot's poses that only the scene calls are bound to something a player can press.
+    std::set<std::string> bound;
+    engine->forEachObject([&](ms::GameObject& o) {
+        if (auto* b = o.getComponent<ms::Button>())
+            for (auto& binding : b->onClick) bound.insert(binding.operation);
+        return true;
+    });
+    EXPECT_TRUE(bound.count("JumpForwardEffect"));
+    EXPECT_TRUE(bound.count("Victoryanimation"));
+}
+
+TEST_F(LevelScene, EveryEnemyTemplateShowsItsHealth) {
+    for (const std::string& name : assets->list("template")) {
+        SCOPED_TRACE(name);
+        auto t = assets->templ(name);
+        ASSERT_TRUE(t);
+        ms::GameObject& root = t->root();
+        if (auto* r = root.getComponent<EnemyFireGroundedRobot>()) {
+            EXPECT_TRUE(r->mainCanvas);
+            EXPECT_TRUE(r->healthbar);
+        }
+        if (auto* turret = root.getComponent<TurretFireGrounded>()) {
+            EXPECT_TRUE(turret->mainCanvas);
+            EXPECT_TRUE(turret->healthfiller);
+        }
+        if (auto* gunner = root.getComponent<EnemyFireGrounded>()) {
+            EXPECT_TRUE(gunner->mainCanvas);
+            EXPECT_TRUE(gunner->healthSlider);
+            auto* anim = root.getComponent<ms::Animator>();
+            EXPECT_TRUE(anim && anim->controller) << "a gunner drives its animator";
+        }
     }
 }
