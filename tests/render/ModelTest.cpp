@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelPoser.h"
+#include "engine/render/Modules.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 
@@ -165,6 +169,38 @@ TEST(Texture, PicturesDecodeAndBrokenOnesAreRefused) {
         ASSERT_TRUE(t) << name << ": " << (errors.empty() ? "" : errors.front());
         EXPECT_EQ(t->rgba.size(), size_t(t->width) * size_t(t->height) * 4) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A character that walks swings its legs against each other; one that stands keeps them still.
+TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
+    ms::Engine engine;
+    ms::addPresentationModules(engine);
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    ms::GameObject* robot = engine.createObject("robot");
+    auto* body = engine.createObject("Body", robot->transform())->addComponent<ms::MeshRenderer>();
+    body->model = assets.get<ms::Model>("Robot");
+    ASSERT_TRUE(body->model);
+    auto* poser = robot->addComponent<ms::ModelPoser>();
+    const int legL = body->model->findNode("LegL"), legR = body->model->findNode("LegR");
+    auto pitchOf = [&](int node) { return body->pose().empty() ? 0.f : ms::eulerFromQuat(body->pose()[size_t(node)]).x; };
+    auto signed180 = [](float a) { return a > 180 ? a - 360 : a; };
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+        robot->transform()->setPosition(robot->transform()->position() + ms::Vec3(0, 0, 4.0f / 60));
+        engine.runFrame(1.0 / 60);
+        const float l = signed180(pitchOf(legL)), r = signed180(pitchOf(legR));
+        EXPECT_NEAR(l, -r, 0.5f);
+        widest = std::max(widest, std::abs(l));
+    }
+    EXPECT_GT(poser->walkAmount(), 0.6f);
+    EXPECT_GT(widest, 15);
+    for (int i = 0; i < 60; ++i) engine.runFrame(1.0 / 60);
+    EXPECT_LT(poser->walkAmount(), 0.05f);
+    EXPECT_LT(std::abs(signed180(pitchOf(legL))), 3);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "engine/render/ModelPoser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace ms {
+
+MS_REFLECT(ModelPoser, Behaviour) {
+    t.field("strideLength", &ModelPoser::strideLength);
+    t.field("runSpeed", &ModelPoser::runSpeed);
+    t.field("swing", &ModelPoser::swing);
+    t.op("Hit", &ModelPoser::Hit);
+}
+
+namespace {
+// Eases `v` towards `to` at `rate` per second.
+float towards(float v, float to, float rate, float dt) { return v + (to - v) * (1 - std::exp(-rate * dt)); }
+}  // namespace
+
+MeshRenderer* ModelPoser::renderer() const {
+    for (MeshRenderer* r : MeshRenderer::all())
+        if (r->model && (r->gameObject() == gameObject() || r->transform()->isChildOf(transform()))) return r;
+    return nullptr;
+}
+
+Animator* ModelPoser::animator() const {
+    if (auto* a = gameObject()->getComponent<Animator>()) return a;
+    return gameObject()->getComponentInChildren<Animator>();
+}
+
+void ModelPoser::Hit() { hit_ = 1; }
+
+void ModelPoser::start() {
+    lastPosition_ = transform()->position();
+    started_ = true;
+}
+
+void ModelPoser::lateUpdate() {
+    const float dt = deltaTime();
+    MeshRenderer* r = renderer();
+    if (!r || dt <= 0) return;
+    const Vec3 p = transform()->position();
+    if (!started_) start();
+    Vec3 moved = p - lastPosition_;
+    moved.y = 0;
+    lastPosition_ = p;
+    const float speed = glm::length(moved) / dt;
+    // A teleport (a respawn, a change of form) is no step.
+    const float walking = speed > 30 ? 0 : std::clamp(speed / std::max(runSpeed, 0.1f), 0.0f, 1.0f);
+    walk_ = towards(walk_, walking, 8, dt);
+    if (strideLength > 0) phase_ = std::fmod(phase_ + (speed > 30 ? 0 : speed) * dt / strideLength, 1.0f);
+
+    bool power = false, dead = false;
+    if (Animator* a = animator())
+        for (int layer = 0; layer < a->layerCount(); ++layer) {
+            const std::string s = a->currentStateName(layer);
+            dead = dead || s == "Death" || s == "Dead";
+            power = power || s == "Stomp" || s == "Hurricane" || s == "Laser" || s == "fireball" || s == "victory" ||
+                    s == "jumpforward" || s == "Shoot" || s == "Fire";
+        }
+    raise_ = towards(raise_, power ? 1.f : 0.f, 10, dt);
+    fall_ = towards(fall_, dead ? 1.f : 0.f, 4, dt);
+    hit_ = std::max(0.0f, hit_ - dt * 4);
+
+    const float s = std::sin(phase_ * 6.2831853f) * swing * walk_;
+    r->setNodeRotation("LegL", quatFromEuler({s, 0, 0}));
+    r->setNodeRotation("LegR", quatFromEuler({-s, 0, 0}));
+    // Arms swing against the legs while walking, and come up level for a power.
+    const float swingArm = s * 0.6f * (1 - raise_), up = -45 * raise_;
+    r->setNodeRotation("ArmL", quatFromEuler({-swingArm + up, 0, 0}));
+    r->setNodeRotation("ArmR", quatFromEuler({swingArm + up, 0, 0}));
+    r->setNodeRotation("Torso", quatFromEuler({-12 * hit_ + 6 * walk_, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
+    r->setNodeRotation("Head", quatFromEuler({8 * hit_, 0, 0}));
+    // Falling over backwards about the hips.
+    r->setNodeRotation("Hips", quatFromEuler({-85 * fall_ * fall_, 0, 0}));
+}
+
+}  // namespace ms

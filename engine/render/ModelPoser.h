@@ -1,0 +1,36 @@
+#pragma once
+// Animates a model's joints from how its character moves and what its animator plays: legs and
+// arms swing with the walking speed (from the object's own movement, so enemies without an
+// animator walk too), the arms come up for the powers, the body takes a hit and falls over on
+// "Death". Joints are found by name: Hips, Torso, Head, ArmL, ArmR, LegL, LegR (any may be
+// missing). Put it on the character's root; it poses the first model renderer beneath it.
+#include "engine/core/Behaviour.h"
+
+namespace ms {
+
+class Animator;
+class MeshRenderer;
+
+class ModelPoser final : public Behaviour {
+public:
+    float strideLength = 1.6f;   // metres per full walking cycle
+    float runSpeed = 5;          // m/s at which the swing is widest
+    float swing = 35;            // degrees of leg swing at full speed
+
+    // A hit: the torso jolts back and recovers over a few tenths of a second.
+    void Hit();
+    float walkAmount() const { return walk_; }
+
+protected:
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    MeshRenderer* renderer() const;
+    Animator* animator() const;
+    Vec3 lastPosition_{0};
+    float phase_ = 0, walk_ = 0, hit_ = 0, fall_ = 0, raise_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace ms
