@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes story levels 4 to 24 (assets/templates/Level3.json .. Level23.json) and the shared
+scenery templates they use, from the tables below, in the house JSON style. Levels 1 to 3
+(Level0 .. Level2) are laid out by hand and left alone.
+
+    python3 tools/gen_levels.py            # rewrites the files
+    python3 tools/gen_levels.py --check    # lists the files that are out of date, exit 1
+"""
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from format_json import render  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
+
+# Scenery pieces: a unit box that each level scales. Name -> material.
+PIECES = {
+    "Building": "WallStone",
+    "Tower": "SkylineNight",
+    "Container": "ContainerBlue",
+    "Crate": "PropCrate",
+    "Barrier": "WreckDark",
+    "Dune": "GroundSand",
+}
+
+# What closes a stage: enemy robots, turrets, armed cars and collection beacons. Everything else
+# (gunners, zombies, tanks, the dragon, civilians) stands in the way or pays points only.
+COUNTED = {"EnemyRobot", "Turret", "MissileRobot", "FlameRobot", "BossRobot", "ShootingCar", "Beacon"}
+
+# Each layout: ground material, half size of the walled field, and its scenery (piece, x, z,
+# width, height, depth) kept clear of the lanes the fights happen in.
+LAYOUTS = {
+    "yard": ("GroundSand", 60, [
+        ("Container", -40, -30, 6, 5, 14), ("Container", -40, -10, 6, 5, 14), ("Container", 42, -20, 6, 5, 14),
+        ("Container", 42, 10, 6, 10, 14), ("Crate", -30, 30, 3, 2, 3), ("Crate", 30, 35, 4, 2, 2),
+        ("Building", 0, 52, 40, 12, 8)]),
+    "city": ("GroundSand", 70, [
+        ("Building", -52, -45, 16, 18, 16), ("Building", -52, -10, 16, 24, 16), ("Building", -52, 25, 16, 14, 16),
+        ("Building", 52, -45, 16, 20, 16), ("Building", 52, -10, 16, 12, 16), ("Building", 52, 25, 16, 26, 16),
+        ("Building", -52, 58, 16, 16, 10), ("Building", 52, 58, 16, 16, 10), ("Barrier", -28, 40, 6, 1, 1),
+        ("Barrier", 28, -40, 6, 1, 1)]),
+    "port": ("WaterBlue", 70, [
+        ("Container", -45, -40, 6, 5, 14), ("Container", -45, -20, 6, 10, 14), ("Container", -45, 0, 6, 5, 14),
+        ("Container", 45, -30, 14, 5, 6), ("Container", 45, 20, 14, 10, 6), ("Crate", -25, 45, 3, 3, 3),
+        ("Crate", 25, 48, 3, 2, 3), ("Building", 0, 62, 60, 8, 6)]),
+    "desert": ("GroundSand", 75, [
+        ("Dune", -50, -40, 20, 3, 30), ("Dune", 55, 30, 24, 4, 26), ("Dune", -55, 45, 18, 2, 18),
+        ("Building", 50, -50, 14, 6, 14), ("Barrier", -20, 50, 10, 1.5, 1), ("Barrier", 20, 50, 10, 1.5, 1),
+        ("Crate", 38, 0, 3, 2, 3)]),
+    "night": ("WreckDark", 70, [
+        ("Tower", -52, -40, 14, 30, 14), ("Tower", -52, 0, 14, 22, 14), ("Tower", -52, 40, 14, 34, 14),
+        ("Tower", 52, -40, 14, 26, 14), ("Tower", 52, 0, 14, 36, 14), ("Tower", 52, 40, 14, 20, 14),
+        ("Barrier", 0, 60, 30, 2, 1)]),
+}
+
+# (x, z) slots of a stage, near to far from the start at z = -half + 10.
+SLOTS = [(-8, -30), (8, -26), (0, -18), (-16, -14), (16, -12), (-6, -6), (10, -2), (-12, 4), (0, 8),
+         (14, 10), (-4, 16), (8, 20), (-14, 22), (2, 28), (16, 30), (-8, 34)]
+
+# The campaign from level 4 on: index -> (layout, time, start form, stages, extras, message).
+# A stage is a list of (template, count); extras stand in the level from the start.
+LEVELS = {
+    3: ("yard", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 2), ("Turret", 1)]],
+        [("GroundGunner", 2)], "Clear the yard: destroy 3 enemies, then 3 more within 4:00."),
+    4: ("city", 120, "car", [[("Beacon", 3)]], [("Gift", 8)],
+        "Drive the car through the city and collect every gift box before the time runs out!"),
+    5: ("city", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 3)]],
+        [("Civilian", 3), ("GroundGunner", 2)], "Stomp is yours! Destroy 3 enemies, then 3 more within 4:00."),
+    6: ("port", 240, "robot", [[("EnemyRobot", 3)], [("Turret", 2), ("EnemyRobot", 1)]],
+        [("GroundGunner", 3)], "Kick is yours! Secure the port: destroy 3 enemies, then 3 more within 4:00."),
+    7: ("desert", 240, "jet", [[("Beacon", 3)], [("Beacon", 3)]], [],
+        "Fly the jet through the 3 beacons, then 3 more, within 4:00."),
+    8: ("desert", 240, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2)]],
+        [("EnemyTank", 1)], "Laser is yours! Storm the desert base: destroy 4 enemies, then 2 more."),
+    9: ("night", 240, "robot", [[("EnemyRobot", 3)], [("FlameRobot", 2), ("Turret", 1)]],
+        [("Zombie", 3)], "Fireball is yours! Zombies walk the night: destroy 3 enemies, then 3 more."),
+    10: ("city", 240, "robot", [[("EnemyRobot", 2), ("ShootingCar", 1)], [("EnemyRobot", 3)]],
+         [("Civilian", 4), ("GroundGunner", 2)], "Armed cars in the city: destroy 3 enemies, then 3 more."),
+    11: ("yard", 240, "robot", [[("MissileRobot", 2), ("Turret", 2)], [("EnemyRobot", 3)]],
+         [("EnemyTank", 1), ("GroundGunner", 2)], "Tanks in the yard: destroy 4 enemies, then 3 more."),
+    12: ("city", 150, "robot", [[("Beacon", 2)]], [("Gift", 10)],
+         "Collect every gift box before the time runs out: each one pays 50 coins!"),
+    13: ("port", 240, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("EnemyRobot", 1)]],
+         [("GroundGunner", 3)], "Night shift at the docks: destroy 4 enemies, then 3 more."),
+    14: ("night", 270, "robot", [[("EnemyRobot", 3)], [("FlameRobot", 2), ("EnemyRobot", 1)]],
+         [("Zombie", 5), ("Beast", 1)], "The dead are rising: destroy 3 enemies, then 3 more within 4:30."),
+    15: ("desert", 270, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("Turret", 1)]],
+         [("Dragon", 1)], "A dragon guards the sands: destroy 4 enemies, then 3 more within 4:30."),
+    16: ("city", 270, "robot", [[("EnemyRobot", 3), ("ShootingCar", 1)], [("MissileRobot", 2), ("Turret", 1)]],
+         [("Civilian", 5), ("EnemyTank", 1)], "Downtown under fire: destroy 4 enemies, then 3 more within 4:30."),
+    17: ("yard", 270, "robot", [[("EnemyRobot", 2), ("Turret", 2)], [("FlameRobot", 2), ("EnemyRobot", 2)]],
+         [("GroundGunner", 4)], "Burn-out at the plant: destroy 4 enemies, then 4 more within 4:30."),
+    18: ("port", 300, "robot", [[("MissileRobot", 2), ("EnemyRobot", 2)], [("Turret", 2), ("EnemyRobot", 2)]],
+         [("EnemyTank", 2)], "Tanks at the quay: destroy 4 enemies, then 4 more within 5:00."),
+    19: ("night", 300, "robot", [[("EnemyRobot", 3), ("FlameRobot", 1)], [("MissileRobot", 2), ("EnemyRobot", 2)]],
+         [("Zombie", 6), ("Beast", 2)], "Midnight horde: destroy 4 enemies, then 4 more within 5:00."),
+    20: ("desert", 300, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("FlameRobot", 2)]],
+         [("EnemyTank", 2), ("GroundGunner", 2)], "Desert fortress: destroy 4 enemies, then 4 more within 5:00."),
+    21: ("city", 300, "robot", [[("EnemyRobot", 3), ("ShootingCar", 2)], [("MissileRobot", 2), ("Turret", 2)]],
+         [("Civilian", 6), ("EnemyTank", 1)], "City siege: destroy 5 enemies, then 4 more within 5:00."),
+    22: ("night", 330, "robot", [[("EnemyRobot", 3), ("FlameRobot", 2)], [("MissileRobot", 2), ("Turret", 2)],
+                                  [("EnemyRobot", 2)]],
+         [("Zombie", 6), ("Dragon", 1)], "Dragon night: destroy 5 enemies, then 4, then 2 within 5:30."),
+    23: ("yard", 360, "robot", [[("EnemyRobot", 3), ("Turret", 2)], [("MissileRobot", 2), ("FlameRobot", 2)],
+                                 [("BossRobot", 1)]],
+         [("EnemyTank", 2), ("GroundGunner", 3)], "Final battle: destroy 5, then 4, then the boss within 6:00."),
+}
+
+# Spare places for what stands beside the fights, clear of the lanes.
+EXTRA_SLOTS = [(-28, -20), (28, -10), (-30, 10), (30, 22), (-24, 36), (24, 40), (-34, -34), (34, -36),
+               (0, 44), (-20, -40), (20, 0), (-36, 24)]
+GIFT_SLOTS = [(0, -40), (0, -20), (0, 0), (0, 20), (0, 40), (-30, 40), (-30, 0), (-30, -40), (30, -40),
+              (30, 0), (30, 40), (0, 55)]
+
+
+def box(name, piece, x, y, z, sx, sy, sz):
+    return {"template": piece, "name": name, "transform": {"position": [x, y, z], "scale": [sx, sy, sz]}}
+
+
+def piece_template(name, material):
+    return {"objects": [{"name": name, "components": [
+        {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"shape": "Box", "materials": [material]}}]}]}
+
+
+def beacon_template():
+    return {"objects": [{"name": "Beacon", "transform": {"scale": [1, 1, 1]}, "components": [
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10, 10, 10]}},
+        {"type": "CollectPoint"},
+        {"type": "MinimapMarker", "fields": {"color": [0.3, 0.8, 1, 1]}},
+        {"type": "Rotation", "fields": {"speed": 60}}], "children": [
+        {"name": "Core", "transform": {"scale": [1.2, 1.2, 1.2]},
+         "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "materials": ["BeaconGlow"]}}]},
+        {"name": "Ring", "transform": {"scale": [4, 0.3, 4]},
+         "components": [{"type": "MeshRenderer", "fields": {"shape": "Cylinder", "materials": ["BeaconGlow"]}}]}]}]}
+
+
+
+def fmt_time(seconds):
+    return f"{seconds // 60}:{seconds % 60:02d}"
+
+
+def level(index):
+    layout, time, form, stages, extras, message = LEVELS[index]
+    ground, half, scenery = LAYOUTS[layout]
+    name = f"Level{index}"
+    start_z = -half + 10
+    # Stage slots shift with the field so fights start a short walk from the start point.
+    shift = start_z + 45
+    air = 14 if form == "jet" else 0
+    children = [{"name": "PlayerStart", "transform": {"position": [0, 0.05 + air, start_z]}}]
+    counts = []
+    for k, stage in enumerate(stages):
+        kids, n, slot = [], 0, 0
+        for tmpl, count in stage:
+            for i in range(count):
+                sx, sz = SLOTS[(k * 5 + slot) % len(SLOTS)]
+                slot += 1
+                if form == "jet":
+                    sx, sz = sx * 3, sz * 2 + k * 20
+                y = air + (k % 2) * 4 if tmpl == "Beacon" else 0
+                kids.append({"template": tmpl, "name": f"{tmpl}{i + 1}",
+                             "transform": {"position": [sx, y, sz + shift + k * 6], "rotation": [0, 180, 0]}})
+            if tmpl in COUNTED:
+                n += count
+        counts.append(n)
+        st = {"name": f"Stage{k + 1}", "active": False, "children": kids}
+        if k:
+            st["components"] = [{"type": "PromptMessage", "fields": {
+                "EnableMessageService": True, "EnableMessage": f"Stage {k + 1}: more enemies are coming!"}}]
+        children.append(st)
+    slots = iter(EXTRA_SLOTS)
+    gifts = iter(GIFT_SLOTS)
+    for tmpl, count in extras:
+        for i in range(count):
+            x, z = next(gifts) if tmpl == "Gift" else next(slots)
+            y = 0.6 if tmpl == "Gift" else 0
+            children.append({"template": tmpl, "name": f"{tmpl}{i + 1}",
+                             "transform": {"position": [x, y, z * half / 60], "rotation": [0, 180, 0]}})
+    children.append({"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [2 * half, 1, 2 * half]},
+                     "components": [{"type": "BoxCollider"},
+                                    {"type": "MeshRenderer", "fields": {"shape": "Box", "materials": [ground]}}]})
+    for i, (x, z, sx, sz) in enumerate([(0, half, 2 * half, 1), (0, -half, 2 * half, 1),
+                                        (half, 0, 1, 2 * half), (-half, 0, 1, 2 * half)]):
+        children.append(box(f"Wall{i}", "Building", x, 2, z, sx, 4, sz))
+    for i, (piece, x, z, sx, sy, sz) in enumerate(scenery):
+        children.append(box(f"{piece}{i + 1}", piece, x * half / 60, sy / 2, z * half / 60, sx, sy, sz))
+    if form != "jet":
+        children.append({"template": "HealthPickup", "name": "HealthPickup1",
+                         "transform": {"position": [-20, 0.8, start_z + 20]}})
+        children.append({"template": "HealthPickup", "name": "HealthPickup2",
+                         "transform": {"position": [20, 0.8, shift]}})
+    total = sum(counts)
+    return {"objects": [{"name": name, "components": [
+        {"type": "LevelStatistics", "fields": {
+            "NumberOfEnemies": counts, "NumberOfCheckpoints": len(counts), "NumberOfenemies": total,
+            "TimeToComplete": float(time),
+            "Checkpoints": [{"ref": f"{name}/Stage{k + 1}"} for k in range(len(counts))],
+            "playerposition": {"ref": f"{name}/PlayerStart"}}},
+        {"type": "LevelStats", "fields": {"time": float(time), "pointsToWin": 0}},
+        {"type": "UserMessages", "fields": {"EnableMessageService": True, "EnableMessage": message}}],
+        "children": children}]}
+
+
+def outputs():
+    files = {f"templates/{p}.json": piece_template(p, m) for p, m in PIECES.items()}
+    files["templates/Beacon.json"] = beacon_template()
+    for index in LEVELS:
+        files[f"templates/Level{index}.json"] = level(index)
+    return files
+
+
+def main(argv):
+    check = "--check" in argv
+    stale = []
+    for rel, doc in outputs().items():
+        path = ROOT / rel
+        new = render(doc, 0) + "\n"
+        old = path.read_text(encoding="utf-8") if path.exists() else None
+        if new != old:
+            stale.append(rel)
+            if not check:
+                path.write_text(new, encoding="utf-8")
+    if check and stale:
+        for rel in stale:
+            print(f"out of date: assets/{rel} (run python3 tools/gen_levels.py)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
