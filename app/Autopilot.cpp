@@ -112,8 +112,9 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
         if (!collect && !isStageTarget(g)) return true;
         if (level && !under(g, level)) return true;
         float d = glm::length(g.transform()->position() - from);
-        // Things of the current stage come first.
-        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f);
+        // Gifts first (the gift levels are played for them), then things of the current stage.
+        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f) -
+                      (g.getComponent<GiftCollect>() ? 2000.0f : 0.0f);
         if (score < bestScore) { bestScore = score; best = &g; }
         return true;
     });

@@ -229,41 +229,48 @@ TEST_F(RunFixture, LevelOptionStoresCurrentLevelAndStartsGamePlay) {
     EXPECT_TRUE(started);
 }
 
-TEST_F(RunFixture, AutopilotWinsTheFirstLevelsAndTheSameSeedGivesTheSameRun) {
-    for (int level : {1, 2, 3}) {
-        auto events = dir / ("level" + std::to_string(level) + ".jsonl");
-        std::string args = "run --headless --assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets") +
-                           " --data-dir " + quote((dir / ("data" + std::to_string(level))).string()) + " --level " +
-                           std::to_string(level) + " --autopilot --seed 3 --seconds 600 --events ";
-        RunResult r = runMechshift(args + quote(events.string()));
-        EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << level << ": " << r.out;
-        // Every coin the run paid is in the log, and the last balance is what the store holds.
-        int last = -1;
-        bool result = false;
-        for (auto& l : readEvents(events)) {
-            if (l["type"] == "store" && l["key"] == "totalGolds") last = l["value"];
-            if (l["type"] == "result") result = l["outcome"] == "won";
-        }
-        EXPECT_TRUE(result);
-        auto store = ms::SettingsStore::open((dir / ("data" + std::to_string(level))).string());
-        EXPECT_EQ(store->getInt("totalGolds"), last);
-        if (level == 1) {
-            auto again = dir / "again.jsonl";
-            fs::remove_all(dir / "data1");
-            runMechshift(args + quote(again.string()));
-            std::ifstream a(events), b(again);
-            std::stringstream sa, sb;
-            sa << a.rdbuf();
-            sb << b.rdbuf();
-            EXPECT_EQ(sa.str(), sb.str()) << "the same seed and inputs give the same event log";
-        }
+// Every story level, one test each so that ctest plays them side by side: the autopilot wins it
+// from a fresh data directory in the form it starts in, and the coins in the log are what the
+// store keeps.
+struct StoryLevelRun : RunFixture, ::testing::WithParamInterface<int> {};
+
+TEST_P(StoryLevelRun, AutopilotWinsAndTheSameSeedGivesTheSameRun) {
+    const int level = GetParam();
+    auto events = dir / "level.jsonl";
+    auto data = dir / "data";
+    std::string args = "run --headless --assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets") +
+                       " --data-dir " + quote(data.string()) + " --level " + std::to_string(level) +
+                       " --autopilot --seed 3 --seconds 600 --events ";
+    RunResult r = runMechshift(args + quote(events.string()));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << level << ": " << r.out;
+    // Every coin the run paid is in the log, and the last balance is what the store holds.
+    int last = -1;
+    bool result = false;
+    for (auto& l : readEvents(events)) {
+        if (l["type"] == "store" && l["key"] == "totalGolds") last = l["value"];
+        if (l["type"] == "result") result = l["outcome"] == "won";
+    }
+    EXPECT_TRUE(result);
+    auto store = ms::SettingsStore::open(data.string());
+    EXPECT_EQ(store->getInt("totalGolds"), last);
+    // The first level, a car, a jet and a gift level are played twice: the same log each time.
+    if (level == 1 || level == 5 || level == 8 || level == 13) {
+        auto again = dir / "again.jsonl";
+        fs::remove_all(data);
+        runMechshift(args + quote(again.string()));
+        std::ifstream a(events), b(again);
+        std::stringstream sa, sb;
+        sa << a.rdbuf();
+        sb << b.rdbuf();
+        EXPECT_EQ(sa.str(), sb.str()) << "the same seed and inputs give the same event log";
     }
 }
 
-// Until the car and jet levels are built, each form's course (tests/app/courses) stands in for
-// its level: the autopilot drives the car onto turrets it must shoot down, and flies the jet
-// through rings it must pass.
+INSTANTIATE_TEST_SUITE_P(Campaign, StoryLevelRun, ::testing::Range(1, 25));
+
+// Each form's course (tests/app/courses) put in place of its level: the autopilot drives the car
+// onto turrets it must shoot down, and flies the jet through rings it must pass.
 TEST_F(RunFixture, AutopilotWinsTheCarAndJetCourses) {
     const fs::path source = fs::path(MECHSHIFT_SOURCE_DIR);
     fs::copy(source / "assets", dir / "assets", fs::copy_options::recursive);

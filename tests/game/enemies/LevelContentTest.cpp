@@ -1,8 +1,9 @@
-// Every story level as the level scene copies them: each can be started, and each built level's
-// stages hold the things that close them, so destroying or collecting them all wins the level.
-#include <set>
+// Every story level as the level scene copies them: each can be started from a point on the
+// walkable ground, and its stages hold the things that close them, so destroying or collecting
+// them all wins the level.
 #include <sstream>
 
+#include "engine/nav/Navigation.h"
 #include "engine/scene/Assets.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
@@ -14,10 +15,6 @@
 using combattest::CombatFixture;
 
 namespace {
-
-// The levels whose stages are still placeholders, as the player counts them (LEVEL: n). Take a
-// level off as soon as it holds its content; the test says so when one is left on by mistake.
-const std::set<int> kLevelsStillToBuild = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
 class LevelContent : public CombatFixture {
 protected:
@@ -67,7 +64,8 @@ protected:
     }
 };
 
-TEST_F(LevelContent, EveryLevelStartsAndEveryBuiltLevelsStagesHoldWhatTheyAskFor) {
+TEST_F(LevelContent, EveryLevelStartsOnTheGroundAndItsStagesHoldWhatTheyAskFor) {
+    auto* nav = engine.addModule<ms::Navigation>();
     for (int index = 0; index < 24; ++index) {
         const int shown = index + 1;
         SCOPED_TRACE("LEVEL: " + std::to_string(shown));
@@ -75,13 +73,16 @@ TEST_F(LevelContent, EveryLevelStartsAndEveryBuiltLevelsStagesHoldWhatTheyAskFor
         ASSERT_TRUE(stats);
         // What the game manager needs of any level to start it.
         EXPECT_GT(stats->TimeToComplete, 0);
-        EXPECT_TRUE(stats->playerposition);
+        ASSERT_TRUE(stats->playerposition);
         EXPECT_FALSE(stats->Checkpoints.empty());
         const auto problems = stageProblems(*stats);
-        if (kLevelsStillToBuild.count(shown))
-            EXPECT_FALSE(problems.empty()) << "this level holds its content now: take it off kLevelsStillToBuild";
-        else
-            EXPECT_TRUE(problems.empty()) << joined(problems);
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+        // The start is on the navigation mesh of the level's ground (the jet's start is above it).
+        frame();
+        ASSERT_TRUE(nav->rebuild());
+        ms::Vec3 start = stats->playerposition->transform()->position(), onMesh;
+        if (index == 7) start.y = 0;
+        EXPECT_TRUE(nav->samplePosition(start, onMesh, 1.0f)) << "start at " << start.x << ", " << start.y << ", " << start.z;
         engine.destroy(stats->gameObject());
         frame();
     }
