@@ -76,10 +76,10 @@ struct LevelRun : ::testing::Test {
 }  // namespace
 
 TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
-    json steps = kills(1.0, 5);   // the placeholder level's stages: 3, then 2
+    json steps = kills(1.0, 6);   // the level's stages: 3, then 3
     steps.push_back({{"t", 0.5}, {"call", "GameManager.StartingGame"}});
     runScript({{"level", 4}, {"store", {{"totalGolds", 1000}, {"UnlockedLevels", 3}}}, {"steps", steps}}, 13);
-    const double last = 1.4;
+    const double last = 1.5;
 
     auto levels = storeWrites("totalLevel");
     ASSERT_EQ(levels.size(), 1u);
