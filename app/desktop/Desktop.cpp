@@ -262,6 +262,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                         break;
                     }
                     if (sc == SDL_SCANCODE_F12) { screenshotRequested = true; break; }
+                    painter.setTouchInput(false);
                     key(engineKeyName(sc), true);
                     break;
                 }
@@ -277,6 +278,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                 case SDL_MOUSEBUTTONUP: {
                     if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                     const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+                    if (down) painter.setTouchInput(false);
                     Vec2 p = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
                     if (down && advertTakesPress(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))) break;
                     if (ev.button.button == SDL_BUTTON_LEFT) {
@@ -300,6 +302,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                 case SDL_FINGERUP: {
                     Vec2 p = toScreen(ev.tfinger.x * winW, ev.tfinger.y * winH);
                     if (ev.type == SDL_FINGERDOWN) {
+                        painter.setTouchInput(true);
                         if (advertTakesPress(ev.tfinger.x * winW, ev.tfinger.y * winH)) break;
                         if (!uiTakesMouse) input.pointerDown(p.x, p.y, fingers.down(ev.tfinger.fingerId));
                     } else if (ev.type == SDL_FINGERMOTION) {
@@ -330,6 +333,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                 case SDL_CONTROLLERBUTTONUP:
+                    painter.setTouchInput(false);
                     key(padButtonKey(static_cast<SDL_GameControllerButton>(ev.cbutton.button)),
                         ev.type == SDL_CONTROLLERBUTTONDOWN);
                     break;

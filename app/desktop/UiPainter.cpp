@@ -8,8 +8,10 @@
 #include <imgui_internal.h>
 #include <stb/stb_image.h>
 
+#include "app/ControlKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -110,6 +112,56 @@ std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool 
     return out;
 }
 
+namespace {
+
+float channelLuminance(float v) {
+    v = std::clamp(v, 0.f, 1.f);
+    return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+float luminance(const Color& c) {
+    return 0.2126f * channelLuminance(c.r) + 0.7152f * channelLuminance(c.g) + 0.0722f * channelLuminance(c.b);
+}
+
+// Full-screen tints that are drawn as a vignette at the screen's edges instead (being hit).
+bool isEdgeTint(const std::string& name) { return name == "Warning"; }
+
+}  // namespace
+
+float contrastRatio(const Color& a, const Color& b) {
+    float la = luminance(a), lb = luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05f) / (lb + 0.05f);
+}
+
+Color outlineFor(const Color& c) {
+    // Light texts get a near-black edge, dark texts a white one: either way at least 4.5:1.
+    return luminance(c) > 0.18f ? Color{0.02f, 0.02f, 0.04f, c.a} : Color{1, 1, 1, c.a};
+}
+
+std::string iconFor(const std::string& name) {
+    static const std::map<std::string, std::string> icons = {
+        {"PauseButton", "pause"},          {"PotionButton", "potion"},   {"Fire", "fire"},
+        {"JetTransformation", "jet"},      {"CarTransformation", "car"}, {"RobotTransformation", "robot"},
+        {"JetTransformationLock", "lock"}, {"CarTransformationLock", "lock"},
+        {"Power0Cover", "lock"},           {"Power1Cover", "lock"},      {"Power2Cover", "lock"},
+        {"Power3Cover", "lock"},           {"Stomp", "stomp"},           {"Kick", "kick"},
+        {"Laser", "laser"},                {"Fireball", "fireball"},
+    };
+    auto it = icons.find(name);
+    return it == icons.end() ? std::string() : it->second;
+}
+
+std::string keyHintFor(const std::string& name) {
+    for (const ControlKey& k : controlKeys()) {
+        if (std::find(k.widgets.begin(), k.widgets.end(), name) == k.widgets.end()) continue;
+        if (k.key == "Return") return std::string();   // dialog buttons carry their own labels
+        if (k.key == "Escape") return name == "PauseButton" ? "Esc" : std::string();
+        if (k.key.rfind("Alpha", 0) == 0) return k.key.substr(5);
+        return k.key;
+    }
+    return std::string();
+}
+
 Color buttonTint(bool interactable, bool pressed, bool hovered) {
     if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
     if (pressed) return {0.78f, 0.78f, 0.78f, 1};
@@ -159,13 +211,21 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
     UISystem& ui = UISystem::of(engine_);
     const float h = screen.y;
     std::vector<const Slider*> slidersDrawn;
+    const bool touch = touchControlsShown(screen);
     for (const UIDrawItem& item : ui.drawList()) {
         if (item.kind == UIDrawItem::ImageItem && item.image) {
             Color c = item.color;
             GameObject* go = item.image->gameObject();
-            if (auto* b = go->getComponent<Button>())
-                c = mul(c, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer)));
+            // The touch stick is for fingers; keys, mouse and pads move the robot by themselves.
+            if (!touch && go->getComponent<Joystick>()) continue;
+            if (isEdgeTint(go->name())) {
+                drawVignette(dl, item.rect, c, h);
+                continue;
+            }
+            auto* b = go->getComponent<Button>();
+            if (b) c = mul(c, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer)));
             drawImage(dl, *item.image, item.rect, c, h);
+            if (b) drawButtonDecor(dl, font, *go, item.rect, c, !touch, h);
             if (auto* s = go->getComponent<Slider>(); s && s->isActiveAndEnabled()) {
                 drawSlider(dl, *s, item.rect, h);
                 slidersDrawn.push_back(s);
@@ -189,6 +249,85 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             dl->AddRect(toIm({r.x - pad, r.y + r.height + pad}, h), toIm({r.x + r.width + pad, r.y - pad}, h),
                         toU32({1, 0.85f, 0.2f, 1}), 6, 0, 4);
         }
+}
+
+void UiPainter::drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH) {
+    // Bands that fade from the tint at the edge to nothing a sixth of the way in.
+    const float band = std::min(r.width, r.height) / 6;
+    const ImU32 edge = toU32({c.r, c.g, c.b, std::min(1.f, c.a * 2.4f)}), clear = toU32({c.r, c.g, c.b, 0});
+    const float x0 = r.x, x1 = r.x + r.width, top = screenH - (r.y + r.height), bottom = screenH - r.y;
+    dl->AddRectFilledMultiColor({x0, top}, {x1, top + band}, edge, edge, clear, clear);
+    dl->AddRectFilledMultiColor({x0, bottom - band}, {x1, bottom}, clear, clear, edge, edge);
+    dl->AddRectFilledMultiColor({x0, top}, {x0 + band, bottom}, edge, clear, clear, edge);
+    dl->AddRectFilledMultiColor({x1 - band, top}, {x1, bottom}, clear, edge, edge, clear);
+}
+
+void UiPainter::drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
+                                bool keyHints, float screenH) {
+    const std::string icon = iconFor(go.name());
+    if (r.width < 8 || r.height < 8) return;
+    // The icon in the colour that stands out most from the button under it.
+    const Color ink = luminance(under) > 0.18f ? Color{0.05f, 0.05f, 0.08f, 1} : Color{1, 1, 1, 1};
+    const ImU32 col = toU32({ink.r, ink.g, ink.b, std::max(under.a, 0.85f)});
+    const ImVec2 c(r.x + r.width / 2, screenH - (r.y + r.height / 2));
+    const float s = std::min(r.width, r.height) * 0.3f;   // half the icon's size
+    const float w = std::max(2.f, s * 0.18f);            // stroke
+    auto P = [&](float x, float y) { return ImVec2(c.x + x * s, c.y - y * s); };   // icon units, y up
+    if (icon == "pause") {
+        dl->AddRectFilled(P(-0.6f, 0.8f), P(-0.15f, -0.8f), col, 2);
+        dl->AddRectFilled(P(0.15f, 0.8f), P(0.6f, -0.8f), col, 2);
+    } else if (icon == "potion") {
+        dl->AddRectFilled(P(-0.25f, 0.8f), P(0.25f, -0.8f), col, 2);
+        dl->AddRectFilled(P(-0.8f, 0.25f), P(0.8f, -0.25f), col, 2);
+    } else if (icon == "fire") {
+        dl->AddCircle(P(0, 0), s * 0.7f, col, 0, w);
+        dl->AddLine(P(0, 1), P(0, 0.35f), col, w);
+        dl->AddLine(P(0, -1), P(0, -0.35f), col, w);
+        dl->AddLine(P(-1, 0), P(-0.35f, 0), col, w);
+        dl->AddLine(P(1, 0), P(0.35f, 0), col, w);
+    } else if (icon == "jet") {
+        dl->AddTriangleFilled(P(0, 1), P(-0.95f, -0.35f), P(0.95f, -0.35f), col);
+        dl->AddTriangleFilled(P(0, 0.2f), P(-0.45f, -0.95f), P(0.45f, -0.95f), col);
+    } else if (icon == "car") {
+        dl->AddRectFilled(P(-0.95f, 0.15f), P(0.95f, -0.45f), col, 3);
+        dl->AddRectFilled(P(-0.5f, 0.6f), P(0.45f, 0.1f), col, 3);
+        dl->AddCircleFilled(P(-0.55f, -0.55f), s * 0.25f, col);
+        dl->AddCircleFilled(P(0.55f, -0.55f), s * 0.25f, col);
+    } else if (icon == "robot") {
+        dl->AddRect(P(-0.7f, 0.6f), P(0.7f, -0.7f), col, 3, 0, w);
+        dl->AddCircleFilled(P(-0.3f, 0.05f), s * 0.15f, col);
+        dl->AddCircleFilled(P(0.3f, 0.05f), s * 0.15f, col);
+        dl->AddLine(P(0, 0.6f), P(0, 0.95f), col, w);
+    } else if (icon == "lock") {
+        dl->AddRectFilled(P(-0.6f, 0.1f), P(0.6f, -0.8f), col, 2);
+        dl->PathArcTo(P(0, 0.1f), s * 0.4f, kPi, 2 * kPi);
+        dl->PathStroke(col, 0, w);
+    } else if (icon == "stomp") {
+        dl->AddTriangleFilled(P(-0.7f, 0.1f), P(0.7f, 0.1f), P(0, -0.6f), col);
+        dl->AddRectFilled(P(-0.2f, 0.9f), P(0.2f, 0.1f), col);
+        dl->AddLine(P(-0.9f, -0.85f), P(0.9f, -0.85f), col, w);
+    } else if (icon == "kick") {
+        dl->AddCircleFilled(P(0.35f, 0.1f), s * 0.45f, col);
+        dl->AddLine(P(-0.95f, 0.55f), P(-0.2f, 0.3f), col, w);
+        dl->AddLine(P(-0.95f, -0.25f), P(-0.2f, -0.05f), col, w);
+    } else if (icon == "laser") {
+        dl->AddLine(P(-0.9f, -0.9f), P(0.9f, 0.9f), col, w * 1.6f);
+        dl->AddCircle(P(0.9f, 0.9f), s * 0.2f, col, 0, w);
+    } else if (icon == "fireball") {
+        dl->AddCircleFilled(P(0.2f, -0.2f), s * 0.55f, col);
+        dl->AddTriangleFilled(P(-0.95f, 0.95f), P(-0.1f, 0.25f), P(0.55f, 0.2f), col);
+    }
+    // On the desktop, the key that presses it, in a chip at its lower right corner.
+    const std::string hint = keyHints ? keyHintFor(go.name()) : std::string();
+    if (hint.empty() || !font) return;
+    const float size = std::clamp(std::min(r.width, r.height) * 0.26f, 12.f, 22.f);
+    const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, hint.c_str());
+    const float pad = size * 0.25f;
+    const ImVec2 b(r.x + r.width - 2, screenH - r.y - 2);
+    const ImVec2 a(b.x - ts.x - 2 * pad, b.y - ts.y - pad);
+    dl->AddRectFilled(a, b, IM_COL32(10, 12, 20, 230), size * 0.25f);
+    dl->AddText(font, size, ImVec2(std::round(a.x + pad), std::round(a.y + pad / 2)), IM_COL32(255, 255, 255, 255),
+                hint.c_str());
 }
 
 void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH) {
@@ -274,11 +413,17 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
     const int col = a % 3, row = a / 3;   // 0 left/upper, 1 centre/middle, 2 right/lower
     const float top = screenH - (r.y + r.height);
     float y = row == 0 ? top : row == 1 ? top + (r.height - blockH) / 2 : top + r.height - blockH;
-    const ImU32 c = toU32(t.color);
+    const ImU32 c = toU32(t.color), edge = toU32(outlineFor(t.color));
+    // The outline keeps every text readable on sky, sand and panels alike.
+    const float o = std::max(1.f, std::round(size / 16));
     for (auto [s, e] : lines) {
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
         const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
-        dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineH - size) / 2)), c, s, e);
+        const ImVec2 at(std::round(x), std::round(y + (lineH - size) / 2));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
+        dl->AddText(font, size, at, c, s, e);
         y += lineH;
     }
 }

@@ -25,6 +25,15 @@ Rect linearFill(const Rect& r, FillMethod method, int origin, float amount);
 // empty for an amount of 0 or a linear method.
 std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool clockwise, float amount);
 
+// WCAG contrast ratio of two opaque colours (1 to 21).
+float contrastRatio(const Color& a, const Color& b);
+// The outline drawn around a text of colour `c` so that it reads on any background.
+Color outlineFor(const Color& c);
+// The vector icon drawn on an on-screen control by its object name; empty when it has none.
+std::string iconFor(const std::string& objectName);
+// The hint of the key that works a control on the desktop ("Q", "Esc"); empty when none.
+std::string keyHintFor(const std::string& objectName);
+
 // How a button's image is tinted: pressed and non-interactable looks, as on a phone.
 Color buttonTint(bool interactable, bool pressed, bool hovered);
 
@@ -49,13 +58,21 @@ public:
     UiPainter(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
     // `font` is drawn scaled to each text's size; `pointer` (screen pixels, y up) gives hover.
     void draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer);
+    // The last input came from a finger: the touch stick shows and the key hints hide. A
+    // portrait window counts as a phone and shows the touch stick too.
+    void setTouchInput(bool touch) { touchInput_ = touch; }
+    bool touchControlsShown(Vec2 screen) const { return touchInput_ || screen.y > screen.x; }
 
 private:
     void drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH);
     void drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH);
     void drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
+    void drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH);
+    void drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
+                         bool keyHints, float screenH);
     Engine& engine_;
     TextureCache& textures_;
+    bool touchInput_ = false;
 };
 
 }  // namespace ms::app
