@@ -138,6 +138,28 @@ TEST(DesktopFill, ButtonLooks) {
     EXPECT_EQ(buttonTint(false, true, true), off);
 }
 
+TEST(DesktopText, EveryTextColourGetsAnOutlineAtLeastAaContrast) {
+    // the engine's default dark grey, the HUD's white, the titles' gold and red, a mid grey
+    const Color colours[] = {{0.196f, 0.196f, 0.196f, 1}, {1, 1, 1, 1}, {1, 0.82f, 0.2f, 1}, {1, 0.45f, 0.4f, 1},
+                             {0.5f, 0.5f, 0.5f, 1},       {0, 0, 0, 1}, {0.2f, 0.4f, 1, 1}};
+    for (const Color& c : colours)
+        EXPECT_GE(contrastRatio(c, outlineFor(c)), 4.5f) << c.r << "," << c.g << "," << c.b;
+    EXPECT_NEAR(contrastRatio({1, 1, 1, 1}, {0, 0, 0, 1}), 21.f, 0.01f);
+    EXPECT_NEAR(contrastRatio({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}), 1.f, 1e-5f);
+}
+
+TEST(DesktopText, ControlsShowTheKeyThatWorksThem) {
+    const std::pair<const char*, const char*> hints[] = {
+        {"JetTransformation", "Q"}, {"RobotTransformation", "Q"}, {"CarTransformation", "E"}, {"Stomp", "1"},
+        {"Fireball", "4"},          {"PotionButton", "H"},        {"PauseButton", "Esc"},     {"Fire", "Space"},
+        // dialog buttons say what they do in their labels; a back key hint on them would be noise
+        {"ResumeButton", ""},       {"StartButton", ""},          {"Crosshair", ""},
+    };
+    for (auto [name, hint] : hints) EXPECT_EQ(keyHintFor(name), hint) << name;
+    EXPECT_EQ(iconFor("Power2Cover"), "lock");
+    EXPECT_EQ(iconFor("NoSuchButton"), "");
+}
+
 TEST(DesktopInput, EveryMappedKeyIsOneTheEngineKnows) {
     int named = 0;
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {

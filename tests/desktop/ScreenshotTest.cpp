@@ -196,8 +196,8 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
     // The timer's text in white at the top centre, on the sky.
     EXPECT_GT(s.count(520, 10, 760, 70, [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }), 300);
     EXPECT_EQ(s.count(100, 80, 300, 140, [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }), 0);
-    // The fire button in yellow; the locked stomp button beside it shows through, half clear.
-    EXPECT_TRUE(near(s.mean(1140, 580, 1220, 660), {255, 217, 26}, 10)) << s.mean(1140, 580, 1220, 660);
+    // The fire button in yellow round its icon; the locked stomp button beside it shows through, half clear.
+    EXPECT_TRUE(near(s.mean(1142, 582, 1154, 594), {255, 217, 26}, 10)) << s.mean(1142, 582, 1154, 594);
     Rgb locked = s.mean(980, 580, 1060, 660);
     EXPECT_FALSE(near(locked, {255, 217, 26}, 30)) << locked;
     EXPECT_GT(locked.r, ground.r + 30) << locked;
@@ -277,6 +277,8 @@ Expected snapshot(ms::Engine& e) {
             else
                 continue;
         }
+        // a button's icon and key hint take its middle and lower right: its colour shows at its left
+        if (it.image && it.image->gameObject()->getComponent<Button>()) c.x = it.rect.x + it.rect.width * 0.12f;
         if (c.x < 4 || c.y < 4 || c.x > screen.x - 4 || c.y > screen.y - 4) continue;
         // Later widgets over this point: an opaque one or a text hides it, a see-through one
         // (a tint over the whole screen) blends over it.
