@@ -6,11 +6,13 @@
 #include "app/Autopilot.h"
 #include "app/ControlKeys.h"
 #include "app/Modules.h"
+#include "app/Replay.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/input/Input.h"
 #include "engine/services/Analytics.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace ms::app {
@@ -18,6 +20,10 @@ namespace ms::app {
 Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
 
 Session::~Session() {
+    if (recorder_ && engine_) {
+        std::string error;
+        if (!saveRecording(opts_.recordPath, error)) std::cerr << "mechshift: " << error << '\n';
+    }
     autopilot_.reset();
     script_.reset();
     keys_.reset();
@@ -28,6 +34,7 @@ Session::~Session() {
 
 bool Session::start(std::vector<std::string>& errors) {
     registerTypes();
+    if (!opts_.replayPath.empty() && !startReplay(errors)) return false;
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
     e.setVerboseLog(opts_.verbose);
@@ -40,7 +47,25 @@ bool Session::start(std::vector<std::string>& errors) {
 
     // Settings: every write goes to the event log as it happens.
     std::string dataDir = opts_.dataDir.empty() ? defaultDataDir() : opts_.dataDir;
-    SettingsStore::install(SettingsStore::open(dataDir));
+    // A replay never touches the player's progress: it plays on the settings it recorded.
+    SettingsStore::install(replay_ ? SettingsStore::inMemory() : SettingsStore::open(dataDir));
+    if (replay_)
+        for (auto& [key, v] : replay_->header.store) SettingsStore::current().set(key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
+    ReplayHeader header;
+    if (!opts_.recordPath.empty()) {
+        header.build = buildId();
+        header.seed = opts_.seed.value_or(0);
+        header.fps = opts_.fps;
+        header.scene = opts_.scene;
+        header.level = opts_.level;
+        header.store = SettingsStore::current().entries();
+        if (opts_.script) {
+            header.preset = opts_.script->store;
+            for (auto& step : opts_.script->steps)
+                if (step.kind == ScriptStep::Kind::Call || step.kind == ScriptStep::Kind::Probe || step.kind == ScriptStep::Kind::Set)
+                    header.steps.push_back(step);
+        }
+    }
     SettingsStore::current().setWriteListener([this](const std::string& key, const StoreValue& v) {
         nlohmann::json value = std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v)) : nlohmann::json(std::get<float>(v));
         if (engine_) engine_->events().write("store", {{"key", key}, {"value", value}});
@@ -91,12 +116,104 @@ bool Session::start(std::vector<std::string>& errors) {
     wireInputs();
     if (opts_.script) script_ = std::make_unique<ScriptRunner>(e, opts_.script->steps, inputs_);
     if (opts_.autopilot) autopilot_ = std::make_unique<Autopilot>(e);
+    if (!opts_.recordPath.empty()) {
+        recorder_ = std::make_unique<ReplayRecorder>(std::move(header));
+        InputSystem::of(e).setRecorder([this](const InputRecord& r) { pending_.push_back(r); });
+    }
     return true;
+}
+
+bool Session::startReplay(std::vector<std::string>& errors) {
+    std::string error;
+    auto r = loadReplay(opts_.replayPath, error);
+    exitCode_ = 2;
+    if (!r) {
+        errors.push_back("mechshift: " + error);
+        return false;
+    }
+    if (r->header.build != buildId()) {
+        errors.push_back("mechshift: " + opts_.replayPath + " was recorded by another build of the game (" +
+                         r->header.build + "; this one is " + buildId() + "), so it would not play back the same");
+        return false;
+    }
+    if (!r->endFrame)
+        std::cerr << "mechshift: " << opts_.replayPath << " ends without its closing line (the recording was cut short); "
+                  << "it plays to its last frame\n";
+    exitCode_ = 0;
+    replay_ = std::make_unique<Replay>(std::move(*r));
+    const ReplayHeader& h = replay_->header;
+    opts_.seed = h.seed;
+    opts_.fps = h.fps;
+    opts_.scene = h.scene;
+    opts_.level = h.level;
+    opts_.autopilot = false;
+    Script script;
+    script.store = h.preset;
+    script.steps = h.steps;
+    opts_.script = std::move(script);
+    return true;
+}
+
+bool Session::finishReplay() {
+    if (!replay_) return true;
+    if (!divergence_ && replay_->endHash && *replay_->endHash != stateHash(*engine_)) {
+        divergence_ = static_cast<int>(framesRun_ / std::max<int64_t>(1, std::llround(opts_.fps)));
+        std::cerr << "mechshift: the replay's final state differs from the recording (second " << *divergence_ << ")\n";
+    }
+    if (!divergence_)
+        std::cerr << "mechshift: the replay matched the recording (" << replay_->checks.size() << " state checks, "
+                  << framesRun_ << " frames)\n";
+    return !divergence_;
+}
+
+bool Session::saveRecording(const std::string& path, std::string& error) {
+    if (!recorder_) {
+        error = "this session is not being recorded";
+        return false;
+    }
+    return recorder_->save(path, framesRun_, stateHash(*engine_), error);
+}
+
+// Once a second of frames, the state is hashed: a recording keeps the hash, a replay compares it.
+void Session::checkState() {
+    const int64_t perSecond = std::max<int64_t>(1, std::llround(opts_.fps));
+    if (framesRun_ % perSecond != 0) return;
+    const uint64_t h = stateHash(*engine_);
+    const int second = static_cast<int>(framesRun_ / perSecond);
+    if (recorder_) recorder_->addCheck({framesRun_, second, h});
+    if (!replay_ || divergence_) return;
+    auto& checks = replay_->checks;
+    while (nextCheck_ < checks.size() && checks[nextCheck_].frame < framesRun_) ++nextCheck_;
+    if (nextCheck_ < checks.size() && checks[nextCheck_].frame == framesRun_ && checks[nextCheck_].hash != h) {
+        divergence_ = second;
+        std::cerr << "mechshift: the replay differs from the recording at second " << second << " (frame "
+                  << framesRun_ << ")\n";
+    }
 }
 
 void Session::frame(double dt) {
     Engine& e = *engine_;
+    // What arrived since the last frame is what this frame samples.
+    Vec2 screen = RenderSystem::of(e).screenSize();
+    if (recorder_) {
+        ReplayFrame f{framesRun_, std::move(pending_), std::nullopt};
+        if (screen != lastScreen_) f.resize = screen;
+        recorder_->addFrame(std::move(f));
+        pending_.clear();
+    }
+    lastScreen_ = screen;
+    if (replay_) {
+        if (auto it = replay_->frames.find(framesRun_); it != replay_->frames.end()) {
+            if (it->second.resize) RenderSystem::of(e).setScreenSize(*it->second.resize);
+            std::string error;
+            for (auto& in : it->second.inputs) {
+                if (in.kind == InputRecord::Kind::Click) UISystem::of(e).click(in.name, error);
+                else InputSystem::of(e).replay(in);
+            }
+        }
+    }
     e.runFrame(dt);
+    ++framesRun_;
     if (e.sceneFailed()) {
         failed_ = true;
         exitCode_ = 1;
@@ -106,6 +223,7 @@ void Session::frame(double dt) {
     keysDown_.clear();
     if (script_) script_->runDue(e.unscaledTime());
     if (autopilot_) autopilot_->frame();
+    if (recorder_ || replay_) checkState();
 }
 
 void Session::wireInputs() {
@@ -132,6 +250,11 @@ void Session::wireInputs() {
 
 bool Session::finished() const {
     if (failed_ || engine_->quitRequested()) return true;
+    if (replay_) {
+        const int64_t last = replay_->endFrame ? *replay_->endFrame
+                             : replay_->frames.empty() ? 0 : replay_->frames.rbegin()->first + 1;
+        return framesRun_ >= last;
+    }
     return autopilot_ && outcome_.has_value();
 }
 

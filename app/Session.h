@@ -10,12 +10,15 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Assets.h"
 
 namespace ms::app {
 
-class Autopilot;  // app/Autopilot.h
-class ControlPresser;  // app/ControlKeys.h
+class Autopilot;        // app/Autopilot.h
+class ControlPresser;   // app/ControlKeys.h
+class ReplayRecorder;   // app/Replay.h
+struct Replay;
 
 struct SessionOptions {
     std::string assetsDir;
@@ -28,6 +31,9 @@ struct SessionOptions {
     bool autopilot = false;
     bool headless = true;
     bool verbose = false;
+    double fps = 60;                     // the fixed frame rate, kept in recordings
+    std::string recordPath;              // write a replay of the session here when it ends
+    std::string replayPath;              // play this recording back instead of live inputs
 };
 
 class Session {
@@ -54,8 +60,21 @@ public:
     const SessionOptions& options() const { return opts_; }
     StepInputs& inputs() { return inputs_; }
 
+    // Replays. A session that replays takes no live input; it ends with the recording.
+    bool replaying() const { return replay_ != nullptr; }
+    bool recording() const { return recorder_ != nullptr; }
+    // The first second whose state differs from the recording, once one has.
+    std::optional<int> replayDivergence() const { return divergence_; }
+    // After the last frame of a replay: compares the final state too, and tells on stderr whether
+    // the replay matched. False when it did not.
+    bool finishReplay();
+    // Writes the session so far as a replay file; false with `error` when it cannot.
+    bool saveRecording(const std::string& path, std::string& error);
+
 private:
     void wireInputs();
+    bool startReplay(std::vector<std::string>& errors);
+    void checkState();
     SessionOptions opts_;
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Engine> engine_;
@@ -70,6 +89,14 @@ private:
     int exitCode_ = 0;
     int resultListener_ = 0;
     bool failed_ = false;
+    // Replays: inputs since the last frame, the window size last kept, frames run so far.
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<Replay> replay_;
+    std::vector<InputRecord> pending_;
+    Vec2 lastScreen_{0};
+    int64_t framesRun_ = 0;
+    size_t nextCheck_ = 0;
+    std::optional<int> divergence_;
 };
 
 }  // namespace ms::app

@@ -126,13 +126,15 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
     return side(all.substr(0, x), w) && side(all.substr(x + 1), h);
 }
 
-int runHeadless(SessionOptions opts, double fps, std::optional<double> seconds) {
+int runHeadless(SessionOptions opts, std::optional<double> seconds) {
     Session session(std::move(opts));
     std::vector<std::string> errors;
     if (!session.start(errors)) {
         for (auto& e : errors) std::cerr << e << '\n';
         return session.exitCode() ? session.exitCode() : 1;
     }
+    // A replay runs at the frame rate it was recorded at.
+    const double fps = session.options().fps;
     const double dt = 1.0 / fps;
     // Frames are counted rather than time summed, so that --seconds gives a whole number of frames.
     const long long frames = seconds ? static_cast<long long>(std::llround(*seconds * fps)) : -1;
@@ -147,6 +149,7 @@ int runHeadless(SessionOptions opts, double fps, std::optional<double> seconds) 
         }
         if (session.finished()) break;
     }
+    if (!session.finishReplay()) return 1;
     return session.exitCode();
 }
 
@@ -162,13 +165,17 @@ int main(int argc, char** argv) {
     std::string level, seed, fps, seconds;
     std::string scene, eventsPath, scriptPath;
     bool headless = false, autopilot = false;
-    std::string screenshot;
+    std::string screenshot, recordPath, replayPath;
 
     auto addCommon = [&](CLI::App* c) {
         c->add_option("--assets", assets, "The assets folder")->check(CLI::ExistingDirectory);
         c->add_option("--data-dir", dataDir, "Where settings, screenshots and logs are kept");
         c->add_option("--level", level, "Start this story level (1 to 24)")->check(integerIn(1, 24));
         c->add_flag("--autopilot", autopilot, "Let the autopilot play the level");
+        c->add_option("--record", recordPath, "Write a replay of the session to this file when it ends");
+        c->add_option("--replay", replayPath, "Play this replay file back")->check(CLI::ExistingFile);
+        for (const char* other : {"--record", "--level", "--autopilot"})
+            c->get_option("--replay")->excludes(c->get_option(other));
     };
 
     CLI::App* run = cli.add_subcommand("run", "Run the game (headless for tests and automation)");
@@ -184,6 +191,7 @@ int main(int argc, char** argv) {
     run->add_option("--events", eventsPath, "Write the event log (JSON Lines) to this file");
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
+    for (const char* other : {"--scene", "--seed", "--script", "--fps"}) run->get_option("--replay")->excludes(run->get_option(other));
 
     CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
     addCommon(play);
@@ -241,13 +249,16 @@ int main(int argc, char** argv) {
     if (!seed.empty()) opts.seed = toInteger(seed);
     opts.eventsPath = eventsPath;
     opts.autopilot = autopilot;
+    opts.recordPath = recordPath;
+    opts.replayPath = replayPath;
 
     if (*run) {
         if (!scriptPath.empty() && !loadScript(scriptPath, opts)) return 2;
         opts.headless = true;
         std::optional<double> secs;
         if (!seconds.empty()) secs = toReal(seconds);
-        return runHeadless(std::move(opts), fps.empty() ? 60.0 : toReal(fps), secs);
+        opts.fps = fps.empty() ? 60.0 : toReal(fps);
+        return runHeadless(std::move(opts), secs);
     }
 
 #ifdef MECHSHIFT_HAVE_DESKTOP

@@ -44,28 +44,59 @@ bool InputSystem::isKnownAxis(const std::string& name) {
            name == "Mouse ScrollWheel";
 }
 
-void InputSystem::keyDown(const std::string& key) { queue_.push_back({Raw::KeyDown, key, {}, 0}); }
-void InputSystem::keyUp(const std::string& key) { queue_.push_back({Raw::KeyUp, key, {}, 0}); }
+void InputSystem::keyDown(const std::string& key) {
+    record({InputRecord::Kind::KeyDown, key});
+    queue_.push_back({Raw::KeyDown, key, {}, 0});
+}
+void InputSystem::keyUp(const std::string& key) {
+    record({InputRecord::Kind::KeyUp, key});
+    queue_.push_back({Raw::KeyUp, key, {}, 0});
+}
 
 void InputSystem::pressKey(const std::string& key) {
-    keyDown(key);
+    record({InputRecord::Kind::PressKey, key});
+    queue_.push_back({Raw::KeyDown, key, {}, 0});
     releaseNext_.push_back(key);
 }
 
 void InputSystem::pointerDown(float x, float y, int id) {
+    record({InputRecord::Kind::PointerDown, {}, {x, y}, id});
     queue_.push_back({Raw::Pointer, {}, {PointerEventKind::Down, id, {x, y}}, 0});
 }
 void InputSystem::pointerMove(float x, float y, int id) {
+    record({InputRecord::Kind::PointerMove, {}, {x, y}, id});
     queue_.push_back({Raw::Pointer, {}, {PointerEventKind::Move, id, {x, y}}, 0});
 }
 void InputSystem::pointerUp(float x, float y, int id) {
+    record({InputRecord::Kind::PointerUp, {}, {x, y}, id});
     queue_.push_back({Raw::Pointer, {}, {PointerEventKind::Up, id, {x, y}}, 0});
 }
 void InputSystem::scroll(float delta) {
-    if (std::isfinite(delta)) queue_.push_back({Raw::Scroll, {}, {}, delta});
+    if (!std::isfinite(delta)) return;
+    record({InputRecord::Kind::Scroll, {}, {}, 0, delta});
+    queue_.push_back({Raw::Scroll, {}, {}, delta});
 }
 void InputSystem::analogAxis(const std::string& axis, float value) {
+    record({InputRecord::Kind::Analog, axis, {}, 0, value});
     queue_.push_back({Raw::Axis, axis, {}, clampAxis(value)});
+}
+
+void InputSystem::replay(const InputRecord& r) {
+    using K = InputRecord::Kind;
+    switch (r.kind) {
+        case K::KeyDown: keyDown(r.name); break;
+        case K::KeyUp: keyUp(r.name); break;
+        case K::PressKey: pressKey(r.name); break;
+        case K::PointerDown: pointerDown(r.position.x, r.position.y, r.pointerId); break;
+        case K::PointerMove: pointerMove(r.position.x, r.position.y, r.pointerId); break;
+        case K::PointerUp: pointerUp(r.position.x, r.position.y, r.pointerId); break;
+        case K::Scroll: scroll(r.value); break;
+        case K::Analog: analogAxis(r.name, r.value); break;
+        case K::VirtualAxis: virtual_->setAxis(r.name, r.value); break;
+        case K::VirtualPress: virtual_->press(r.name); break;
+        case K::VirtualRelease: virtual_->release(r.name); break;
+        case K::Click: break;  // widgets are clicked by the UI module (UISystem::click)
+    }
 }
 
 int InputSystem::addPointerListener(std::function<void(const PointerInput&)> fn) {
@@ -145,6 +176,7 @@ void InputSystem::apply(const Raw& r) {
 }
 
 void InputSystem::sampleInput() {
+    sampling_ = true;
     down_.clear();
     up_.clear();
     scroll_ = 0;
@@ -169,6 +201,7 @@ void InputSystem::sampleInput() {
     pointerDelta_ = pointer_ - lastPointer_;
     lastPointer_ = pointer_;
     virtual_->latch();
+    sampling_ = false;
 }
 
 // ---------------------------------------------------------------- Input

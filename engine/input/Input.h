@@ -39,6 +39,19 @@ struct PointerInput {
 
 class VirtualInputState;
 
+// One input that reached the engine from outside (a front end, a script, the autopilot), as a
+// recording keeps it. What the on-screen controls make of pointer events while input is sampled
+// is not an outside input: replaying the pointer events makes it again.
+struct InputRecord {
+    enum class Kind { KeyDown, KeyUp, PressKey, PointerDown, PointerMove, PointerUp, Scroll, Analog,
+                      VirtualAxis, VirtualPress, VirtualRelease, Click };
+    Kind kind = Kind::KeyDown;
+    std::string name;     // key, axis, button or widget path
+    Vec2 position{0};     // pointer events, screen pixels
+    int pointerId = 0;
+    float value = 0;      // scroll, axes
+};
+
 // The input module: owns this run's input state. Add it before the first frame (of() adds it
 // when missing).
 class InputSystem final : public EngineModule {
@@ -59,6 +72,14 @@ public:
     // A gamepad or other analogue axis feeding the named axis ("Horizontal", "Vertical" ...), -1..1.
     void analogAxis(const std::string& axis, float value);
     static bool isKnownKey(const std::string& key);
+
+    // Hands every outside input to `fn` as it arrives (none while input is sampled); null stops.
+    void setRecorder(std::function<void(const InputRecord&)> fn) { recorder_ = std::move(fn); }
+    void record(const InputRecord& r) {
+        if (recorder_ && !sampling_) recorder_(r);
+    }
+    // Feeds a recorded input back in, as it first arrived.
+    void replay(const InputRecord& r);
 
     // Listeners see every pointer event of a frame in order, while input is sampled.
     int addPointerListener(std::function<void(const PointerInput&)> fn);
@@ -102,6 +123,8 @@ private:
     std::vector<std::pair<int, std::function<void(const PointerInput&)>>> pointerListeners_;
     int nextListener_ = 1;
     std::unique_ptr<VirtualInputState> virtual_;
+    std::function<void(const InputRecord&)> recorder_;
+    bool sampling_ = false;
 };
 
 // Reading the current run's input, as behaviours do.

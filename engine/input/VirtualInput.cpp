@@ -9,7 +9,10 @@
 namespace ms {
 
 void VirtualInputState::setAxis(const std::string& name, float value) {
-    axes_[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    // Only a change is an input worth keeping: the autopilot and the stick set axes every frame.
+    if (auto it = axes_.find(name); it == axes_.end() || it->second != v) hw_.record({InputRecord::Kind::VirtualAxis, name, {}, 0, v});
+    axes_[name] = v;
 }
 
 float VirtualInputState::virtualAxis(const std::string& name) const {
@@ -22,6 +25,7 @@ float VirtualInputState::getAxis(const std::string& name) const {
 }
 
 void VirtualInputState::press(const std::string& button) {
+    hw_.record({InputRecord::Kind::VirtualPress, button});
     Button& b = buttons_[button];
     if (b.held) return;
     b.held = true;
@@ -29,6 +33,7 @@ void VirtualInputState::press(const std::string& button) {
 }
 
 void VirtualInputState::release(const std::string& button) {
+    hw_.record({InputRecord::Kind::VirtualRelease, button});
     auto it = buttons_.find(button);
     if (it == buttons_.end() || !it->second.held) return;
     it->second.held = false;

@@ -402,6 +402,12 @@ float SettingsStore::getFloat(std::string_view key, float def) const {
     return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
 }
 
+std::vector<std::pair<std::string, StoreValue>> SettingsStore::entries() const {
+    std::vector<std::pair<std::string, StoreValue>> out(values_.begin(), values_.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 // ---- writes

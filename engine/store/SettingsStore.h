@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +56,8 @@ public:
     // The value under `key`, of either type.
     const StoreValue* find(std::string_view key) const;
     size_t size() const { return values_.size(); }
+    // Every key and its value, in key order.
+    std::vector<std::pair<std::string, StoreValue>> entries() const;
 
     // Replace the value under `key`, whatever type it held.
     void setInt(std::string_view key, int value);

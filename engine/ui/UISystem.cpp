@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Modules.h"
 #include "engine/render/RenderSystem.h"
@@ -197,6 +198,7 @@ void UISystem::pointerUp(Vec2 p, int id) {
 bool UISystem::click(const std::string& path, std::string& error) {
     if (path.empty()) { error = "empty widget path"; return false; }
     Engine& eng = Engine::current();
+    InputSystem::of(eng).record({InputRecord::Kind::Click, path});
     size_t slash = path.find('/');
     std::string rootName = path.substr(0, slash);
     GameObject* found = nullptr;

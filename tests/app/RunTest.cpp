@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -427,4 +428,92 @@ TEST_F(RunFixture, TheMusicVolumeAndTheSoundSwitchHoldAfterARestart) {
     for (auto& e : ev)
         if (e["type"] == "volume") listener = e["value"].get<double>();
     EXPECT_EQ(listener, 0) << "the game starts muted, as the player left it";
+}
+
+// A recorded run replays to the same event log; a replay tells a tampered, foreign or damaged
+// recording apart instead of drifting.
+TEST_F(RunFixture, ReplaysRepeatTheRecordedRunAndRefuseWhatTheyCannotRepeat) {
+    const auto rec = dir / "level2.replay", a = dir / "a.jsonl", b = dir / "b.jsonl";
+    RunResult r = runMechshift("run --headless " + common() + " --level 2 --autopilot --seed 5 --record " +
+                               quote(rec.string()) + " --events " + quote(a.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    fs::remove_all(dir / "data");
+    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " + quote(b.string()));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("the replay matched the recording"), std::string::npos) << r.out;
+    std::stringstream sa, sb;
+    sa << std::ifstream(a).rdbuf();
+    sb << std::ifstream(b).rdbuf();
+    EXPECT_EQ(sa.str(), sb.str()) << "the replay writes the recorded run's event log";
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.db") && ms::SettingsStore::open((dir / "data").string())->hasKey("totalGolds"))
+        << "a replay leaves the player's progress alone";
+
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(rec);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_GT(lines.size(), 100u);
+    auto variant = [&](const std::string& name, const std::function<void(std::vector<std::string>&)>& change) {
+        auto copy = lines;
+        change(copy);
+        std::ofstream out(dir / name);
+        for (auto& l : copy) out << l << '\n';
+        return dir / name;
+    };
+    // The stick pushed the other way from the tenth second on.
+    auto tampered = variant("tampered.replay", [](std::vector<std::string>& ls) {
+        for (auto& l : ls) {
+            auto j = nlohmann::json::parse(l);
+            if (j.contains("f") && j["f"] >= 600 && j.contains("in")) {
+                for (auto& in : j["in"])
+                    if (in[0] == "va") in[2] = -in[2].get<double>();
+                l = j.dump();
+            }
+        }
+    });
+    r = runMechshift("run --headless " + common() + " --replay " + quote(tampered.string()));
+    EXPECT_EQ(r.code, 1) << r.out;
+    auto at = r.out.find("differs from the recording at second ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int second = std::stoi(r.out.substr(at + 37));
+    EXPECT_GE(second, 10);
+    EXPECT_LE(second, 12) << "the first second checked after the change";
+
+    struct Case { const char* name; std::function<void(std::vector<std::string>&)> change; int code; const char* says; };
+    const Case cases[] = {
+        {"foreign", [](auto& ls) { auto j = nlohmann::json::parse(ls[0]); j["build"] = "0123456789abcdef"; ls[0] = j.dump(); },
+         2, "recorded by another build"},
+        {"newer", [](auto& ls) { auto j = nlohmann::json::parse(ls[0]); j["version"] = 9; ls[0] = j.dump(); },
+         2, "newer version"},
+        {"garbled", [](auto& ls) { ls[40] = "{\"f\": 40, \"in\": [[\"zz\"]]}"; }, 2, ":41: not an input"},
+        {"torn", [](auto& ls) { ls[40].resize(ls[40].size() / 2); }, 2, ":41: not a JSON object"},
+        {"cut short", [](auto& ls) { ls.resize(ls.size() / 2); }, 0, "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = variant(std::string(c.name) + ".replay", c.change);
+        r = runMechshift("run --headless " + common() + " --replay " + quote(file.string()));
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+// A scripted run's probes and calls are kept with the recording and run again on replay.
+TEST_F(RunFixture, AScriptedRunReplaysItsStepsToo) {
+    auto script = write("s.json", R"({"store": {"totalGolds": 700}, "level": 1, "steps": [
+        {"t": 0.5, "call": "GameManager.StartingGame"}, {"t": 1.0, "axis": {"Vertical": 1}},
+        {"t": 2.0, "hold": "FireBullets"}, {"t": 3.0, "probe": "GameManager.playerHealth"},
+        {"t": 3.5, "set": "GameManager.playerHealth", "value": 50}, {"t": 4.0, "key": "Escape"}]})");
+    const auto rec = dir / "s.replay", a = dir / "a.jsonl", b = dir / "b.jsonl";
+    RunResult r = runMechshift("run --headless " + common() + " --seconds 6 --script " + quote(script.string()) +
+                               " --record " + quote(rec.string()) + " --events " + quote(a.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " + quote(b.string()));
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::stringstream sa, sb;
+    sa << std::ifstream(a).rdbuf();
+    sb << std::ifstream(b).rdbuf();
+    EXPECT_EQ(sa.str(), sb.str());
+    EXPECT_NE(sa.str().find("\"probe\""), std::string::npos);
 }
