@@ -47,6 +47,7 @@ constexpr KindName kKinds[] = {
     {InputRecord::Kind::Scroll, "sc"},        {InputRecord::Kind::Analog, "an"},
     {InputRecord::Kind::VirtualAxis, "va"},   {InputRecord::Kind::VirtualPress, "vp"},
     {InputRecord::Kind::VirtualRelease, "vr"}, {InputRecord::Kind::Click, "cl"},
+    {InputRecord::Kind::AdClose, "ac"},
 };
 
 bool isPointer(InputRecord::Kind k) {
@@ -93,6 +94,8 @@ json toJson(const InputRecord& r) {
         j.push_back(r.pointerId);
     } else if (r.kind == InputRecord::Kind::Scroll) {
         j.push_back(shortest(r.value));
+    } else if (r.kind == InputRecord::Kind::AdClose) {
+        // nothing more: the advert on screen
     } else {
         j.push_back(r.name);
         if (hasValue(r.kind)) j.push_back(shortest(r.value));
@@ -120,6 +123,8 @@ std::optional<InputRecord> inputFromJson(const json& j) {
         r.pointerId = j[3].get<int>();
     } else if (r.kind == InputRecord::Kind::Scroll) {
         if (j.size() != 2 || !number(1, r.value)) return std::nullopt;
+    } else if (r.kind == InputRecord::Kind::AdClose) {
+        if (j.size() != 1) return std::nullopt;
     } else {
         if (j.size() != (hasValue(r.kind) ? 3u : 2u) || !j[1].is_string()) return std::nullopt;
         r.name = j[1].get<std::string>();

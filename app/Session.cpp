@@ -9,6 +9,7 @@
 #include "app/Replay.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/input/Input.h"
+#include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/store/SettingsStore.h"
@@ -205,11 +206,7 @@ void Session::frame(double dt) {
     if (replay_) {
         if (auto it = replay_->frames.find(framesRun_); it != replay_->frames.end()) {
             if (it->second.resize) RenderSystem::of(e).setScreenSize(*it->second.resize);
-            std::string error;
-            for (auto& in : it->second.inputs) {
-                if (in.kind == InputRecord::Kind::Click) UISystem::of(e).click(in.name, error);
-                else InputSystem::of(e).replay(in);
-            }
+            for (auto& in : it->second.inputs) replayInput(in);
         }
     }
     e.runFrame(dt);
@@ -246,6 +243,47 @@ void Session::wireInputs() {
         return true;
     };
     inputs_.click = [&e](const std::string& path, std::string& error) { return UISystem::of(e).click(path, error); };
+}
+
+void Session::keyEvent(const std::string& key, bool down) {
+    Engine& e = *engine_;
+    InputSystem& input = InputSystem::of(e);
+    auto* ads = e.module<LocalAdService>();
+    if (!down) {
+        input.keyUp(key);
+        keys_->keyUp(key);
+        return;
+    }
+    input.keyDown(key);
+    if (!ads || !ads->overlayActive()) keys_->keyDown(key);
+    else if (key == "Escape" && !replay_) closeAdvert();   // a replay has the close as its own input
+}
+
+void Session::closeAdvert() {
+    auto* ads = engine_->module<LocalAdService>();
+    if (!ads || !ads->overlayActive()) return;
+    InputSystem::of(*engine_).record({InputRecord::Kind::AdClose});
+    ads->closeOverlay();
+}
+
+// Each recorded input goes back in by the way it first came.
+void Session::replayInput(const InputRecord& in) {
+    Engine& e = *engine_;
+    using K = InputRecord::Kind;
+    switch (in.kind) {
+        case K::PressKey: inputs_.pressKey(in.name); break;
+        case K::KeyDown: keyEvent(in.name, true); break;
+        case K::KeyUp: keyEvent(in.name, false); break;
+        case K::Click: {
+            std::string error;
+            UISystem::of(e).click(in.name, error);
+            break;
+        }
+        case K::AdClose:
+            if (auto* ads = e.module<LocalAdService>(); ads && ads->overlayActive()) ads->closeOverlay();
+            break;
+        default: InputSystem::of(e).replay(in);
+    }
 }
 
 bool Session::finished() const {

@@ -60,6 +60,12 @@ public:
     const SessionOptions& options() const { return opts_; }
     StepInputs& inputs() { return inputs_; }
 
+    // A key of the keyboard or a pad, as the desktop has it: the engine's key, and the on-screen
+    // control it works (Escape closes an advert on screen instead, as back does on a phone).
+    void keyEvent(const std::string& key, bool down);
+    // Closes the advert on screen at the player's request.
+    void closeAdvert();
+
     // Replays. A session that replays takes no live input; it ends with the recording.
     bool replaying() const { return replay_ != nullptr; }
     bool recording() const { return recorder_ != nullptr; }
@@ -75,6 +81,7 @@ private:
     void wireInputs();
     bool startReplay(std::vector<std::string>& errors);
     void checkState();
+    void replayInput(const InputRecord& in);
     SessionOptions opts_;
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Engine> engine_;

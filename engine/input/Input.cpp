@@ -95,7 +95,8 @@ void InputSystem::replay(const InputRecord& r) {
         case K::VirtualAxis: virtual_->setAxis(r.name, r.value); break;
         case K::VirtualPress: virtual_->press(r.name); break;
         case K::VirtualRelease: virtual_->release(r.name); break;
-        case K::Click: break;  // widgets are clicked by the UI module (UISystem::click)
+        case K::Click:
+        case K::AdClose: break;  // the UI module and the ad service take these
     }
 }
 

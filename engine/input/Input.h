@@ -44,7 +44,7 @@ class VirtualInputState;
 // is not an outside input: replaying the pointer events makes it again.
 struct InputRecord {
     enum class Kind { KeyDown, KeyUp, PressKey, PointerDown, PointerMove, PointerUp, Scroll, Analog,
-                      VirtualAxis, VirtualPress, VirtualRelease, Click };
+                      VirtualAxis, VirtualPress, VirtualRelease, Click, AdClose };
     Kind kind = Kind::KeyDown;
     std::string name;     // key, axis, button or widget path
     Vec2 position{0};     // pointer events, screen pixels
