@@ -17,13 +17,18 @@ if [ ${#targets[@]} -eq 0 ]; then
   for d in fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
 fi
 
+for t in "${targets[@]}"; do
+  [ -d "fuzz/corpus/$t" ] || { echo "no target $t (fuzz/corpus/$t is missing)" >&2; exit 2; }
+done
+
 bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(( $(nproc) > 2 ? $(nproc) / 2 : 1 ))"
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build --preset fuzz -j "$(( $(nproc) > 2 ? $(nproc) / 2 : 1 ))" --target "${build_targets[@]}"
 
 status=0
 for t in "${targets[@]}"; do
-  [ -d "fuzz/corpus/$t" ] || { echo "no target $t (fuzz/corpus/$t is missing)" >&2; exit 2; }
   work=build/fuzz/corpus/$t crashes=build/fuzz/crashes/$t
   mkdir -p "$work" "$crashes"
   echo "== $t: ${seconds}s"
