@@ -39,6 +39,7 @@ void SdlAudioBackend::start(const Voice& v) {
     p.clip = v.clip;
     p.position = static_cast<double>(v.position) * v.clip->sampleRate;
     p.volume = v.volume;
+    p.pan = v.pan;
     p.pitch = v.pitch;
     p.loop = v.loop;
     p.paused = v.paused;
@@ -49,6 +50,7 @@ void SdlAudioBackend::update(const Voice& v) {
     auto it = voices_.find(v.id);
     if (it == voices_.end()) return;
     it->second.volume = v.volume;
+    it->second.pan = v.pan;
     it->second.pitch = v.pitch;
     it->second.paused = v.paused;
     it->second.loop = v.loop;
@@ -80,8 +82,10 @@ void SdlAudioBackend::mix(float* out, int frames, int rate) {
                 p.position = std::fmod(p.position, n);
             }
             float v = s[static_cast<size_t>(p.position)] * p.volume;
-            out[2 * f] += v;
-            out[2 * f + 1] += v;
+            // Panned by a constant-power law (a sound to one side keeps its loudness), and
+            // unchanged in the middle.
+            out[2 * f] += v * std::sqrt(1 - p.pan);
+            out[2 * f + 1] += v * std::sqrt(1 + p.pan);
             p.position += step;
         }
     }

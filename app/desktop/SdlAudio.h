@@ -34,6 +34,7 @@ private:
         std::shared_ptr<AudioClip> clip;
         double position = 0;   // in clip samples
         float volume = 1;
+        float pan = 0;
         float pitch = 1;
         bool loop = false;
         bool paused = false;

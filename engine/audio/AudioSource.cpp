@@ -119,6 +119,9 @@ MS_REFLECT(AudioSource, Behaviour) {
     t.field("loop", &AudioSource::loop);
     t.field("mute", &AudioSource::mute);
     t.field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
+    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("minDistance", &AudioSource::minDistance);
+    t.field("maxDistance", &AudioSource::maxDistance);
     reflectProperty<AudioSource, float>("AudioSource", "volume", &AudioSource::volume, &AudioSource::setVolume);
     reflectProperty<AudioSource, float>("AudioSource", "pitch", &AudioSource::pitch, &AudioSource::setPitch);
     t.op("play", &AudioSource::play);

@@ -1,6 +1,7 @@
 #pragma once
 // A sound source on an object. Its effective volume is volume x (0 when muted) x the listener
-// volume (unless ignoreListenerVolume) x, for a one-shot, its volume scale. Sounds play on
+// volume (unless ignoreListenerVolume) x, for a one-shot, its volume scale; a 3D source's voices
+// are further shaped by its distance and side (AudioSystem::spatial). Sounds play on
 // unscaled time; a source stops its sounds when it is disabled.
 #include <memory>
 
@@ -16,6 +17,11 @@ public:
     bool loop = false;
     bool mute = false;
     bool ignoreListenerVolume = false;
+    // 0: heard the same anywhere (music, the interface); 1: a sound in the world, quieter with
+    // distance from the main camera and panned to its side.
+    float spatialBlend = 0;
+    float minDistance = 2;      // metres within which it plays at full volume
+    float maxDistance = 200;    // metres past which it is not heard
 
     float volume() const { return volume_; }
     void setVolume(float v);            // held within 0..1

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Modules.h"
 
 namespace ms {
@@ -52,6 +53,21 @@ std::vector<const Voice*> AudioSystem::voicesOf(const std::string& clipName) con
     return out;
 }
 
+std::pair<float, float> AudioSystem::spatial(const AudioSource& src) {
+    const float blend = std::clamp(src.spatialBlend, 0.0f, 1.0f);
+    if (blend <= 0) return {1.0f, 0.0f};
+    Camera* cam = Camera::main();
+    if (!cam) return {1.0f, 0.0f};
+    const Transform* ear = cam->transform();
+    const Vec3 to = src.transform()->position() - ear->position();
+    const float d = glm::length(to);
+    const float near = std::max(src.minDistance, 0.01f);
+    float gain = d <= near ? 1.0f : near / d;
+    if (d > std::max(src.maxDistance, near)) gain = 0;
+    const float pan = d > 1e-4f ? glm::dot(to / d, ear->right()) : 0.0f;
+    return {1 - blend + blend * gain, std::clamp(pan * blend, -1.0f, 1.0f)};
+}
+
 int AudioSystem::startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, bool oneShot, float volumeScale) {
     if (!clip) return 0;
     Voice v;
@@ -61,7 +77,9 @@ int AudioSystem::startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, b
     v.oneShot = oneShot;
     v.loop = !oneShot && src.loop;
     v.volumeScale = oneShot ? std::max(0.0f, std::isfinite(volumeScale) ? volumeScale : 0.0f) : 1.0f;
-    v.volume = src.effectiveVolume() * v.volumeScale;
+    const auto [gain, pan] = spatial(src);
+    v.volume = src.effectiveVolume() * v.volumeScale * gain;
+    v.pan = pan;
     v.pitch = src.pitch();
     v.paused = src.paused_ || paused_;
     voices_.push_back(v);
@@ -85,11 +103,13 @@ void AudioSystem::stopVoicesOf(const AudioSource& src) {
 void AudioSystem::refresh(const AudioSource& src) {
     for (auto& v : voices_) {
         if (v.source != src.id()) continue;
-        float vol = src.effectiveVolume() * v.volumeScale;
+        const auto [gain, pan] = spatial(src);
+        float vol = src.effectiveVolume() * v.volumeScale * gain;
         bool paused = src.paused_ || paused_;
         bool loop = v.oneShot ? false : src.loop;
-        if (vol == v.volume && src.pitch() == v.pitch && paused == v.paused && loop == v.loop) continue;
+        if (vol == v.volume && pan == v.pan && src.pitch() == v.pitch && paused == v.paused && loop == v.loop) continue;
         v.volume = vol;
+        v.pan = pan;
         v.pitch = src.pitch();
         v.paused = paused;
         v.loop = loop;

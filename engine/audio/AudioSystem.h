@@ -20,7 +20,8 @@ struct Voice {
     bool oneShot = false;
     bool loop = false;
     float volumeScale = 1;              // one-shot scale
-    float volume = 0;                   // effective volume now
+    float volume = 0;                   // effective volume now (with the distance, for 3D sources)
+    float pan = 0;                      // -1 left .. 1 right of the listener, 0 for 2D sources
     float pitch = 1;
     float position = 0;                 // seconds into the clip
     bool paused = false;
@@ -72,6 +73,11 @@ public:
     void refresh(const AudioSource& src);
 
     void lateFrame() override;          // advances voices by the unscaled frame time
+
+    // How a source's place towards the listener (the main camera) shapes its sound: the gain of
+    // its distance (1 inside minDistance, falling as minDistance / distance, 0 past maxDistance)
+    // and its pan, both blended by spatialBlend. 2D sources (spatialBlend 0) get {1, 0}.
+    static std::pair<float, float> spatial(const AudioSource& src);
 
 private:
     void refreshAll();

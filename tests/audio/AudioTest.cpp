@@ -7,6 +7,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Modules.h"
 
 namespace {
@@ -203,4 +204,33 @@ TEST(RecordingAudio, MixesWhatPlaysAtItsVolume) {
     for (int i = 0; i < 10; ++i) r.engine.runFrame(1.0 / 60);
     EXPECT_DOUBLE_EQ(levels.at("music").seconds, before);
     EXPECT_NEAR(rec->samples().size(), 40 / 60.0 * ms::RecordingAudioBackend::kRate, 2);
+}
+
+// A 3D source is quieter the farther it is from the main camera and panned to its side; a 2D one
+// is the same everywhere.
+TEST(SpatialAudio, DistanceAndSideShapeWorldSounds) {
+    AudioRig r;
+    auto* cam = r.engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<ms::Camera>();
+    struct Case { ms::Vec3 at; float blend; float gain; float pan; };
+    const Case cases[] = {
+        {{0, 0, 1}, 1, 1, 0},          // within minDistance, straight ahead
+        {{10, 0, 0}, 1, 0.2f, 1},      // 10 m to the right: minDistance / distance
+        {{-10, 0, 0}, 1, 0.2f, -1},
+        {{10, 0, 0}, 0.5f, 0.6f, 0.5f},
+        {{0, 0, 500}, 1, 0, 0},        // past maxDistance
+        {{10, 0, 0}, 0, 1, 0},         // a 2D source
+    };
+    for (const Case& c : cases) {
+        auto* s = r.source("Boom", 0.5f, false, ms::AudioClip::tone("boom", 5));
+        s->spatialBlend = c.blend;
+        s->transform()->setPosition(c.at);
+        s->play();
+        ASSERT_EQ(r.audio->voicesOf("boom").size(), 1u);
+        const ms::Voice& v = *r.audio->voicesOf("boom").front();
+        EXPECT_NEAR(v.volume, 0.5f * c.gain, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        EXPECT_NEAR(v.pan, c.pan, 1e-4) << c.at.x << "," << c.at.z << " blend " << c.blend;
+        r.engine.destroyImmediate(s->gameObject());
+    }
 }
