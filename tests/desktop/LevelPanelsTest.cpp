@@ -1,0 +1,277 @@
+// The level's HUD and panels in a window at a desktop and a phone size, checked from screenshots:
+// each panel's buttons drawn apart and reachable by a press at their centre, every text at least
+// 4.5:1 against the pixels round its letters, and Escape resuming from pause.
+// Set MECHSHIFT_KEEP_SHOTS to a folder to keep the pictures.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "app/Session.h"
+#include "app/desktop/Desktop.h"
+#include "app/desktop/UiPainter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MECHSHIFT_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MECHSHIFT_LSAN 1
+#endif
+#endif
+#ifdef MECHSHIFT_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace ms::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNoWindow = 77;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    bool load(const fs::path& p) {
+        int n = 0;
+        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
+        if (!data) return false;
+        px.assign(data, data + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    // y up, as the UI counts
+    Color at(int x, int y) const {
+        const uint8_t* c = &px[(static_cast<size_t>(height - 1 - y) * width + x) * 3];
+        return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1};
+    }
+};
+
+float diff(const Color& a, const Color& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The contrast of a text with what surrounds its letters: the median over the pixels next to
+// its glyphs that are not themselves the text's colour or a blend into it; 0 when no letter is
+// drawn at all.
+float textContrast(const Picture& pic, const Rect& r, const Color& colour) {
+    const int x0 = std::max(1, int(r.x) - 4), x1 = std::min(pic.width - 2, int(r.x + r.width) + 4);
+    const int y0 = std::max(1, int(r.y) - 4), y1 = std::min(pic.height - 2, int(r.y + r.height) + 4);
+    std::vector<float> around;
+    int glyph = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (diff(pic.at(x, y), colour) > 0.12f) continue;
+            ++glyph;
+            for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= pic.width || ny >= pic.height) continue;
+                const Color n = pic.at(nx, ny);
+                if (diff(n, colour) > 0.75f) around.push_back(contrastRatio(colour, n));
+            }
+        }
+    if (glyph < 4 || around.empty()) return 0;
+    std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+    return around[around.size() / 2];
+}
+
+struct Panel {
+    const char* name;
+    const char* path;                     // the panel shown, or "" for the HUD on its own
+    std::vector<const char*> buttons;     // under the panel
+    bool escapeResumes = false;
+};
+
+void openPanel(Engine& e, const Panel& p, int frame) {
+    std::string error;
+    if (frame == 3 && std::string(p.name) != "objective") {
+        EXPECT_TRUE(UISystem::of(e).click("DialogCanvas/LevelInfoPanel/StartButton", error)) << error;
+    }
+    if (frame != 6 || !*p.path) return;
+    if (std::string(p.name) == "pause")
+        EXPECT_TRUE(UISystem::of(e).click("HudCanvas/GeneralUI/PauseButton", error)) << error;
+    else if (std::string(p.name) != "objective") {
+        if (GameObject* go = e.activeScene()->findPath(p.path)) go->setActive(true);
+    }
+}
+
+// Runs one panel in the window and checks it; in the child process.
+int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = (dir / "data").string();
+    o.level = 1;
+    o.headless = false;
+    Session session(o);
+    const fs::path png = dir / (std::string("level-") + panel.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+
+    struct Seen {
+        std::string name;
+        Rect rect;
+        Color colour;
+        bool reachable;
+    };
+    std::vector<Seen> buttons;
+    struct Label {
+        std::string name;
+        Rect rect;
+        Color colour;
+    };
+    std::vector<Label> labels;
+    bool pausedShown = false, resumed = false;
+    DesktopOptions d;
+    d.width = w;
+    d.height = h;
+    d.screenshotPath = png.string();
+    d.seconds = 30;
+    d.beforeFrame = [&](int f) {
+        Engine& e = session.engine();
+        openPanel(e, panel, f);
+        UISystem& ui = UISystem::of(e);
+        const Vec2 screen = ui.screenSize();
+        if (panel.escapeResumes && f == 12) {
+            GameObject* dialog = e.activeScene()->findPath(panel.path);
+            pausedShown = dialog && dialog->activeInHierarchy();
+            SDL_Event k{};
+            k.type = SDL_KEYDOWN;
+            k.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            SDL_PushEvent(&k);
+            k.type = SDL_KEYUP;
+            SDL_PushEvent(&k);
+        }
+        if (panel.escapeResumes && f == 16) {
+            GameObject* dialog = e.activeScene()->findPath(panel.path);
+            resumed = dialog && !dialog->activeInHierarchy() && e.timeScale() > 0;
+        }
+        if (f != (panel.escapeResumes ? 17 : 12)) return;
+        if (!panel.escapeResumes) {
+            for (const char* b : panel.buttons) {
+                const std::string path = std::string(panel.path) + "/" + b;
+                GameObject* go = e.activeScene()->findPath(path);
+                if (!go || !go->activeInHierarchy()) {
+                    ADD_FAILURE() << path << " is not on screen";
+                    continue;
+                }
+                const Rect r = go->getComponent<RectTransform>()->screenRect(screen);
+                Image* hit = ui.raycast(r.center());
+                const Image* img = go->getComponent<Image>();
+                buttons.push_back({b, r, img ? img->color : Color{}, hit && hit->gameObject() == go});
+            }
+            // every text of the panel (or of the HUD) that is on screen
+            GameObject* root = e.activeScene()->findPath(*panel.path ? panel.path : "HudCanvas");
+            for (const UIDrawItem& it : ui.drawList()) {
+                if (it.kind != UIDrawItem::TextItem || !it.text || it.text->text.empty()) continue;
+                if (!it.text->transform()->isChildOf(root->transform()) && it.text->gameObject() != root) continue;
+                labels.push_back({it.text->gameObject()->name() + " \"" + it.text->text + "\"", it.rect, it.text->color});
+            }
+        }
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+    };
+    const int rc = runDesktop(session, d);
+    if (rc == 2) return kNoWindow;
+    EXPECT_EQ(rc, 0);
+    if (panel.escapeResumes) {
+        EXPECT_TRUE(pausedShown) << "the pause screen did not open";
+        EXPECT_TRUE(resumed) << "Escape did not resume from pause";
+        return 0;
+    }
+    Picture pic;
+    if (!pic.load(png)) {
+        ADD_FAILURE() << png;
+        return 0;
+    }
+    if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep)
+        fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(buttons.size(), panel.buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const Seen& b = buttons[i];
+        EXPECT_TRUE(b.reachable) << b.name << ": a press at its centre reaches something else";
+        EXPECT_GE(b.rect.x, 0) << b.name;
+        EXPECT_GE(b.rect.y, 0) << b.name;
+        EXPECT_LE(b.rect.x + b.rect.width, w) << b.name;
+        EXPECT_LE(b.rect.y + b.rect.height, h) << b.name;
+        EXPECT_GT(b.rect.width, 40) << b.name;
+        // drawn in its own colour, left of its label
+        const Color seen = pic.at(int(b.rect.x + b.rect.width * 0.08f), int(b.rect.y + b.rect.height * 0.5f));
+        EXPECT_LT(diff(seen, b.colour), 0.25f) << b.name << " is not drawn where it is";
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const Rect& a = b.rect;
+            const Rect& c = buttons[j].rect;
+            const bool overlap = a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
+            EXPECT_FALSE(overlap) << b.name << " and " << buttons[j].name << " overlap";
+        }
+    }
+    EXPECT_FALSE(labels.empty()) << "no text on " << panel.name;
+    for (const Label& l : labels) {
+        const float ratio = textContrast(pic, l.rect, l.colour);
+        EXPECT_GE(ratio, 4.5f) << l.name << " on " << panel.name;
+    }
+    return 0;
+}
+
+using PanelAndSize = std::tuple<Panel, std::pair<int, int>>;
+
+std::string panelName(const ::testing::TestParamInfo<PanelAndSize>& info) {
+    const auto& size = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+
+class LevelPanels : public ::testing::TestWithParam<PanelAndSize> {};
+
+TEST_P(LevelPanels, ShowInAWindow) {
+    const auto& [panel, size] = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("ms_panels_" + std::to_string(::getpid()) + "_" + panel.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // In a child process, as for the other window tests.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int code = showPanel(panel, size.first, size.second, dir);
+        std::fflush(stdout);
+        std::fflush(stderr);
+#ifdef MECHSHIFT_LSAN
+        __lsan_do_leak_check();
+#endif
+        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, LevelPanels,
+    ::testing::Combine(
+        ::testing::Values(Panel{"hud", "", {}},
+                          Panel{"objective", "DialogCanvas/LevelInfoPanel", {"StartButton"}},
+                          Panel{"pause", "DialogCanvas/PauseDialog", {"ResumeButton", "RestartButton", "SettingsButton", "MenuButton"}},
+                          Panel{"win", "DialogCanvas/WinDialog", {"NextButton", "RestartButton", "MenuButton"}},
+                          Panel{"loss", "DialogCanvas/LoseDialog", {"RestartButton", "MenuButton"}},
+                          Panel{"gift", "DialogCanvas/GiftTimeOverDialog", {"NextButton", "MenuButton"}},
+                          Panel{"escape", "DialogCanvas/PauseDialog", {}, true}),
+        ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
+    panelName);
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
