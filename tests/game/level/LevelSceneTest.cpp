@@ -10,6 +10,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemyFireGrounded.h"
@@ -210,4 +212,18 @@ TEST_F(LevelScene, EveryEnemyTemplateShowsItsHealth) {
             EXPECT_TRUE(anim && anim->controller) << "a gunner drives its animator";
         }
     }
+}
+
+TEST_F(LevelScene, TheVictoryCameraIsWhatThePlayerSeesAfterAWin) {
+    startLevel(0);
+    auto& render = ms::RenderSystem::of(*engine);
+    EXPECT_EQ(render.activeCamera(), gm()->mainCamera->getComponent<ms::Camera>());
+    ui()->LevelCompletewait();
+    run(2.6);   // WinDelay switches the victory camera on
+    ms::Camera* victory = ui()->victorycam->getComponent<ms::Camera>();
+    ASSERT_TRUE(shown(ui()->victorycam));
+    EXPECT_EQ(render.activeCamera(), victory);
+    // It looks at the robot from in front.
+    ms::Vec3 toRobot = gm()->robotPlayer->transform()->position() - victory->transform()->position();
+    EXPECT_GT(glm::dot(glm::normalize(toRobot), victory->transform()->forward()), 0.8f);
 }
