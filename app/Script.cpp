@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "engine/services/Ads.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -89,6 +91,40 @@ ScriptStep parseStep(const json& j, size_t i) {
     return s;
 }
 
+ScriptAds parseAds(const json& v) {
+    if (!v.is_object()) fail("/ads", "expected an object");
+    ScriptAds a;
+    auto seconds = [](const json& n, const std::string& where) {
+        if (!n.is_number() || !(n.get<double>() >= 0 && n.get<double>() <= 86400))
+            fail(where, "expected seconds from 0 to 86400");
+        return n.get<double>();
+    };
+    for (auto& [k, n] : v.items()) {
+        const std::string where = "/ads/" + k;
+        if (k == "interstitial" || k == "rewarded") {
+            const std::string r = requireString(n, where);
+            int readiness = r == "ready" ? static_cast<int>(AdReadiness::Always)
+                          : r == "never" ? static_cast<int>(AdReadiness::Never)
+                          : r == "load"  ? static_cast<int>(AdReadiness::AfterSeconds)
+                                         : -1;
+            if (readiness < 0) fail(where, "expected \"ready\", \"never\" or \"load\"");
+            (k == "interstitial" ? a.interstitial : a.rewarded) = readiness;
+        } else if (k == "initDelay") {
+            a.initDelay = seconds(n, where);
+        } else if (k == "videoSeconds") {
+            a.videoSeconds = seconds(n, where);
+        } else if (k == "closeAfter") {
+            a.closeAfter = seconds(n, where);
+        } else if (k == "closeEarly") {
+            if (!n.is_boolean()) fail(where, "expected true or false");
+            a.closeEarly = n.get<bool>();
+        } else {
+            fail(where, "unknown key (expected interstitial, rewarded, initDelay, videoSeconds, closeAfter or closeEarly)");
+        }
+    }
+    return a;
+}
+
 Script parse(const json& root) {
     if (!root.is_object()) fail("", "expected a JSON object");
     Script s;
@@ -123,11 +159,13 @@ Script parse(const json& root) {
         } else if (key == "autopilot") {
             if (!v.is_boolean()) fail("/autopilot", "expected true or false");
             s.autopilot = v.get<bool>();
+        } else if (key == "ads") {
+            s.ads = parseAds(v);
         } else if (key == "steps") {
             if (!v.is_array()) fail("/steps", "expected a list of steps");
             for (size_t i = 0; i < v.size(); ++i) s.steps.push_back(parseStep(v[i], i));
         } else {
-            fail("/" + key, "unknown key (expected store, scene, level, seed, autopilot or steps)");
+            fail("/" + key, "unknown key (expected store, scene, level, seed, autopilot, ads or steps)");
         }
     }
     if (s.scene && s.level) fail("", "give \"scene\" or \"level\", not both");

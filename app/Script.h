@@ -9,6 +9,11 @@
 //            {"t": 2.0, "axis": {"Horizontal": 0.5}}, {"t": 2.5, "hold": "FireBullets"},
 //            {"t": 3.0, "release": "FireBullets"}, {"t": 3.5, "key": "Escape"},
 //            {"t": 4.0, "click": "Canvas/Controls/Fire"}]}
+//
+// "ads" chooses how the local ad service behaves in this run, so that every outcome can be shown:
+// {"interstitial": "ready" | "never" | "load", "rewarded": the same, "initDelay": seconds,
+//  "videoSeconds": length of a rewarded video, "closeAfter": seconds until an advert closes by
+//  itself, "closeEarly": true to close it then without counting a video as watched}.
 #include <map>
 #include <optional>
 #include <string>
@@ -30,12 +35,19 @@ struct ScriptStep {
     size_t index = 0;                    // position in the file, for messages
 };
 
+struct ScriptAds {
+    std::optional<int> interstitial, rewarded;   // ms::AdReadiness
+    std::optional<double> initDelay, videoSeconds, closeAfter;
+    std::optional<bool> closeEarly;
+};
+
 struct Script {
     std::vector<std::pair<std::string, std::variant<int, float>>> store;
     std::optional<std::string> scene;
     std::optional<int> level;
     std::optional<uint64_t> seed;
     bool autopilot = false;
+    std::optional<ScriptAds> ads;
     std::vector<ScriptStep> steps;       // sorted by time, stable
 };
 

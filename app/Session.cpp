@@ -18,6 +18,22 @@
 
 namespace ms::app {
 
+namespace {
+// A script's choice of advert outcomes, laid over the run's ad configuration.
+void applyAdChoices(Engine& e, const ScriptAds& a) {
+    auto* ads = e.module<LocalAdService>();
+    if (!ads) return;
+    AdConfig c = ads->config();
+    if (a.interstitial) c.interstitialReadiness = static_cast<AdReadiness>(*a.interstitial);
+    if (a.rewarded) c.rewardedReadiness = static_cast<AdReadiness>(*a.rewarded);
+    if (a.initDelay) c.initDelay = *a.initDelay;
+    if (a.videoSeconds) c.rewardedVideoLength = *a.videoSeconds;
+    if (a.closeAfter) c.autoCloseSeconds = *a.closeAfter;
+    if (a.closeEarly) c.autoCloseEarly = *a.closeEarly;
+    ads->setConfig(c);
+}
+}  // namespace
+
 Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
 
 Session::~Session() {
@@ -78,6 +94,7 @@ bool Session::start(std::vector<std::string>& errors) {
     assets_ = std::make_unique<Assets>(opts_.assetsDir);
     if (!registerBuildScenes(e, *assets_, errors)) return false;
 
+    if (opts_.script && opts_.script->ads) applyAdChoices(e, *opts_.script->ads);
     if (opts_.script) {
         for (auto& [key, v] : opts_.script->store) {
             if (std::holds_alternative<int>(v)) SettingsStore::current().setInt(key, std::get<int>(v));

@@ -289,6 +289,156 @@ def level_panel():
     ], active=False, id="levelPanel")
 
 
+# ---- the robot shop, the daily rewards and the free-coins video
+
+
+# (name, powers) of each robot; the paint schemes share their model's powers
+ROBOT_MODELS = [("TITAN", "Twin guns\nStomp\nKick"), ("RAPTOR", "Twin guns\nMissiles\nFireball"),
+                ("COLOSSUS", "Twin guns\nLaser beam\nFireball\nStomp")]
+PAINTS = ["STEEL", "CRIMSON", "COBALT", "FOREST", "EMBER", "VIOLET", "NIGHT", "FROST", "OLIVE"]
+
+
+def robot_price(i):
+    return 4000 if i == 3 else 6000 if i == 6 else 2500
+
+
+def robot_stands():
+    """The nine robots on their turning stands, in front of the menu camera; the panel shows one."""
+    stands = []
+    for i in range(9):
+        stands.append(node(f"Robot{i}", [{"type": "Rotation", "fields": {"speed": 30}}], [
+            node("Stand", [{"type": "MeshRenderer", "fields": {"shape": "Cylinder", "materials": ["Chrome"]}}]),
+            {"name": "Body", "transform": {"position": [0, 1.45, 0], "scale": [0.9, 0.9, 0.9]},
+             "components": [{"type": "MeshRenderer", "fields": {"model": "Robot", "materials": [f"SkinBody{i}"]}}]},
+            {"name": "Head", "transform": {"position": [0, 2.75, 0.1], "scale": [0.55, 0.4, 0.5]},
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "materials": [f"SkinHead{i}"]}}]},
+        ], active=False, id=f"stand{i}"))
+    for s in stands:
+        s["components"] = [s["components"][0]]
+        s["transform"] = {"position": [0, -1.2, -3]}
+        s["children"][0]["transform"] = {"scale": [2.2, 0.1, 2.2]}
+    return node("RobotStands", [], stands)
+
+
+def robot_panel(mgr):
+    vs = "#robotPanel"
+
+    def pick(i, pos, caption):
+        return button(f"Robot{i}", caption, [call(vs, "VehicleSelection", "RobotClickEvent", i)], pos, (200, 54),
+                      amin=(0, 0.5), color=BLUE, font=22, children=[
+                          node("Selected", [rect((0, 0), (1, 1), (0, 0), (8, 8)), image(GOLD, raycastTarget=False)],
+                               active=False, id=f"robotSelected{i}")])
+
+    models = [pick(i * 3, (130, 140 - 80 * i), ROBOT_MODELS[i][0]) for i in range(3)]
+    for m in models:   # the marker sits behind the caption
+        m["children"][0]["components"][0] = rect((0, 0), (0, 1), (-6, 0), (8, 0))
+    set1 = node("ModelList", [rect((0, 0.5), (0, 0.5), (0, 0), (0, 0))], models, id="robotModels")
+    paints = []
+    for g in range(3):
+        buttons = [pick(g * 3 + k, (130, 140 - 80 * k), PAINTS[g * 3 + k]) for k in range(3)]
+        for b in buttons:
+            b["children"][0]["components"][0] = rect((0, 0), (0, 1), (-6, 0), (8, 0))
+        del buttons[0]["children"]   # the model's marker lives in the model list
+        paints.append(node(f"Paints{g + 1}", [rect((0, 0.5), (0, 0.5), (0, 0), (0, 0))], buttons, active=False,
+                           id=f"robotPaints{g + 1}"))
+    powers = [node(f"Powers{i}", [rect((1, 0.5), (1, 0.5), (-150, 40), (240, 260)), image(PANEL)], [
+        label("Title", f"{ROBOT_MODELS[i // 3][0]} {PAINTS[i]}", (0, 100), (230, 40), font=22, color=GOLD),
+        label("List", ROBOT_MODELS[i // 3][1], (0, -20), (220, 180), font=22)], active=i == 0,
+        id=f"robotPowers{i}") for i in range(9)]
+    prices = [label(f"Price{i}", f"{robot_price(i)} COINS", (0, -150), (300, 44), font=28, color=GOLD)
+              for i in range(1, 9)]
+    for i, p in enumerate(prices, 1):
+        p["active"] = False
+        p["id"] = f"robotPrice{i}"
+    lock = node("Lock", [rect(pos=(0, 60), size=(120, 120)), image([0, 0, 0, 0.55], raycastTarget=False)], [
+        label("Text", "LOCKED", (0, 0), (160, 50), font=26, color=GOLD)], active=False, id="robotLock")
+    vsel = "VehicleSelection"
+    yes_no = dialog("UnlockDialog", "Buy this robot?", [
+        button("YesButton", "YES", [call(vs, vsel, "ButtonClick", "yes")], (-120, -70), (200, 64), color=GREEN),
+        button("NoButton", "NO", [call(vs, vsel, "ButtonClick", "no")], (120, -70), (200, 64), color=GREY),
+    ], id="robotUnlockDialog")
+    short = dialog("NoCoinsDialog", "Not enough coins", [
+        button("OkButton", "OK", [call(vs, vsel, "ButtonClick", "no")], (0, -70), (200, 64), color=GREY),
+    ], id="robotNoCoinsDialog")
+    fields = {
+        "left": {"ref": "#robotLeft"}, "right": {"ref": "#robotRight"},
+        "vehicles": [{"ref": f"#stand{i}"} for i in range(9)],
+        "robotPowers": [{"ref": f"#robotPowers{i}"} for i in range(9)],
+        "vlockImages": {"ref": "#robotLock"}, "unlockBtns": {"ref": "#robotUnlock"}, "NextBtn": {"ref": "#robotNext"},
+        "UnlockLable": [{"ref": f"#robotPrice{i}"} for i in range(1, 9)],
+        "unlockDialogue": {"ref": "#robotUnlockDialog"}, "NoUnlockLevelDialogue": {"ref": "#robotNoCoinsDialog"},
+        "Coin": [{"ref": "#robotCoins"}], "ClickSound": "click", "ClickSound2": "click",
+        "set1": [{"ref": "#robotModels"}],
+        "customize1": [{"ref": "#robotPaints1"}], "customize2": [{"ref": "#robotPaints2"}],
+        "customize3": [{"ref": "#robotPaints3"}],
+        "customizebtn": {"ref": "#robotCustomize"}, "customizeback": {"ref": "#robotCustomizeBack"},
+        "selected": [{"ref": f"#robotSelected{i}"} for i in range(9)],
+    }
+    return node("RobotPanel", [stretch(), {"type": "AudioSource", "fields": {"playOnAwake": False}},
+                               {"type": "VehicleSelection", "fields": fields}], [
+        node("Header", [rect((0, 1), (1, 1), (0, -50), (0, 100)), image(PANEL)]),
+        label("Title", "ROBOTS", (0, -50), (600, 70), amin=(0.5, 1), font=40, color=GOLD),
+        node("Coins", [rect((1, 1), (1, 1), (-150, -50), (260, 50)), text(" 0", 30, GOLD, "MiddleRight")],
+             id="robotCoins"),
+        node("Side", [rect((0, 0), (0, 1), (130, 0), (260, 0)), image(PANEL)]),
+        set1, *paints, *powers, *prices, lock,
+        button("Left", "<", [call(vs, vsel, "ButtonClick", "left")], (-260, 40), (80, 80), color=BLUE, font=40,
+               id="robotLeft"),
+        button("Right", ">", [call(vs, vsel, "ButtonClick", "right")], (260, 40), (80, 80), color=BLUE, font=40,
+               id="robotRight"),
+        button("UnlockButton", "UNLOCK", [call(vs, vsel, "ButtonClick", "unlock")], (0, -220), (240, 64),
+               color=GOLD, active=False, id="robotUnlock"),
+        button("NextButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (0, -220), (240, 64),
+               color=GREEN, id="robotNext"),
+        button("CustomizeButton", "PAINT", [call(vs, vsel, "Customization")], (130, -160), (200, 54),
+               amin=(0, 0.5), color=ORANGE, font=22, id="robotCustomize"),
+        button("CustomizeBack", "MODELS", [call(vs, vsel, "SetRobots")], (130, -160), (200, 54), amin=(0, 0.5),
+               color=GREY, font=22, active=False, id="robotCustomizeBack"),
+        button("BackButton", "BACK", [call(mgr, "MianmenuUimanager", "Main_Menu")], (130, -290), (200, 54),
+               amin=(0, 0.5), color=GREY, font=22),
+        yes_no, short,
+    ], active=False, id="robotPanel")
+
+
+def daily_panel():
+    days = []
+    for d in range(1, 8):
+        prize = {3: "ROBOT", 7: "ROBOT"}.get(d, str({1: 200, 2: 500, 4: 700, 5: 1000, 6: 1500}.get(d)))
+        days.append(node(f"Day{d}", [rect(pos=(-300 + 100 * (d - 1), 20), size=(90, 110)), image(BLUE)], [
+            label("Day", f"DAY {d}", (0, 30), (90, 30), font=18),
+            label("Prize", prize, (0, -10), (90, 30), font=18, color=GOLD),
+            node("Claimed", [rect(pos=(0, 0), size=(90, 110)), image([0, 0, 0, 0.6], raycastTarget=False)], [
+                label("Text", "TAKEN", (0, 0), (90, 30), font=18)], active=False, id=f"dailyClaimed{d}")]))
+    status = node("Status", [rect(pos=(0, -60), size=(600, 40)), text("", 22)], id="dailyStatus")
+    panel = dialog("DailyRewardPanel", "Daily reward", [
+        button("ClaimButton", "CLAIM", [call("#dailyPanel", "DailyRewards", "Claim")], (-120, -130), (200, 60),
+               color=GREEN, active=False, id="dailyClaim"),
+        button("CloseButton", "CLOSE", [call("#dailyPanel", "PanelSwitch", "Close")], (120, -130), (200, 60),
+               color=GREY),
+    ], id="dailyPanel", size=(760, 380), extra=days + [status])
+    grant = [call("#dailyPanel", "DailyRewardGrant", "Updated_Coins")]
+    panel["components"] += [{"type": "PanelSwitch"}, {"type": "DailyRewardGrant"}, {"type": "DailyRewards", "fields": {
+        "onClaim": grant, "onDayBonus": [call("#dailyPanel", "DailyRewardGrant", "ClaimableDayCoins")],
+        "claimButton": {"ref": "#dailyClaim"}, "claimedMarks": [{"ref": f"#dailyClaimed{d}"} for d in range(1, 8)],
+        "statusText": {"ref": "#dailyStatus", "component": "Text"}}}]
+    return panel
+
+
+def free_coins_panel():
+    reward = dialog("RewardedVideoPanel", "Watch a video for 500 free coins", [
+        button("WatchButton", "WATCH", [call("#rewardPanel", "RewardedCashScreenScript", "BtnOnShowVideoClick")],
+               (-120, -80), (220, 60), color=GREEN, active=False, id="rewardWatch"),
+        button("NoVideoButton", "NO VIDEO YET", [call("#rewardPanel", "RewardedCashScreenScript",
+                                                      "BtnOnShowVideoClick")],
+               (-120, -80), (220, 60), color=GREY, font=22, id="rewardNoVideo"),
+        button("CloseButton", "CLOSE", [call("#rewardPanel", "PanelSwitch", "Close")], (120, -80), (220, 60),
+               color=GREY),
+    ], id="rewardPanel")
+    reward["components"] += [{"type": "PanelSwitch"}, {"type": "RewardedCashScreenScript", "fields": {
+        "btnAvailable": {"ref": "#rewardWatch"}, "btnNotAvailable": {"ref": "#rewardNoVideo"}}}]
+    return reward
+
+
 def level_selection_scene():
     mgr = "#menuManager"
     main = node("MainmenuPanel", [stretch()], [
@@ -302,25 +452,14 @@ def level_selection_scene():
         button("MoreButton", "MORE GAMES", [call(mgr, "MianmenuUimanager", "MoreBtn")], (150, -30), color=BLUE),
         button("RateButton", "RATE US", [call(mgr, "MianmenuUimanager", "Rateus")], (-150, -110), color=BLUE),
         button("ExitButton", "EXIT", [call(mgr, "MianmenuUimanager", "ExitGame")], (150, -110), color=RED),
+        button("DailyButton", "DAILY REWARD", [call("#dailyPanel", "PanelSwitch", "Open")], (0, -190), color=GREEN),
         node("IconAd1", [rect((0, 0), (0, 0), (80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd1"),
         node("IconAd2", [rect((1, 0), (1, 0), (-80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd2"),
     ], id="mainmenuPanel")
-    robots = node("RobotPanel", [stretch(), image(PANEL), {"type": "VehicleSelection",
-                                                            "fields": {"coinsText": [{"ref": "#robotCoins"}]}}], [
-        label("Title", "ROBOTS", (0, 250), (600, 70), font=40, color=GOLD),
-        node("Coins", [rect((1, 1), (1, 1), (-150, -50), (260, 50)), text("0", 30, GOLD, "MiddleRight")],
-             id="robotCoins"),
-        node("Showcase", [rect(pos=(0, 20), size=(560, 320)), image([0.05, 0.07, 0.12, 1])], [
-            label("Text", "Robot shop", (0, 0), (520, 60), font=30)]),
-        button("BackButton", "BACK", [call(mgr, "MianmenuUimanager", "Main_Menu")], (0, -250), (240, 60), color=GREY),
-    ], active=False, id="robotPanel")
-    reward = dialog("RewardedVideoPanel", "Watch a video for free coins", [
-        button("CloseButton", "CLOSE", [call("#rewardPanel", "PanelSwitch", "Close")], (0, -80), (220, 60),
-               color=GREY),
-    ], id="rewardPanel")
-    reward["components"].append({"type": "PanelSwitch"})
+    robots = robot_panel(mgr)
+    reward = free_coins_panel()
     exitp = dialog("ExitPanel", "Leave the game?", [
         button("YesButton", "YES", [call(mgr, "MianmenuUimanager", "ExitYes")], (-120, -70), (200, 64), color=RED),
         button("NoButton", "NO", [call(mgr, "MianmenuUimanager", "ExitNo")], (120, -70), (200, 64), color=GREEN),
@@ -356,10 +495,10 @@ def level_selection_scene():
         node("PreferenceManager", [{"type": "playerPreferenceManagerScript"}]),
         node("AdsManager", [{"type": "AdsManager"}]),
         # the canvas comes first: its consent screen starts analytics before the menu reports in
-        canvas("MenuCanvas", [main, level_panel(), robots, reward,
+        canvas("MenuCanvas", [main, level_panel(), robots, reward, daily_panel(),
                               settings_instance("#menuMusic"), exitp, consent]),
         {"template": "MenuBackdrop", "name": "MenuBackdrop", "id": "backdrop"},
-        music(), manager, arena,
+        music(), manager, arena, robot_stands(),
     ]}
 
 

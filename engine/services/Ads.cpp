@@ -156,7 +156,8 @@ void LocalAdService::lateFrame() {
     }
     if (overlayActive()) {
         overlay_.elapsed = now() - overlay_.openedAt;
-        if (config_.autoCloseSeconds >= 0 && overlay_.elapsed >= config_.autoCloseSeconds) close(true);
+        if (config_.autoCloseSeconds >= 0 && overlay_.elapsed >= config_.autoCloseSeconds)
+            close(!config_.autoCloseEarly);
     }
 }
 

@@ -81,6 +81,7 @@ struct AdConfig {
     double rewardedLoadSeconds = 1.0;
     double rewardedVideoLength = 5.0;          // seconds before closing a video earns its reward
     double autoCloseSeconds = -1;              // >= 0: overlays close by themselves, videos as watched
+    bool autoCloseEarly = false;               // ... or closed like the player's close button
     std::map<int, std::string> placements;     // empty: every placement is accepted
 };
 

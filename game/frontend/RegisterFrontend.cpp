@@ -30,4 +30,7 @@ void registerFrontendTypes() {
     MS_REGISTER(musicVolumeAdjustScript);
     MS_REGISTER(soundclick);
     MS_REGISTER(FighterChoice);
+    MS_REGISTER(DailyRewardGrant);
+    MS_REGISTER(RewardedCashScreenScript);
+    MS_REGISTER(Rewardevideocall);
 }

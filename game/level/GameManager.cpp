@@ -49,10 +49,8 @@ void playOn(const ms::Ref<ms::AudioSource>& src, const std::shared_ptr<ms::Audio
 void GameManager::awake() {
     instance = this;
     auto& store = ms::SettingsStore::current();
-    robotselection = store.getInt("VehicleIndex", 0);
-    // A stored skin outside the nine there are (an old or damaged store) plays as skin 0, which
-    // everyone owns: otherwise the car level would start without a car. The store keeps its value.
-    if (robotselection < 0 || robotselection > 8) robotselection = 0;
+    // a stored skin outside the nine (an old or damaged store) plays as skin 0; the store keeps it
+    robotselection = playerPreferenceManagerScript::ChosenRobot();
     levelNo = store.getInt("CurrentLevel", 0);
 
     hide(robotPlayer);

@@ -40,7 +40,7 @@ void UIManager::awake() {
 }
 
 void UIManager::start() {
-    vIndex = store().getInt("VehicleIndex", 0);
+    vIndex = playerPreferenceManagerScript::ChosenRobot();
     levelNo = store().getInt("CurrentLevel", 0);
     if (auto gm = GameManager::instance) hide(gm->bars);
     showCoinsIn(gainedPTS);

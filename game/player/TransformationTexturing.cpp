@@ -3,6 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/SettingsStore.h"
+#include "game/progress/playerPreferenceManagerScript.h"
 
 MS_REFLECT(TransformationTexturing, ms::Behaviour) {
     using T = TransformationTexturing;
@@ -30,7 +31,7 @@ void paint(const ms::Ref<ms::GameObject>& o, const std::shared_ptr<ms::Material>
 }  // namespace
 
 void TransformationTexturing::awake() {
-    vehicle = ms::SettingsStore::current().getInt("VehicleIndex");
+    vehicle = playerPreferenceManagerScript::ChosenRobot();
     // A skin with no entry in an array ends the painting there: what follows keeps its look.
     auto entry = [this](const Materials& list, std::shared_ptr<ms::Material>& out) {
         if (vehicle < 0 || vehicle >= static_cast<int>(list.size())) return false;

@@ -23,6 +23,11 @@ int playerPreferenceManagerScript::addInt(const std::string& key, int a) {
     return v;
 }
 
+int playerPreferenceManagerScript::ChosenRobot() {
+    const int v = ms::SettingsStore::current().getInt("VehicleIndex", 0);
+    return v >= 0 && v <= 8 ? v : 0;
+}
+
 int playerPreferenceManagerScript::GetTotalGolds() { return store().getInt(totalGolds, 0); }
 void playerPreferenceManagerScript::SetTotalGolds(int a) { addInt(totalGolds, a); }
 int playerPreferenceManagerScript::GettotalHealth() { return store().getInt(totalHealth, 0); }

@@ -29,6 +29,10 @@ public:
     std::string MusicSensitivity = "MusicSensitivity";
     std::string SoundSensitivity = "SoundSensitivity";
 
+    // The robot to play, "VehicleIndex"; a value outside 0 to 8 (a damaged or hand-edited store)
+    // plays as robot 0 rather than leaving the level without a car.
+    static int ChosenRobot();
+
     // Get reads the stored value (0 when absent); Set* with an amount adds it (negative spends).
     int GetTotalGolds();
     void SetTotalGolds(int a);

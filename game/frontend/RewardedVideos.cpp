@@ -1,0 +1,84 @@
+#include "game/frontend/RewardedVideos.h"
+
+#include "engine/reflect/Reflect.h"
+#include "engine/services/Ads.h"
+#include "engine/services/Analytics.h"
+#include "game/frontend/MenuCommon.h"
+#include "game/frontend/VehicleSelection.h"
+#include "game/progress/playerPreferenceManagerScript.h"
+
+using frontend::hide;
+using frontend::setShown;
+using frontend::show;
+
+namespace {
+void payReward(int coins) {
+    if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(coins);
+    if (auto panel = VehicleSelection::instance) panel->UpdateCoins();
+}
+}  // namespace
+
+void RewardedCashScreenScript::onEnable() {
+    auto* s = ms::AdService::instance();
+    if (!s) return;
+    const bool ready = s->isRewardedVideoReady(1);
+    if (ready) s->loadRewardedVideo();
+    setShown(btnAvailable, ready);
+    setShown(btnNotAvailable, !ready);
+    // One subscription however often the panel opens, so that one video pays once.
+    if (service_ == s) s->rewardedVideoCompleted.unsubscribe(completedToken_);
+    service_ = s;
+    completedToken_ = s->rewardedVideoCompleted.subscribe(this, [this](int) { onRewardedVideoCompleted(); });
+}
+
+void RewardedCashScreenScript::BtnOnShowVideoClick() {
+    auto* s = ms::AdService::instance();
+    if (!s) return;
+    if (s->isRewardedVideoReady(1)) s->showRewardedVideo(1);
+    else s->loadRewardedVideo();
+}
+
+void RewardedCashScreenScript::onRewardedVideoCompleted() {
+    payReward(kReward);
+    if (auto* s = ms::AdService::instance()) s->loadRewardedVideo();
+    gameObject()->setActive(false);
+    ms::Analytics::progression(ms::ProgressionStatus::Start, "Free coins Video clicked");
+}
+
+void Rewardevideocall::RewardedVideoCompleted() {
+    show(rewardedvideoavailable);
+    hide(rewardedvideoNotavailable);
+}
+
+void Rewardevideocall::RewardedVideoNotCompleted() {
+    show(rewardedvideoNotavailable);
+    hide(rewardedvideoavailable);
+}
+
+void Rewardevideocall::onRewardedVideoCompleted() {
+    show(SuccessReward);
+    hide(rewardedvideoavailable);
+    payReward(RewardedCashScreenScript::kReward);
+}
+
+MS_REFLECT(RewardedCashScreenScript, ms::Behaviour) {
+    using R = RewardedCashScreenScript;
+    t.field("sceneID", &R::sceneID);
+    t.field("rewardedAmount", &R::rewardedAmount);
+    t.field("btnNotAvailable", &R::btnNotAvailable);
+    t.field("btnAvailable", &R::btnAvailable);
+    t.op("BtnOnShowVideoClick", &R::BtnOnShowVideoClick);
+    t.op("onRewardedVideoCompleted", &R::onRewardedVideoCompleted);
+}
+
+MS_REFLECT(Rewardevideocall, ms::Behaviour) {
+    using R = Rewardevideocall;
+    t.field("rewardedvideoavailable", &R::rewardedvideoavailable);
+    t.field("rewardedvideoNotavailable", &R::rewardedvideoNotavailable);
+    t.field("SuccessReward", &R::SuccessReward);
+    t.op("ShowRewardVideo", &R::ShowRewardVideo);
+    t.op("CheckRewardedVideo", &R::CheckRewardedVideo);
+    t.op("RewardedVideoCompleted", &R::RewardedVideoCompleted);
+    t.op("RewardedVideoNotCompleted", &R::RewardedVideoNotCompleted);
+    t.op("onRewardedVideoCompleted", &R::onRewardedVideoCompleted);
+}
