@@ -308,14 +308,14 @@ def robot_stands():
     for i in range(9):
         stands.append(node(f"Robot{i}", [{"type": "Rotation", "fields": {"speed": 30}}], [
             node("Stand", [{"type": "MeshRenderer", "fields": {"shape": "Cylinder", "materials": ["Chrome"]}}]),
-            {"name": "Body", "transform": {"position": [0, 1.45, 0], "scale": [0.9, 0.9, 0.9]},
+            {"name": "Body", "transform": {"position": [0, 0.05, 0], "scale": [0.9, 0.9, 0.9]},
              "components": [{"type": "MeshRenderer", "fields": {"model": "Robot", "materials": [f"SkinBody{i}"]}}]},
-            {"name": "Head", "transform": {"position": [0, 2.75, 0.1], "scale": [0.55, 0.4, 0.5]},
+            {"name": "Head", "transform": {"position": [0, 2.5, -0.02], "scale": [0.07, 0.11, 0.3]},
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "materials": [f"SkinHead{i}"]}}]},
         ], active=False, id=f"stand{i}"))
     for s in stands:
         s["components"] = [s["components"][0]]
-        s["transform"] = {"position": [0, -1.2, -3]}
+        s["transform"] = {"position": [0, -0.6, -3]}
         s["children"][0]["transform"] = {"scale": [2.2, 0.1, 2.2]}
     return node("RobotStands", [], stands)
 

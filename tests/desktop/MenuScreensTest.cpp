@@ -15,6 +15,7 @@
 
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
+#include "engine/services/Ads.h"
 #include "engine/ui/UISystem.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,6 +67,7 @@ struct Screen {
     const char* name;
     const char* scene;
     const char* press;   // widget clicked once the scene is up, or ""
+    const char* adverts = "";   // the run's interstitials: "ready", "never", or "" for the default
 };
 
 // Runs one screen in the window and checks it; in the child process.
@@ -79,6 +81,12 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
     o.headless = false;
     Script preset;
     preset.store = {{"IsFirstTime", 1}, {"UnlockedLevels", 4}};
+    if (*screen.adverts) {
+        ScriptAds ads;
+        ads.initDelay = 0;
+        ads.interstitial = static_cast<int>(std::string(screen.adverts) == "ready" ? AdReadiness::Always : AdReadiness::Never);
+        preset.ads = ads;
+    }
     o.script = preset;
     Session session(o);
     const fs::path png = dir / (std::string(screen.name) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
@@ -185,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Screen{"settings", "LevelSelection", "MenuCanvas/MainmenuPanel/SettingsButton"},
                                          Screen{"mainmenu", "LevelSelection", ""}, Screen{"arena", "ArenaMenu", ""},
                                          Screen{"splash", "Splash", ""},
+                                         Screen{"robots", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "never"},
+                                         Screen{"interstitial", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "ready"},
                                          Screen{"pause", "GamePlay", "HudCanvas/GeneralUI/PauseButton"}),
                        ::testing::Values(std::pair{2400, 1080})),
     screenName);
