@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "engine/services/Ads.h"
 
 using ms::app::parseScript;
 
@@ -29,6 +30,17 @@ TEST(Script, ParsesEveryStepKind) {
     EXPECT_EQ(s->steps[2].kind, ms::app::ScriptStep::Kind::Hold);
 }
 
+TEST(Script, AdvertOutcomesAreChosenPerRun) {
+    std::string err;
+    auto s = parseScript(R"({"ads": {"interstitial": "never", "rewarded": "ready", "closeAfter": 2, "closeEarly": true}})", err);
+    ASSERT_TRUE(s && s->ads) << err;
+    EXPECT_EQ(s->ads->interstitial, static_cast<int>(ms::AdReadiness::Never));
+    EXPECT_EQ(s->ads->rewarded, static_cast<int>(ms::AdReadiness::Always));
+    EXPECT_EQ(s->ads->closeAfter, 2.0);
+    EXPECT_EQ(s->ads->closeEarly, true);
+    EXPECT_FALSE(s->ads->initDelay);
+}
+
 TEST(Script, MalformedScriptsNameThePlace) {
     struct Case { const char* text; const char* expected; };
     for (const Case& c : {
@@ -50,6 +62,10 @@ TEST(Script, MalformedScriptsNameThePlace) {
              Case{R"({"level": 0})", "/level:"},
              Case{R"({"level": 1, "scene": "MainMenu"})", "not both"},
              Case{R"({"bogus": 1})", "/bogus: unknown key"},
+             Case{R"({"ads": {"rewarded": "sometimes"}})", "/ads/rewarded: expected \"ready\""},
+             Case{R"({"ads": {"closeAfter": -1}})", "/ads/closeAfter: expected seconds"},
+             Case{R"({"ads": {"closeEarly": 1}})", "/ads/closeEarly: expected true or false"},
+             Case{R"({"ads": {"banner": "ready"}})", "/ads/banner: unknown key"},
          }) {
         std::string err;
         EXPECT_FALSE(parseScript(c.text, err)) << c.text;
