@@ -197,6 +197,8 @@ int main(int argc, char** argv) {
     addCommon(play);
     play->add_option("--screenshot", screenshot, "Write the last frame to this PNG file and quit");
     play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(realIn(0, kMaxSeconds, true));
+    bool overview = false;
+    play->add_flag("--overview", overview, "Show the whole level from straight above");
     play->add_option("--scene", scene, "Start this scene");
     play->get_option("--scene")->excludes(play->get_option("--level"));
     std::string windowSize;
@@ -265,6 +267,7 @@ int main(int argc, char** argv) {
     opts.headless = false;
     ms::app::DesktopOptions desk;
     desk.screenshotPath = screenshot;
+    desk.overview = overview;
     if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
     Session session(std::move(opts));

@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "app/Overview.h"
 #include "app/Session.h"
 #include "app/desktop/InputMap.h"
 #include "app/desktop/Overlays.h"
@@ -23,6 +24,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Ads.h"
 #include "engine/kits/Minimap.h"
@@ -170,7 +172,22 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     auto drawFrame = [&] {
         const auto drawStart = std::chrono::steady_clock::now();
         const float sx = winW > 0 ? static_cast<float>(fbW) / winW : 1.f, sy = winH > 0 ? static_cast<float>(fbH) / winH : 1.f;
-        renderer.drawScene(engine, Viewport{0, 0, fbW, fbH});
+        if (Camera* cam = Camera::main(); opts.overview && cam) {
+            // Only the picture looks from above: the camera's own pose (which steers the robot's
+            // stick) is put back at once.
+            Transform* t = cam->transform();
+            const Vec3 keepPos = t->position();
+            const Quat keepRot = t->rotation();
+            Vec3 eye, centre;
+            if (overviewPose(engine, cam->fieldOfView, fbH > 0 ? static_cast<float>(fbW) / fbH : 1.f, eye, centre)) {
+                t->setPosition(eye);
+                t->lookAt(centre, Vec3(0, 0, 1));
+            }
+            renderer.drawScene(engine, Viewport{0, 0, fbW, fbH});
+            t->setPositionAndRotation(keepPos, keepRot);
+        } else {
+            renderer.drawScene(engine, Viewport{0, 0, fbW, fbH});
+        }
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
         if (Minimap* map = Minimap::main()) {
             Viewport mv = minimapViewport(map, winW, winH);
