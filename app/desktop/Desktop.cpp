@@ -172,7 +172,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     auto drawFrame = [&] {
         const auto drawStart = std::chrono::steady_clock::now();
         const float sx = winW > 0 ? static_cast<float>(fbW) / winW : 1.f, sy = winH > 0 ? static_cast<float>(fbH) / winH : 1.f;
-        if (Camera* cam = Camera::main(); opts.overview && cam) {
+        if (Camera* cam = RenderSystem::of(engine).activeCamera(); opts.overview && cam) {
             // Only the picture looks from above: the camera's own pose (which steers the robot's
             // stick) is put back at once.
             Transform* t = cam->transform();
