@@ -188,7 +188,7 @@ void ReplayRecorder::addCheck(ReplayCheck c) {
 
 bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t endHash, std::string& error) const {
     ordered head = {{"replay", "mechshift"}, {"version", ReplayHeader::kVersion}, {"build", header_.build},
-                    {"seed", header_.seed}, {"fps", header_.fps}};
+                    {"seed", header_.seed}, {"fps", header_.fps}, {"window", header_.window}};
     if (header_.scene) head["scene"] = *header_.scene;
     if (header_.level) head["level"] = *header_.level;
     ordered store = ordered::object();
@@ -278,6 +278,7 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             r.header.build = j["build"];
             r.header.seed = j["seed"];
             r.header.fps = j["fps"];
+            r.header.window = j.value("window", false);
             if (!(r.header.fps >= 1 && r.header.fps <= 1000)) return fail(1, "\"fps\" out of range 1 to 1000");
             if (j.contains("scene")) {
                 if (!j["scene"].is_string()) return fail(1, "\"scene\" is not a name");

@@ -28,6 +28,7 @@ struct ReplayHeader {
     std::string build;                         // buildId() of the binary that recorded it
     uint64_t seed = 0;
     double fps = 60;                           // the fixed frame rate the session ran at
+    bool window = false;                       // played in the window (adverts wait to be closed)
     std::optional<std::string> scene;
     std::optional<int> level;                  // 1 to 24
     std::vector<std::pair<std::string, std::variant<int, float>>> store;   // the settings at the start

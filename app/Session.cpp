@@ -37,7 +37,7 @@ void applyAdChoices(Engine& e, const ScriptAds& a) {
 Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
 
 Session::~Session() {
-    if (recorder_ && engine_) {
+    if (recorder_ && engine_ && !opts_.recordPath.empty()) {
         std::string error;
         if (!saveRecording(opts_.recordPath, error)) std::cerr << "mechshift: " << error << '\n';
     }
@@ -69,10 +69,12 @@ bool Session::start(std::vector<std::string>& errors) {
     if (replay_)
         for (auto& [key, v] : replay_->header.store) SettingsStore::current().set(key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
     ReplayHeader header;
-    if (!opts_.recordPath.empty()) {
+    const bool record = (!opts_.recordPath.empty() || opts_.keepRecording) && !replay_;
+    if (record) {
         header.build = buildId();
         header.seed = opts_.seed.value_or(0);
         header.fps = opts_.fps;
+        header.window = !opts_.headless;
         header.scene = opts_.scene;
         header.level = opts_.level;
         header.store = SettingsStore::current().entries();
@@ -90,6 +92,13 @@ bool Session::start(std::vector<std::string>& errors) {
     dataDir_ = dataDir;
 
     installModules(e, dataDir, opts_.headless);
+    if (!opts_.headless) {
+        // As played in the window: its keys hold the held buttons too. A replay opens no
+        // address, wherever it plays.
+        RenderSystem::of(e).setHeadless(replay_ != nullptr);
+        VirtualInput::state().mapKey("FireBullets", "Space");
+        VirtualInput::state().mapKey("FireMissile", "F");
+    }
 
     assets_ = std::make_unique<Assets>(opts_.assetsDir);
     if (!registerBuildScenes(e, *assets_, errors)) return false;
@@ -134,7 +143,7 @@ bool Session::start(std::vector<std::string>& errors) {
     wireInputs();
     if (opts_.script) script_ = std::make_unique<ScriptRunner>(e, opts_.script->steps, inputs_);
     if (opts_.autopilot) autopilot_ = std::make_unique<Autopilot>(e);
-    if (!opts_.recordPath.empty()) {
+    if (record) {
         recorder_ = std::make_unique<ReplayRecorder>(std::move(header));
         InputSystem::of(e).setRecorder([this](const InputRecord& r) { pending_.push_back(r); });
     }
@@ -162,6 +171,7 @@ bool Session::startReplay(std::vector<std::string>& errors) {
     const ReplayHeader& h = replay_->header;
     opts_.seed = h.seed;
     opts_.fps = h.fps;
+    opts_.headless = !h.window;   // a window's adverts wait for their close; a headless run's close by themselves
     opts_.scene = h.scene;
     opts_.level = h.level;
     opts_.autopilot = false;
@@ -275,6 +285,8 @@ void Session::keyEvent(const std::string& key, bool down) {
     if (!ads || !ads->overlayActive()) keys_->keyDown(key);
     else if (key == "Escape" && !replay_) closeAdvert();   // a replay has the close as its own input
 }
+
+void Session::releaseControlKeys() { keys_->releaseAll(); }
 
 void Session::closeAdvert() {
     auto* ads = engine_->module<LocalAdService>();

@@ -33,6 +33,7 @@ struct SessionOptions {
     bool verbose = false;
     double fps = 60;                     // the fixed frame rate, kept in recordings
     std::string recordPath;              // write a replay of the session here when it ends
+    bool keepRecording = false;          // record in memory anyway, for saveRecording (the window's F9)
     std::string replayPath;              // play this recording back instead of live inputs
 };
 
@@ -65,6 +66,8 @@ public:
     void keyEvent(const std::string& key, bool down);
     // Closes the advert on screen at the player's request.
     void closeAdvert();
+    // Lets go of every key that works an on-screen control (the window lost the focus).
+    void releaseControlKeys();
 
     // Replays. A session that replays takes no live input; it ends with the recording.
     bool replaying() const { return replay_ != nullptr; }

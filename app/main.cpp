@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
         c->add_option("--data-dir", dataDir, "Where settings, screenshots and logs are kept");
         c->add_option("--level", level, "Start this story level (1 to 24)")->check(integerIn(1, 24));
         c->add_flag("--autopilot", autopilot, "Let the autopilot play the level");
+        c->add_option("--events", eventsPath, "Write the event log (JSON Lines) to this file");
         c->add_option("--record", recordPath, "Write a replay of the session to this file when it ends");
         c->add_option("--replay", replayPath, "Play this replay file back")->check(CLI::ExistingFile);
         for (const char* other : {"--record", "--level", "--autopilot"})
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     run->add_option("--seconds", seconds, "Stop after this many unscaled seconds")->check(realIn(0, kMaxSeconds, true));
     run->add_option("--fps", fps, "Fixed frames per second (default 60)")->check(realIn(1, 1000, false));
     run->add_option("--seed", seed, "Seed of the run's random generator")->check(integerIn(0, UINT64_MAX));
-    run->add_option("--events", eventsPath, "Write the event log (JSON Lines) to this file");
+
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
     for (const char* other : {"--scene", "--seed", "--script", "--fps"}) run->get_option("--replay")->excludes(run->get_option(other));
@@ -270,8 +271,11 @@ int main(int argc, char** argv) {
     desk.overview = overview;
     if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
+    opts.keepRecording = true;   // F9 saves the session so far
     Session session(std::move(opts));
-    return ms::app::runDesktop(session, desk);
+    const int rc = ms::app::runDesktop(session, desk);
+    if (rc == 0 && session.replaying() && !session.finishReplay()) return 1;
+    return rc;
 #else
     std::cerr << "mechshift: this build has no desktop front end; run it headless with\n"
                  "  mechshift run --headless --level 1 --seconds 10\n";

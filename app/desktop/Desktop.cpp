@@ -139,10 +139,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     }
     Engine& engine = session.engine();
     RenderSystem& rs = RenderSystem::of(engine);
-    rs.setHeadless(false);
     InputSystem& input = InputSystem::of(engine);
-    input.virtualInput().mapKey("FireBullets", "Space");
-    input.virtualInput().mapKey("FireMissile", "F");
 
     std::string audioError;
     if (auto audio = SdlAudioBackend::open(audioError)) AudioSystem::of(engine).setBackend(std::move(audio));
@@ -153,7 +150,6 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
 
     TextureCache textures(session.assets());
     UiPainter painter(engine, textures);
-    ControlPresser presser(engine);
     FingerIds fingers;
     std::set<std::string> keysHeld;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -211,34 +207,23 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     hook->fn = drawFrame;
 
     auto releaseEverything = [&] {
-        presser.releaseAll();
+        session.releaseControlKeys();
         for (const std::string& k : keysHeld) input.keyUp(k);
         keysHeld.clear();
     };
-    // A key or pad button: the engine's key, and the on-screen control it works.
+    // A key or pad button: the engine's key, and the on-screen control it works. A replay takes
+    // no live input.
     auto key = [&](const std::string& name, bool down) {
-        if (name.empty()) return;
-        if (down) {
-            if (!keysHeld.insert(name).second) return;
-            input.keyDown(name);
-            auto* ads = engine.module<LocalAdService>();
-            if (name == "Escape" && ads && ads->overlayActive()) {
-                ads->closeOverlay();   // back closes the advert, as on a phone
-                return;
-            }
-            if (!(ads && ads->overlayActive())) presser.keyDown(name);
-        } else {
-            if (!keysHeld.erase(name)) return;
-            input.keyUp(name);
-            presser.keyUp(name);
-        }
+        if (name.empty() || session.replaying()) return;
+        if (down ? !keysHeld.insert(name).second : !keysHeld.erase(name)) return;
+        session.keyEvent(name, down);
     };
     // An advert on screen takes every press: its close button closes it, the game sees none.
     auto advertTakesPress = [&](float x, float y) {
         auto* ads = engine.module<LocalAdService>();
         if (!ads || !ads->overlayActive()) return false;
         if (adCloseButton(ImVec2(static_cast<float>(winW), static_cast<float>(winH))).contains(ImVec2(x, y)))
-            ads->closeOverlay();
+            session.closeAdvert();
         return true;
     };
     int windowedW = opts.width, windowedH = opts.height;
@@ -259,12 +244,44 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     auto last = Clock::now();
     bool first = true;
 
+    // The game advances in whole steps of the session's fixed frame time, so that what is played
+    // here is what a recording of it replays. A replay can be paused, stepped and sped up.
+    const double step = 1.0 / session.options().fps;
+    double owed = 0, speed = 1;
+    bool paused = false, stepOnce = false;
+    auto replayControl = [&](const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_KEYDOWN:
+                switch (ev.key.keysym.scancode) {
+                    case SDL_SCANCODE_SPACE: case SDL_SCANCODE_P: paused = !paused; return true;
+                    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_PERIOD: stepOnce = true; return true;
+                    case SDL_SCANCODE_1: speed = 1; return true;
+                    case SDL_SCANCODE_2: speed = 2; return true;
+                    case SDL_SCANCODE_4: speed = 4; return true;
+                    default: return false;   // the window's own keys still work
+                }
+            case SDL_KEYUP: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
+            case SDL_CONTROLLERAXISMOTION: case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP:
+                return true;
+            default: return false;
+        }
+    };
+    auto saveReplay = [&] {
+        std::string err;
+        std::string path = nextScreenshotPath(session.dataDir(), err);
+        if (!path.empty()) path = path.substr(0, path.rfind('.')) + ".replay.jsonl";
+        if (!path.empty() && session.saveRecording(path, err)) engine.log("replay " + path);
+        else std::cerr << "mechshift: replay: " << err << '\n';
+    };
+
     for (int frame = 0;; ++frame) {
         if (opts.beforeFrame) opts.beforeFrame(frame);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
             const bool uiTakesMouse = io.WantCaptureMouse;
+            if (session.replaying() && replayControl(ev)) continue;
             switch (ev.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
@@ -279,6 +296,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
                         break;
                     }
                     if (sc == SDL_SCANCODE_F12) { screenshotRequested = true; break; }
+                    if (sc == SDL_SCANCODE_F9) { saveReplay(); break; }
                     painter.setTouchInput(false);
                     key(engineKeyName(sc), true);
                     break;
@@ -362,8 +380,22 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
         if (!first) debug.addFrameTime(real);
-        const double dt = first ? 1.0 / 60 : std::max(capFrameTime(real), 1e-4);
+        const double dt = first ? step : std::max(capFrameTime(real), 1e-4);
         first = false;
+        // Whole steps for the time that passed (at least one a frame, at most a few to catch up).
+        owed = paused ? 0 : owed + dt * speed;
+        int steps = std::min(static_cast<int>(owed / step + 1e-9), 4 * static_cast<int>(speed));
+        if (!paused && steps == 0) {
+            // Early: wait for the step to be due rather than run ahead of the clock.
+            SDL_Delay(static_cast<Uint32>(std::max(0.0, (step - owed / speed) * 1000)));
+            steps = 1;
+            owed = step;
+            last = Clock::now();
+        }
+        if (paused && stepOnce) steps = 1;
+        stepOnce = false;
+        owed = std::max(0.0, owed - steps * step);
+        if (owed > step) owed = 0;   // too far behind: let the rest go
 
         sizes();
         if (rs.cursorVisible() != cursorShown) SDL_ShowCursor((cursorShown = rs.cursorVisible()) ? SDL_ENABLE : SDL_DISABLE);
@@ -380,9 +412,13 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         drew = false;
         drawSeconds = 0;
         const auto frameStart = Clock::now();
-        session.frame(dt);
+        for (int i = 0; i < steps && !session.finished(); ++i) {
+            hook->fn = i + 1 == steps ? std::function<void()>(drawFrame) : nullptr;   // draw only the last
+            session.frame(step);
+            gameSeconds += step;
+        }
+        hook->fn = drawFrame;
         if (!drew) drawFrame();   // a frame that stopped early still shows what there is
-        gameSeconds += dt;
         const auto presentStart = Clock::now();
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
