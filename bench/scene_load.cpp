@@ -2,6 +2,9 @@
 // carries (renderers, colliders, some rigid bodies, behaviours with references between objects).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -33,11 +36,11 @@ namespace {
 
 bool registered(const char* type) { return ms::Registry::get().find(type) != nullptr; }
 
-// 20 areas x 10 groups x 99 objects, plus the areas and groups: 20,020 objects.
-std::string generateScene() {
+// `areas` x 10 groups x 99 objects, plus the areas and groups: 20,020 objects for 20 areas.
+std::string generateScene(int areas = 20) {
     const bool mesh = registered("MeshRenderer"), box = registered("BoxCollider"), body = registered("RigidBody");
     std::string s = R"({"objects": [)";
-    for (int a = 0; a < 20; ++a) {
+    for (int a = 0; a < areas; ++a) {
         std::string area = "Area" + std::to_string(a);
         s += (a ? "," : "") + std::string(R"({"name": ")") + area + R"(", "children": [)";
         for (int g = 0; g < 10; ++g) {
@@ -139,10 +142,40 @@ void BM_SaveScene(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
 
+// Loads a scene of `areas` areas, then times the switch to an empty scene that unloads it.
+double unloadSeconds(int areas) {
+    ms::Assets assets(scratchAssets());
+    std::string text = generateScene(areas);
+    double best = 1e9;
+    for (int rep = 0; rep < 3; ++rep) {
+        auto engine = std::make_unique<ms::Engine>();
+        std::vector<std::string> errors;
+        auto data = ms::parseScene(text, "scenes/Big.json", assets, errors);
+        if (!data) return 0;
+        engine->registerScene("Big", 0, [&](ms::Scene&) {
+            data->instantiate(*engine);
+            return true;
+        });
+        engine->registerScene("Empty", 1, [](ms::Scene&) { return true; });
+        engine->loadScene("Big");
+        engine->runFrame(1.0 / 60);
+        auto t0 = std::chrono::steady_clock::now();
+        engine->loadScene("Empty");
+        engine->runFrame(1.0 / 60);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ms::registerEngineTypes();
     MS_REGISTER_HERE(BenchAgent);
-    return msbench::runBenchmarks(argc, argv);
+    int rc = msbench::runBenchmarks(argc, argv);
+    if (rc) return rc;
+    double small = unloadSeconds(10), big = unloadSeconds(20);
+    std::printf("scene unload: 10k objects %.1f ms, 20k objects %.1f ms\n", small * 1e3, big * 1e3);
+    std::printf("scene unload ratio 20k/10k: %.2f\n", small > 0 ? big / small : 0.0);
+    return 0;
 }

@@ -42,6 +42,7 @@ protected:
 
 private:
     std::vector<Quat> pose_;
+    size_t liveIndex_ = 0;  // place in the list of enabled renderers
 };
 
 }  // namespace ms
