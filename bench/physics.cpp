@@ -1,8 +1,9 @@
 // Physics step cost through the engine against raw Bullet on the same scene: dynamic spheres
 // and boxes dropped onto a ground with 200 trigger volumes, the same shapes and solver settings
-// on both sides. After the benchmarks the program steps both scenes in turn, state for state,
-// and prints one line per scene size:
-//   physics step ratio engine/raw at N bodies: R
+// on both sides. Each size is timed while the bodies fall ("moving") and once the pile has come
+// to rest ("settled"), where the engine's own per-step work shows most. After the benchmarks the
+// program steps both scenes in turn, state for state, and prints one line per case:
+//   physics step ratio engine/raw at N bodies, moving: R
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -128,26 +129,27 @@ struct RawScene {
 };
 
 constexpr int kWarmup = 5;
+// Steps after which the pile lies still and its islands sleep (Bullet waits two seconds).
+constexpr int kSettle = 400;
 
-void engineStep(benchmark::State& state) {
-    EngineScene scene(static_cast<int>(state.range(0)));
-    for (int i = 0; i < kWarmup; ++i) scene.step();
+template <class Scene> void stepBench(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    int warmup = state.range(1) ? kSettle : kWarmup;
+    for (int i = 0; i < warmup; ++i) scene.step();
     for (auto _ : state) scene.step();
 }
-void rawStep(benchmark::State& state) {
-    RawScene scene(static_cast<int>(state.range(0)));
-    for (int i = 0; i < kWarmup; ++i) scene.step();
-    for (auto _ : state) scene.step();
-}
-BENCHMARK(engineStep)->Arg(500)->Arg(5000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(rawStep)->Arg(500)->Arg(5000)->Iterations(100)->Unit(benchmark::kMillisecond);
+void engineStep(benchmark::State& state) { stepBench<EngineScene>(state); }
+void rawStep(benchmark::State& state) { stepBench<RawScene>(state); }
+// Second argument: 0 moving, 1 settled.
+BENCHMARK(engineStep)->ArgsProduct({{500, 5000}, {0, 1}})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawStep)->ArgsProduct({{500, 5000}, {0, 1}})->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Both scenes step in turn, so that load on the machine falls on both alike; they move through
 // the same states, step for step.
-double ratio(int n, int steps) {
+double ratio(int n, int warmup, int steps) {
     EngineScene e(n);
     RawScene r(n);
-    for (int i = 0; i < kWarmup; ++i) {
+    for (int i = 0; i < warmup; ++i) {
         e.step();
         r.step();
     }
@@ -173,6 +175,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (int n : {500, 5000}) std::printf("physics step ratio engine/raw at %d bodies: %.2f\n", n, ratio(n, 100));
+    for (int n : {500, 5000}) {
+        std::printf("physics step ratio engine/raw at %d bodies, moving: %.2f\n", n, ratio(n, kWarmup, 100));
+        std::printf("physics step ratio engine/raw at %d bodies, settled: %.2f\n", n, ratio(n, kSettle, 100));
+    }
     return 0;
 }

@@ -623,7 +623,10 @@ void Engine::removeComponentNow(Component* c) {
     if (c->awakened_) c->onDestroy();
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
-    if (it != v.end()) v.erase(it);
+    if (it != v.end()) {
+        v.erase(it);
+        ++go->componentVersion_;
+    }
 }
 
 static bool visit(GameObject& g, const std::function<bool(GameObject&)>& fn) {

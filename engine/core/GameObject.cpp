@@ -31,6 +31,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ++componentVersion_;
     if (!dormant_ && Engine::exists()) Engine::current().componentAdded(raw);
     return raw;
 }

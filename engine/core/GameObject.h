@@ -158,6 +158,9 @@ public:
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed, so that others may cache what they
+    // learn from the list.
+    uint32_t componentVersion() const { return componentVersion_; }
 
     ~GameObject() override;
 
@@ -177,6 +180,7 @@ private:
     bool dormant_ = false;
     bool destroyQueued_ = false;
     bool keptAlive_ = false;
+    uint32_t componentVersion_ = 0;
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform

@@ -42,6 +42,15 @@ struct KinematicState : btMotionState {
 
 struct BodySlot;
 
+// Whether an object has anything that may hear contacts (a behaviour that is neither a collider
+// nor a body), remembered until its component list changes.
+struct ListenerCache {
+    const GameObject* object = nullptr;
+    uint32_t version = 0;
+    bool listens = false;
+    bool check(const GameObject* go);
+};
+
 enum class SlotTag : int { Collider = 1, Body = 2 };
 
 struct ColliderSlot {
@@ -59,6 +68,9 @@ struct ColliderSlot {
     bool dirty = true;
     size_t index = 0;                              // in the world's list
     ObjectId id;                                   // the collider's id, for safe delivery
+    ListenerCache ownListener, bodyListener;
+    // Contacts are kept and delivered only for pairs where a side listens.
+    bool listens();
 };
 
 struct BodySlot {

@@ -87,6 +87,30 @@ template <class Slot> void swapRemove(std::vector<std::unique_ptr<Slot>>& v, siz
 
 }  // namespace
 
+// ---------------------------------------------------------------- listeners
+
+bool detail::ListenerCache::check(const GameObject* go) {
+    if (go == object && go->componentVersion() == version) return listens;
+    object = go;
+    version = go->componentVersion();
+    listens = false;
+    for (const auto& c : go->components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && !dynamic_cast<Collider*>(b) && !dynamic_cast<RigidBody*>(b)) {
+            listens = true;
+            break;
+        }
+    }
+    return listens;
+}
+
+bool ColliderSlot::listens() {
+    GameObject* go = collider->gameObject();
+    if (ownListener.check(go)) return true;
+    GameObject* bo = body ? body->body->gameObject() : nullptr;
+    return bo && bo != go && bodyListener.check(bo);
+}
+
 // ---------------------------------------------------------------- pair filter
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -666,6 +690,11 @@ void PhysicsWorld::Impl::collectContacts() {
             ColliderSlot* a = slotOf(o0, pt.m_index0);
             ColliderSlot* b = slotOf(o1, pt.m_index1);
             if (!a || !b || a == b) continue;
+            // Nobody hears this pair: Bullet still resolves it, the engine need not track it.
+            if (!a->listens() && !b->listens()) {
+                if (perPoint) continue;
+                break;
+            }
             Vec3 normal = toVec(pt.m_normalWorldOnB);  // towards o0
             Vec3 point = toVec(pt.getPositionWorldOnB());
             uint64_t sa = a->collider->sequence(), sb = b->collider->sequence();
