@@ -231,3 +231,21 @@ TEST_F(PhysicsFixture, CallbackThatRemovesObjectsAtOnceIsSafe) {
     EXPECT_EQ(world->colliderCount(), 1);
     EXPECT_EQ(log.count("Mouth.triggerEnter:Crumb"), 3);
 }
+
+// Pairs that nobody hears are not tracked; a listener added while they touch hears them from then on.
+TEST_F(PhysicsFixture, ListenerAddedWhileTouchingHearsTheContact) {
+    auto* zone = object("Zone", {0, 0, 0}, false)->addComponent<SphereCollider>();
+    zone->isTrigger = true;
+    auto* ball = object("Ball", {0.5f, 0, 0}, false)->addComponent<SphereCollider>();
+    ball->radius = 0.25f;
+    body(ball, false);
+    steps(2);
+    EXPECT_TRUE(log.lines.empty());
+    ball->gameObject()->addComponent<ContactListener>()->log = &log;
+    steps(2);
+    EXPECT_EQ(log.count("Ball.triggerEnter:Zone"), 1);
+    EXPECT_EQ(log.count("Ball.triggerStay:Zone"), 1);
+    ball->transform()->setPosition({5, 0, 0});
+    steps(1);
+    EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 1);
+}

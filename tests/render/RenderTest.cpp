@@ -139,4 +139,24 @@ TEST(RenderItems, EnabledRenderersWithTheirMaterialColour) {
     }
 }
 
+// Disabling renderers in any order keeps the others in the order they were enabled.
+TEST(RenderItems, DisablingKeepsTheOrderOfTheRest) {
+    RenderRig r;
+    std::vector<ms::MeshRenderer*> m;
+    for (const char* name : {"A", "B", "C", "D"}) m.push_back(r.engine.createObject(name)->addComponent<ms::MeshRenderer>());
+    auto names = [] {
+        std::string s;
+        for (ms::MeshRenderer* x : ms::MeshRenderer::all()) s += x->gameObject()->name();
+        return s;
+    };
+    EXPECT_EQ(names(), "ABCD");
+    m[1]->setEnabled(false);
+    m[0]->setEnabled(false);
+    EXPECT_EQ(names(), "CD");
+    m[1]->setEnabled(true);
+    m[3]->setEnabled(false);
+    m[3]->setEnabled(true);  // off and on before anyone looks
+    EXPECT_EQ(names(), "CBD");
+}
+
 }  // namespace
