@@ -55,8 +55,11 @@ TEST(DesktopPrimitives, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
             hi = glm::max(hi, v.position);
             EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
             // outward: never facing the centre (the plane faces up)
-            if (c.shape != PrimitiveShape::Plane) EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f);
-            else EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+            if (c.shape != PrimitiveShape::Plane) {
+                EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f);
+            } else {
+                EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+            }
         }
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(hi[a], c.extent[a], 1e-3f) << "axis " << a;

@@ -101,7 +101,9 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
     d.beforeFrame = [&](int f) {
         Engine& e = session.engine();
         std::string error;
-        if (f == 3 && *screen.press) EXPECT_TRUE(UISystem::of(e).click(screen.press, error)) << error;
+        if (f == 3 && *screen.press) {
+            EXPECT_TRUE(UISystem::of(e).click(screen.press, error)) << error;
+        }
         if (f == 12) {
             auto rect = [&](const char* path) {
                 GameObject* go = e.activeScene()->findPath(path);

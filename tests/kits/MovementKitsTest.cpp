@@ -157,7 +157,9 @@ TEST_F(KitFixture, FollowCameraKeepsOutOfWallsAndCrateEdges) {
         camGo->setActive(true);
         const Vec3 p = camGo->transform()->position();
         const float back = -p.z;
-        if (c.pulledIn) EXPECT_LT(back, 4 - 0.3f) << c.name;
+        if (c.pulledIn) {
+            EXPECT_LT(back, 4 - 0.3f) << c.name;
+        }
         else EXPECT_NEAR(back, cam->distance, 1e-3) << c.name;
         // Wherever it stops, the lens is clear of the crate.
         EXPECT_TRUE(physics::overlapSphere(p, FollowCamera::kLensRadius * 0.9f).empty()) << c.name;

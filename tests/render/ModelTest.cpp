@@ -153,7 +153,9 @@ TEST(Model, OurModelsLoadWithTheirJoints) {
         std::vector<std::string> e;
         auto m = assets.get<ms::Model>(name, &e);
         EXPECT_TRUE(m) << name << ": " << (e.empty() ? "" : e.front());
-        if (m) EXPECT_LT(m->vertexCount(), 20000u) << name;
+        if (m) {
+            EXPECT_LT(m->vertexCount(), 20000u) << name;
+        }
     }
 }
 

@@ -107,7 +107,9 @@ TEST_F(StoreFixture, ValuesSurviveReopenExactly) {
     for (auto& [k, v] : floats) {
         ASSERT_TRUE(s->hasKey(k)) << k;
         float got = s->getFloat(k, 99.f);
-        if (std::isnan(v)) EXPECT_TRUE(std::isnan(got)) << k;
+        if (std::isnan(v)) {
+            EXPECT_TRUE(std::isnan(got)) << k;
+        }
         else EXPECT_TRUE(sameBits(got, v)) << k << ": " << got;
     }
     for (auto& [k, v] : ints) EXPECT_EQ(s->getInt(k, 99), v) << k;

@@ -137,7 +137,9 @@ TEST_F(CutsceneScene, SkipLoadsTheLevelOnceEvenWhenTheStoryEndsWhileItLoads) {
             else sequencer<Cutscenecontroller_ShipLevel>(c.root)->SkipCutscene();
         }
         EXPECT_TRUE(shown(s->loadingbar));
-        if (c.level == 7) EXPECT_EQ(shotOn(*s), -1) << "the ship's skip hides every shot";
+        if (c.level == 7) {
+            EXPECT_EQ(shotOn(*s), -1) << "the ship's skip hides every shot";
+        }
         run(2);
         EXPECT_EQ(activeScene(), "GamePlay");
         EXPECT_EQ(gamePlayLoads(), 1);

@@ -49,7 +49,9 @@ TEST_F(FrontEnd, TheLoadingBarLoadsTheNextSceneOnItsHundredthFrameAndNeverWhileF
             s.frame();
             ++frames;
         }
-        if (scale > 0) EXPECT_EQ(frames, 101) << "the 100th frame of the bar asks, the next frame loads";
+        if (scale > 0) {
+            EXPECT_EQ(frames, 101) << "the 100th frame of the bar asks, the next frame loads";
+        }
         else EXPECT_EQ(s.engine.activeScene()->name(), "Loader");
     }
 }
