@@ -7,7 +7,7 @@
 #include "bench/BenchMain.h"
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -41,6 +41,9 @@ build_and_test() {
   "${with_display[@]}" ctest --preset "$p" -j "$jobs"
 }
 
+# The include rules: no cycle between engine modules, no engine -> game/app, no game -> backend.
+python3 scripts/check-includes.py
+
 build_and_test "$preset"
 
 [ "$all" = true ] || exit 0

@@ -7,7 +7,6 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Modules.h"
 
 namespace ms {
 
@@ -344,11 +343,7 @@ MS_REFLECT(Animator, Behaviour) {
 
 // ---------------------------------------------------------------- module
 
-Animation& Animation::of(Engine& e) {
-    if (auto* m = e.module<Animation>()) return *m;
-    addPresentationModules(e);
-    return *e.module<Animation>();
-}
+Animation& Animation::of(Engine& e) { return e.requireModule<Animation>("animation"); }
 
 void Animation::animate(float dt) {
     if (!(dt > 0)) return;   // a frozen game: no clip moves, no event fires

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/ui/ReflectProperty.h"
+#include "engine/reflect/ReflectProperty.h"
 
 namespace ms {
 

@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Modules.h"
 
 namespace ms {
 
@@ -15,11 +14,7 @@ AudioSystem::~AudioSystem() {
     for (auto& v : voices_) backend_->stop(v.id);
 }
 
-AudioSystem& AudioSystem::of(Engine& e) {
-    if (auto* m = e.module<AudioSystem>()) return *m;
-    addPresentationModules(e);
-    return *e.module<AudioSystem>();
-}
+AudioSystem& AudioSystem::of(Engine& e) { return e.requireModule<AudioSystem>("audio"); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
     for (auto& v : voices_) backend_->stop(v.id);

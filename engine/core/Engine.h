@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -136,6 +137,11 @@ public:
     template <class T> T* module() const {
         for (auto& m : modules_) if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
+    }
+    // The installed module of type T; a missing one is a programmer error, reported by name.
+    template <class T> T& requireModule(const char* name) const {
+        if (T* m = module<T>()) return *m;
+        throw std::logic_error(std::string("the ") + name + " module is not installed (see engine/runtime/Modules.h)");
     }
     template <class T, class... Args> T* addModule(Args&&... args) {
         modules_.push_back(std::make_unique<T>(std::forward<Args>(args)...));

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/input/VirtualInput.h"
-#include "engine/render/Modules.h"
 
 namespace ms {
 
@@ -31,11 +30,7 @@ constexpr float kMouseAxisScale = 0.1f;
 InputSystem::InputSystem() : virtual_(std::make_unique<VirtualInputState>(*this)) {}
 InputSystem::~InputSystem() = default;
 
-InputSystem& InputSystem::of(Engine& e) {
-    if (auto* m = e.module<InputSystem>()) return *m;
-    addPresentationModules(e);
-    return *e.module<InputSystem>();
-}
+InputSystem& InputSystem::of(Engine& e) { return e.requireModule<InputSystem>("input"); }
 
 bool InputSystem::isKnownKey(const std::string& key) { return knownKeys().count(key) > 0; }
 

@@ -64,7 +64,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class CharacterController;
-    friend class ParticleSystem;
     friend struct detail::ColliderSlot;
     detail::ColliderSlot* slot_ = nullptr;
     uint64_t sequence_ = 0;

@@ -133,7 +133,6 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<detail::ColliderSlot>> colliders;
     std::vector<std::unique_ptr<detail::BodySlot>> bodies;
-    std::vector<ObjectId> particles;
     std::vector<detail::Pair> pairs;  // sorted by key
     uint64_t nextSequence = 1;
     bool structureDirty = false;

@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "engine/physics/PhysicsInternal.h"
-#include "engine/render/ParticleSystem.h"
 
 namespace ms {
 
@@ -161,10 +160,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
         for (auto& comp : g.components()) {
             if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && b->enabled()) addBody(b);
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->enabled()) addCollider(c);
-            if (auto* p = dynamic_cast<ParticleSystem*>(comp.get()); p && p->enabled()) {
-                addParticleSystem(p);
-                p->inWorld_ = true;
-            }
         }
         return true;
     });
@@ -298,13 +293,6 @@ void PhysicsWorld::bodyChanged(RigidBody* b) {
     b->slot_->dirty = true;
     impl_->structureDirty = true;
 }
-
-void PhysicsWorld::addParticleSystem(ParticleSystem* p) {
-    if (std::find(impl_->particles.begin(), impl_->particles.end(), p->id()) == impl_->particles.end())
-        impl_->particles.push_back(p->id());
-}
-
-void PhysicsWorld::removeParticleSystem(ParticleSystem* p) { std::erase(impl_->particles, p->id()); }
 
 // ---------------------------------------------------------------- building Bullet objects
 
@@ -625,9 +613,7 @@ void PhysicsWorld::physicsStep(float dt) {
     }
     // Controllers and triggers on bodies follow at the next sync; contacts now.
     m.collectContacts();
-    std::vector<ObjectId> systems = m.particles;
-    for (ObjectId id : systems)
-        if (auto* p = dynamic_cast<ParticleSystem*>(Object::resolve(id))) p->stepCollisions(dt);
+    afterStep_.emit(dt);
 }
 
 ColliderSlot* PhysicsWorld::Impl::slotOf(const btCollisionObject* o, int childIndex) const {

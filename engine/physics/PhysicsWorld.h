@@ -6,8 +6,8 @@
 //      kinematic bodies that code moved, teleported dynamic bodies),
 //   2. runs one Bullet step,
 //   3. writes dynamic bodies' poses back to their transforms,
-//   4. delivers contact callbacks in a stable order (collider registration order), then steps
-//      the particle systems that collide.
+//   4. delivers contact callbacks in a stable order (collider registration order), then tells
+//      its after-step subscribers (the particle systems that collide step there).
 // Units: metres, seconds, kilograms, degrees. No Bullet type shows in this header.
 #include <cstdint>
 #include <memory>
@@ -15,13 +15,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 namespace ms {
 
 class Collider;
 class RigidBody;
 class CharacterController;
-class ParticleSystem;
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
@@ -82,6 +82,10 @@ public:
     int colliderCount() const;
     int bodyCount() const;
 
+    // Called with the step's length after each step's contact callbacks, for what simulates
+    // alongside the bodies. A subscription made with an owner ends with its owner.
+    Signal<float>& afterStep() { return afterStep_; }
+
     struct Impl;
     Impl& impl() { return *impl_; }
 
@@ -89,17 +93,15 @@ private:
     friend class Collider;
     friend class RigidBody;
     friend class CharacterController;
-    friend class ParticleSystem;
     void addCollider(Collider* c);
     void removeCollider(Collider* c, bool deliverExits = true);
     void colliderChanged(Collider* c);
     void addBody(RigidBody* b);
     void removeBody(RigidBody* b, bool deliverExits = true);
     void bodyChanged(RigidBody* b);
-    void addParticleSystem(ParticleSystem* p);
-    void removeParticleSystem(ParticleSystem* p);
 
     std::unique_ptr<Impl> impl_;
+    Signal<float> afterStep_;
 };
 
 // Shorthands for behaviours; they do nothing (and find nothing) without a physics module.

@@ -33,29 +33,39 @@ MS_REFLECT(ParticleSystem, Behaviour) {
     t.op("Emit", &ParticleSystem::emit);
 }
 
-ParticleSystem::~ParticleSystem() {
-    if (inWorld_)
-        if (auto* w = PhysicsWorld::current()) w->removeParticleSystem(this);
+ParticleSystem::~ParticleSystem() { leaveWorld(); }
+
+// A system that collides steps after the physics world's contacts, through its after-step
+// subscription; without a physics module it steps itself in its physics step.
+void ParticleSystem::joinWorld(PhysicsWorld* w) {
+    if (world_ == w) return;
+    leaveWorld();
+    if (!w) return;
+    world_ = w;
+    stepToken_ = w->afterStep().subscribe(this, [this](float dt) { stepCollisions(dt); });
+}
+
+void ParticleSystem::leaveWorld() {
+    // The world may have gone first (a module replaced in a test): its token went with it.
+    if (world_ && world_ == PhysicsWorld::current()) world_->afterStep().unsubscribe(stepToken_);
+    world_ = nullptr;
 }
 
 void ParticleSystem::onEnable() {
-    if (auto* w = PhysicsWorld::current()) {
-        w->addParticleSystem(this);
-        inWorld_ = true;
-    }
+    joinWorld(PhysicsWorld::current());
     if (playOnAwake) play();
 }
 
 void ParticleSystem::onDisable() {
-    if (inWorld_)
-        if (auto* w = PhysicsWorld::current()) w->removeParticleSystem(this);
-    inWorld_ = false;
+    leaveWorld();
     playing_ = emitting_ = false;
     particles_.clear();
 }
 
 void ParticleSystem::fixedUpdate() {
-    if (!inWorld_) stepCollisions(Engine::current().fixedDeltaTime());
+    // A physics module added after this system was enabled takes it from its next step on.
+    if (PhysicsWorld* w = PhysicsWorld::current()) joinWorld(w);
+    else stepCollisions(Engine::current().fixedDeltaTime());
 }
 
 void ParticleSystem::play() {

@@ -11,8 +11,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 namespace ms {
+
+class PhysicsWorld;
 
 struct Particle {
     Vec3 position{0};
@@ -55,8 +58,8 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-    // One simulation step; the physics world calls it after its contacts, or the system itself
-    // in its physics step when the run has no physics.
+    // One simulation step: after the physics world's contacts (its after-step subscription), or
+    // in the system's own physics step when the run has no physics.
     void stepCollisions(float dt);
 
 protected:
@@ -65,12 +68,14 @@ protected:
     void fixedUpdate() override;
 
 private:
-    friend class PhysicsWorld;
     void spawn();
+    void joinWorld(PhysicsWorld* w);
+    void leaveWorld();
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
-    bool inWorld_ = false;
+    PhysicsWorld* world_ = nullptr;
+    SignalToken stepToken_ = 0;
     float cycleTime_ = 0;
     float emitDebt_ = 0;
 };

@@ -8,15 +8,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/Modules.h"
 
 namespace ms {
 
-RenderSystem& RenderSystem::of(Engine& e) {
-    if (auto* m = e.module<RenderSystem>()) return *m;
-    addPresentationModules(e);
-    return *e.module<RenderSystem>();
-}
+RenderSystem& RenderSystem::of(Engine& e) { return e.requireModule<RenderSystem>("render"); }
 
 void RenderSystem::setQualityNames(std::vector<std::string> names) {
     if (names.empty()) return;

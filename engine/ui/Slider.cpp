@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/ReflectProperty.h"
+#include "engine/reflect/ReflectProperty.h"
 
 namespace ms {
 

@@ -5,7 +5,6 @@
 
 #include "engine/input/Input.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Modules.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -39,11 +38,7 @@ void UISystem::connect() {
 // the engine's module list must not be searched while it is being torn down.
 UISystem::~UISystem() = default;
 
-UISystem& UISystem::of(Engine& e) {
-    if (auto* m = e.module<UISystem>()) return *m;
-    addPresentationModules(e);
-    return *e.module<UISystem>();
-}
+UISystem& UISystem::of(Engine& e) { return e.requireModule<UISystem>("UI"); }
 
 Vec2 UISystem::screenSize() const {
     if (!Engine::exists()) return {1280, 720};

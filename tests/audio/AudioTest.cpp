@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app/desktop/UiPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/kits/Minimap.h"
 #include "engine/ui/Button.h"

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Modules.h"
 #include "engine/kits/ThirdPersonController.h"
 #include "engine/kits/JetFlightController.h"
 #include "engine/kits/FollowCamera.h"
@@ -18,7 +19,7 @@ namespace {
 
 struct KitFixture : ::testing::Test {
     Engine engine;
-    void SetUp() override { InputSystem::of(engine); }
+    void SetUp() override { addPresentationModules(engine); }
     void seconds(double s) { for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) engine.runFrame(0.02); }
 };
 
@@ -64,7 +65,7 @@ TEST_F(KitFixture, CarSteersFromTheAxesAndTopsOut) {
     VirtualInput::setAxis("Horizontal", 0);
     VirtualInput::setAxis("Vertical", 0);
     Engine fresh;
-    InputSystem::of(fresh);
+    addPresentationModules(fresh);
     GameObject* c2 = fresh.createObject("c2");
     c2->addComponent<CarController>();
     VirtualInput::setAxis("Vertical", 1);

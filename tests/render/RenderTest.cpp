@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"

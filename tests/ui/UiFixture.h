@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -18,9 +18,11 @@ protected:
     ms::Navigation* nav = nullptr;
 
     void SetUp() override {
-        ms::NavBuildSettings coarse;
-        coarse.cellSize = 0.5f;  // open ground: a coarse mesh builds fast and walks the same
-        nav = engine.addModule<ms::Navigation>(coarse);
+        ms::ModuleSetup modules;
+        modules.services = false;
+        modules.navBuild.cellSize = 0.5f;  // open ground: a coarse mesh builds fast and walks the same
+        ms::installModules(engine, modules);
+        nav = engine.module<ms::Navigation>();
         CombatFixture::SetUp();
         ms::GameObject* ground = engine.createObject("Ground");
         ground->transform()->setPosition(ms::Vec3(0, -0.5f, 0));

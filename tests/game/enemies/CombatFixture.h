@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Modules.h"
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/EnemyRobotShooter.h"
@@ -42,8 +43,9 @@ protected:
 
     void SetUp() override {
         ms::SettingsStore::install(ms::SettingsStore::inMemory());
-        engine.addModule<ms::PhysicsWorld>();
-        engine.addModule<ms::Animation>();
+        ms::ModuleSetup modules;
+        modules.navigation = modules.services = false;
+        ms::installModules(engine, modules);
         engine.beginBatch();
         ms::GameObject* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
 #include "game/level/CameraController.h"
 #include "game/level/CameraHolder.h"

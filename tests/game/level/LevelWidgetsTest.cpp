@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Slider.h"
 #include "game/frontend/AdsManager.h"

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Modules.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/GameManager.h"
 
@@ -22,8 +23,9 @@ protected:
 
     void SetUp() override {
         ms::SettingsStore::install(ms::SettingsStore::inMemory());
-        engine.addModule<ms::PhysicsWorld>();
-        engine.addModule<ms::Animation>();
+        ms::ModuleSetup modules;
+        modules.navigation = modules.services = false;
+        ms::installModules(engine, modules);
         gm = engine.createObject("GameManager")->addComponent<GameManager>();
         frame();
     }
