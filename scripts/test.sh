@@ -33,9 +33,13 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   with_display=(xvfb-run -a -s "-screen 0 1280x720x24")
 fi
 
+# CI builds treat warnings as errors.
+werror=OFF
+[ "${CI:-false}" = true ] && werror=ON
+
 build_and_test() {
   local p=$1
-  cmake --preset "$p" >/dev/null
+  cmake --preset "$p" -DMECHSHIFT_WERROR="$werror" >/dev/null
   cmake --build --preset "$p" -j "$jobs"
   ./build/"$p"/app/mechshift check-assets --assets assets
   "${with_display[@]}" ctest --preset "$p" -j "$jobs"

@@ -271,7 +271,7 @@ void Engine::callEach(int k) {
 void Engine::startRoutine(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    // Like the original platform, a routine cannot start on an inactive object.
+    // A routine belongs to an active object: started on an inactive one, it is dropped unrun.
     if (!owner->gameObject()->activeInHierarchy()) {
         h.destroy();
         return;

@@ -753,7 +753,8 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
         for (ObjectId objId : {e.object[side], e.bodyObject[side]}) {
             auto* go = dynamic_cast<GameObject*>(Object::resolve(objId));
             if (!go || !go->activeInHierarchy()) continue;
-            // Like the platform the game was written for, disabled behaviours hear contacts too.
+            // Contacts go to the objects touching: every behaviour of an active object hears them,
+            // enabled or not.
             const auto& comps = go->components();
             for (size_t k = 0; k < comps.size(); ++k) {
                 auto* b = dynamic_cast<Behaviour*>(comps[k].get());

@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelPoser.h"
-#include "engine/render/Modules.h"
+#include "engine/runtime/Modules.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 
