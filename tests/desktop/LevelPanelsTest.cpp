@@ -21,17 +21,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/WindowLibraries.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MECHSHIFT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MECHSHIFT_LSAN 1
-#endif
-#endif
-#ifdef MECHSHIFT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace ms::app {
 namespace {
@@ -242,12 +233,11 @@ TEST_P(LevelPanels, ShowInAWindow) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        mstest::pinWindowLibraries();
         const int code = showPanel(panel, size.first, size.second, dir);
         std::fflush(stdout);
         std::fflush(stderr);
-#ifdef MECHSHIFT_LSAN
-        __lsan_do_leak_check();
-#endif
+        mstest::checkLeaksNow();
         std::_Exit(::testing::Test::HasFailure() ? 1 : code);
     }
     int status = 0;

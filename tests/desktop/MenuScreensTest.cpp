@@ -17,17 +17,8 @@
 #include "app/desktop/Desktop.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/WindowLibraries.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MECHSHIFT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MECHSHIFT_LSAN 1
-#endif
-#endif
-#ifdef MECHSHIFT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace ms::app {
 namespace {
@@ -166,12 +157,11 @@ TEST_P(MenuScreens, ShowInAWindow) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        mstest::pinWindowLibraries();
         const int code = showScreen(screen, size.first, size.second, dir);
         std::fflush(stdout);
         std::fflush(stderr);
-#ifdef MECHSHIFT_LSAN
-        __lsan_do_leak_check();
-#endif
+        mstest::checkLeaksNow();
         std::_Exit(::testing::Test::HasFailure() ? 1 : code);
     }
     int status = 0;
