@@ -8,12 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
@@ -21,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
 
 
@@ -29,22 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNoWindow = 77;
+using mstest::kNoWindow;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> px;
-    bool load(const fs::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        px.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : mstest::Png {
     // y up, as the UI counts
     Color at(int x, int y) const {
-        const uint8_t* c = &px[(static_cast<size_t>(height - 1 - y) * width + x) * 3];
+        const uint8_t* c = pixel(x, height - 1 - y);
         return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1};
     }
 };
@@ -227,25 +216,10 @@ TEST_P(LevelPanels, ShowInAWindow) {
     const fs::path dir = fs::temp_directory_path() / ("ms_panels_" + std::to_string(::getpid()) + "_" + panel.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // In a child process, as for the other window tests.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        mstest::pinWindowLibraries();
-        const int code = showPanel(panel, size.first, size.second, dir);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        mstest::checkLeaksNow();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int code = mstest::runWindowChild([&] { return showPanel(panel, size.first, size.second, dir); });
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
 INSTANTIATE_TEST_SUITE_P(

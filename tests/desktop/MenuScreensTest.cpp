@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
 
 
@@ -25,19 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNoWindow = 77;
+using mstest::kNoWindow;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> px;
-    bool load(const fs::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        px.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : mstest::Png {
     // The mean colour of a small square at a point given with y up, as the UI counts.
     Vec3 at(Vec2 p) const {
         Vec3 sum(0);
@@ -46,7 +35,7 @@ struct Picture {
             for (int dx = -3; dx <= 3; ++dx) {
                 int x = static_cast<int>(p.x) + dx, y = height - 1 - static_cast<int>(p.y) + dy;
                 if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                const uint8_t* c = &px[(static_cast<size_t>(y) * width + x) * 3];
+                const uint8_t* c = pixel(x, y);
                 sum += Vec3(c[0], c[1], c[2]);
                 ++n;
             }
@@ -150,26 +139,10 @@ TEST_P(MenuScreens, ShowInAWindow) {
     const fs::path dir = fs::temp_directory_path() / ("ms_menus_" + std::to_string(::getpid()) + "_" + screen.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // In a child process, as for the other window tests: a window leaves Mesa's and D-Bus's
-    // allocations behind for the life of the process.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        mstest::pinWindowLibraries();
-        const int code = showScreen(screen, size.first, size.second, dir);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        mstest::checkLeaksNow();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int code = mstest::runWindowChild([&] { return showScreen(screen, size.first, size.second, dir); });
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
 // The level panel at every size; the other screens (the level's pause screen too) at the phone-like

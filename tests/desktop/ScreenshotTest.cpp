@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "app/Session.h"
 #include "engine/render/Light.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace {
@@ -76,20 +76,10 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> px;
-    bool load(const fs::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        px.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
+struct Shot : mstest::Png {
     // x, y from the top-left corner, as in an image viewer
     Rgb at(int x, int y) const {
-        const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 3];
+        const uint8_t* p = pixel(x, y);
         return {p[0], p[1], p[2]};
     }
     Rgb mean(int x0, int y0, int x1, int y1) const {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -90,7 +89,7 @@ void keyEvent(SDL_Scancode sc, bool down, Uint16 mod = 0) {
     SDL_PushEvent(&e);
 }
 
-constexpr int kNoWindow = 77;
+using mstest::kNoWindow;
 
 // The scenario, in the child process; its expectations print as they fail.
 int eventsScenario() {
@@ -287,28 +286,11 @@ int eventsScenario() {
     return 0;
 }
 
-// In a child process, so that what Mesa and D-Bus keep for the life of a process that opened a
-// window stays out of the other tests; the child checks its own leaks before it ends.
+// In a child process, as every window test.
 TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        mstest::pinWindowLibraries();
-        const int code = eventsScenario();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        // _Exit skips the leak checker's exit hook: run it here, so that a leak of the window's
-        // code is still found (the system libraries' own are suppressed).
-        mstest::checkLeaksNow();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the window's process died (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
-    if (WEXITSTATUS(status) == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failures are printed above";
+    const int code = mstest::runWindowChild(eventsScenario);
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above (-1: the window's process died)";
 }
 
 }  // namespace

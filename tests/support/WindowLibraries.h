@@ -6,6 +6,8 @@
 // and D-Bus's are suppressed by name, while a leak of ours is still reported.
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MSTEST_LEAK_CHECKED 1
@@ -18,9 +20,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace mstest {
 
@@ -70,6 +77,32 @@ inline std::string windowLibrariesPreload() {
     std::string preload = "LD_PRELOAD=" + runtime;
     for (const std::string& lib : pinWindowLibraries()) preload += ":" + lib;
     return preload + " ";
+}
+
+// What a window scenario returns when this machine gives it no window (or no OpenGL context).
+inline constexpr int kNoWindow = 77;
+
+// Runs `scenario` in a child process and returns its exit code (its own code, 1 when one of its
+// expectations failed, -1 when it did not end normally). A window leaves Mesa's and D-Bus's
+// allocations behind for the life of its process; in a child they stay out of the other tests,
+// and the child checks its own leaks before it ends.
+inline int runWindowChild(const std::function<int()>& scenario) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        pinWindowLibraries();
+        const int code = scenario();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // _Exit skips the leak checker's exit hook: run it here.
+        checkLeaksNow();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : code);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace mstest
