@@ -30,6 +30,26 @@ def render(value, indent):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
+def write_generated(root, docs, generator, args):
+    """Writes a generator's documents ({path under root: JSON value}) in the house style, or with
+    --check in args lists those that differ from what it would write and returns 1."""
+    check = "--check" in args
+    stale = []
+    for rel, doc in docs.items():
+        path = root / rel
+        new = render(doc, 0) + "\n"
+        old = path.read_text(encoding="utf-8") if path.exists() else None
+        if new != old:
+            stale.append(rel)
+            if not check:
+                path.write_text(new, encoding="utf-8")
+    if check and stale:
+        for rel in stale:
+            print(f"out of date: assets/{rel} (run python3 tools/{generator})")
+        return 1
+    return 0
+
+
 def formatted(path):
     text = path.read_text(encoding="utf-8")
     return render(json.loads(text), 0) + "\n", text

@@ -10,7 +10,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from format_json import render  # noqa: E402
+from format_json import render, write_generated  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
@@ -211,21 +211,7 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    stale = []
-    for rel, doc in outputs().items():
-        path = ROOT / rel
-        new = render(doc, 0) + "\n"
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if new != old:
-            stale.append(rel)
-            if not check:
-                path.write_text(new, encoding="utf-8")
-    if check and stale:
-        for rel in stale:
-            print(f"out of date: assets/{rel} (run python3 tools/gen_levels.py)")
-        return 1
-    return 0
+    return write_generated(ROOT, outputs(), "gen_levels.py", argv)
 
 
 if __name__ == "__main__":

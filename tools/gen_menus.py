@@ -16,7 +16,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from format_json import render  # noqa: E402
+from format_json import render, write_generated  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 # The build list is shared with the other scenes' owners: read here for the build indices, never written.
@@ -655,21 +655,7 @@ def outputs():
 
 
 def main(args):
-    check = "--check" in args
-    stale = []
-    for rel, doc in outputs().items():
-        path = ROOT / rel
-        new = render(doc, 0) + "\n"
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if new != old:
-            stale.append(rel)
-            if not check:
-                path.write_text(new, encoding="utf-8")
-    if check and stale:
-        for rel in stale:
-            print(f"out of date: assets/{rel} (run python3 tools/gen_menus.py)")
-        return 1
-    return 0
+    return write_generated(ROOT, outputs(), "gen_menus.py", args)
 
 
 if __name__ == "__main__":
