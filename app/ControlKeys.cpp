@@ -23,6 +23,7 @@ const std::vector<ControlKey>& controlKeys() {
         {"Q", {"JetTransformation", "RobotTransformation"}},
         {"E", {"CarTransformation", "RobotTransformation"}},
         {"H", {"PotionButton", "Potion"}},
+        {"J", {"JumpForward"}},
         {"Return", {"StartButton", "NextButton", "PlayButton"}},
         // Escape is also the game's own back key (the menus read it); an advert on screen takes
         // it first; in a level it pauses and

@@ -11,6 +11,8 @@ void registerLevelTypes() {
     MS_REGISTER(LevelStatistics);
     MS_REGISTER(LevelStats);
     MS_REGISTER(LevelTriggers);
+    MS_REGISTER(LoadingProgress);
+    MS_REGISTER(LossReason);
     MS_REGISTER(PlayerHealhSlider);
     MS_REGISTER(ShakeObject);
     MS_REGISTER(Timer);

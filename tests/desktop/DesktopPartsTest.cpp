@@ -155,6 +155,7 @@ TEST(DesktopText, ControlsShowTheKeyThatWorksThem) {
     const std::pair<const char*, const char*> hints[] = {
         {"JetTransformation", "Q"}, {"RobotTransformation", "Q"}, {"CarTransformation", "E"}, {"Stomp", "1"},
         {"Fireball", "4"},          {"PotionButton", "H"},        {"PauseButton", "Esc"},     {"Fire", "Space"},
+        {"JumpForward", "J"},
         // dialog buttons say what they do in their labels; a back key hint on them would be noise
         {"ResumeButton", ""},       {"StartButton", ""},          {"Crosshair", ""},
     };

@@ -173,6 +173,38 @@ TEST_F(UIManagerTest, LossScreenAfterDeathLeavesThePlayerSoundsOn) {
     EXPECT_EQ(engine->timeScale(), 0);
 }
 
+TEST_F(UIManagerTest, LossScreenSaysWhetherTheRobotWasDestroyedOrTheClockRanOut) {
+    struct Case { const char* name; bool die; float clock; bool destroyed; };
+    for (Case c : {Case{"destroyed", true, 100, true}, Case{"clock", false, 1, false},
+                   Case{"clock overtakes the death's delay", true, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        startLevel(3);
+        timer()->myTime = c.clock;
+        if (c.die) gm()->ReducePlayerHealth(500);
+        run(3);
+        ASSERT_TRUE(shown(ui()->LoseDialouge));
+        EXPECT_EQ(shown("DialogCanvas/LoseDialog/Destroyed"), c.destroyed);
+        EXPECT_EQ(shown("DialogCanvas/LoseDialog/TimeOver"), !c.destroyed);
+    }
+}
+
+TEST_F(UIManagerTest, LoadingBarFillsAsTheSceneLoads) {
+    startLevel(0);
+    ui()->Pause();   // leaving from the pause screen, with time stopped
+    ui()->Restart();
+    auto* bar = at("DialogCanvas/LoadingDialog/Bar/Fill")->getComponent<ms::Image>();
+    std::vector<float> fills{bar->fillAmount()};
+    ms::Scene* before = engine->activeScene();
+    for (int i = 0; i < 10 && engine->activeScene() == before; ++i) {
+        frames(1);
+        if (engine->activeScene() == before) fills.push_back(bar->fillAmount());
+    }
+    ASSERT_NE(engine->activeScene(), before) << "the level never reloaded";
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_EQ(fills.front(), 0);
+    for (size_t i = 1; i < fills.size(); ++i) EXPECT_GT(fills[i], fills[i - 1]) << "frame " << i;
+}
+
 TEST_F(UIManagerTest, RewardsPayCoinsAndPoints) {
     startLevel(0);
     const int g0 = store().getInt("totalGolds");
