@@ -13,7 +13,12 @@ model serves several skins.
 import json
 import math
 import pathlib
+import random
 import struct
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from gen_textures import fractal, png_bytes  # noqa: E402
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "models"
 
@@ -41,7 +46,39 @@ MATERIALS = {
     "Wing": ((0.30, 0.08, 0.08, 1), (0, 0, 0)),
     "Fire": ((1.00, 0.55, 0.10, 1), (1.00, 0.45, 0.05)),
     "Lamp": ((1.00, 0.95, 0.70, 1), (1.00, 0.90, 0.60)),
+    "PaintPlanks": ((1, 1, 1, 1), (0, 0, 0)),
 }
+
+# Materials with a base-colour texture embedded in the file: key -> (glTF material name, picture).
+# The pictures are greyish detail that the material's colour tints, like the world's textures.
+TEXTURED = {}
+
+
+def planks(size=64):
+    """A crate face: a frame, upright boards with dark gaps and grain, and a diagonal brace."""
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            x, y = i / size, j / size
+            frame = x < 0.1 or x > 0.9 or y < 0.1 or y > 0.9
+            brace = abs(x - y) < 0.07
+            board = int(x * 4)
+            gap = (x * 4) % 1 < 0.05
+            grain = fractal(7, x * 0.5 + board * 0.25, y * 0.125)
+            shade = random.Random(board).random()
+            if frame or brace:
+                v = 150 + (grain - 0.5) * 40
+            elif gap:
+                v = 95
+            else:
+                v = 205 + (shade - 0.5) * 40 + (grain - 0.5) * 50
+            row += [max(0, min(255, int(v)))] * 3
+        rows.append(row)
+    return png_bytes(rows)
+
+
+TEXTURED["PaintPlanks"] = ("Paint", planks)
 
 
 # ---------------------------------------------------------------- solids
@@ -64,26 +101,29 @@ class Part:
 
     def __init__(self, material):
         self.material = material
-        self.pos, self.nrm, self.idx = [], [], []
+        self.pos, self.nrm, self.idx, self.uv = [], [], [], []
 
-    def add(self, verts, normals, tris, at=(0, 0, 0), rot=(0, 0, 0)):
+    def add(self, verts, normals, tris, uvs=None, at=(0, 0, 0), rot=(0, 0, 0)):
         base = len(self.pos)
         for v, n in zip(verts, normals):
             p = rotate(v, rot)
             self.pos.append((p[0] + at[0], p[1] + at[1], p[2] + at[2]))
             self.nrm.append(rotate(n, rot))
+        self.uv.extend(uvs or [(0, 0)] * len(verts))
         self.idx.extend(base + i for i in tris)
 
 
 def box_geometry(size, taper=1.0):
-    """A box centred on the origin; `taper` shrinks its top face (x and z) for wedge-like parts."""
+    """A box centred on the origin; `taper` shrinks its top face (x and z) for wedge-like parts.
+    Each face holds a whole texture, its top edge at the picture's top."""
     sx, sy, sz = (s / 2 for s in size)
     faces = [((1, 0, 0), (0, 0, -1), (0, 1, 0)), ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),
              ((0, 1, 0), (1, 0, 0), (0, 0, -1)), ((0, -1, 0), (1, 0, 0), (0, 0, 1)),
              ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
-    verts, normals, tris = [], [], []
+    verts, normals, tris, uvs = [], [], [], []
     for n, u, v in faces:
         corners = []
+        uvs.extend([(0, 1), (1, 1), (1, 0), (0, 0)])
         for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
             p = [n[i] + a * u[i] + b * v[i] for i in range(3)]
             t = taper if p[1] > 0 else 1.0
@@ -100,7 +140,7 @@ def box_geometry(size, taper=1.0):
         verts.extend(corners)
         normals.extend([fn] * 4)
         tris.extend([base, base + 1, base + 2, base, base + 2, base + 3])
-    return verts, normals, tris
+    return verts, normals, tris, uvs
 
 
 def cylinder_geometry(radius, length, sides=10, radius2=None):
@@ -182,13 +222,15 @@ class Node:
 
 def write_glb(path, root):
     bin_data = bytearray()
-    accessors, views, meshes, nodes, materials = [], [], [], [], []
+    accessors, views, meshes, nodes, materials, images, textures = [], [], [], [], [], [], []
     material_index = {}
 
     def view(data, target):
         while len(bin_data) % 4:
             bin_data.append(0)
-        views.append({"buffer": 0, "byteOffset": len(bin_data), "byteLength": len(data), "target": target})
+        views.append({"buffer": 0, "byteOffset": len(bin_data), "byteLength": len(data)})
+        if target:
+            views[-1]["target"] = target
         bin_data.extend(data)
         return len(views) - 1
 
@@ -199,8 +241,12 @@ def write_glb(path, root):
     def material(name):
         if name not in material_index:
             base, emissive = MATERIALS[name]
-            m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": list(base), "metallicFactor": 0.0,
-                                                         "roughnessFactor": 0.8}}
+            m = {"name": TEXTURED.get(name, (name,))[0],
+                 "pbrMetallicRoughness": {"baseColorFactor": list(base), "metallicFactor": 0.0, "roughnessFactor": 0.8}}
+            if name in TEXTURED:
+                images.append({"bufferView": view(TEXTURED[name][1](), 0), "mimeType": "image/png"})
+                textures.append({"source": len(images) - 1})
+                m["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(textures) - 1}
             if any(emissive):
                 m["emissiveFactor"] = list(emissive)
             material_index[name] = len(materials)
@@ -227,7 +273,13 @@ def write_glb(path, root):
             na = len(accessors) - 1
             iv = view(struct.pack("<%dH" % len(idx), *idx), 34963)
             accessors.append({"bufferView": iv, "componentType": 5123, "count": len(idx), "type": "SCALAR"})
-            prims.append({"attributes": {"POSITION": pa, "NORMAL": na}, "indices": len(accessors) - 1,
+            ia = len(accessors) - 1
+            attributes = {"POSITION": pa, "NORMAL": na}
+            if name in TEXTURED:
+                tv = view(b"".join(struct.pack("<2f", *t) for t in p.uv), 34962)
+                accessors.append({"bufferView": tv, "componentType": 5126, "count": len(p.uv), "type": "VEC2"})
+                attributes["TEXCOORD_0"] = len(accessors) - 1
+            prims.append({"attributes": attributes, "indices": ia,
                           "material": material(name)})
         meshes.append({"name": node.name, "primitives": prims})
         return len(meshes) - 1
@@ -251,6 +303,8 @@ def write_glb(path, root):
     doc = {"asset": {"version": "2.0", "generator": "tools/gen_models.py"}, "scene": 0,
            "scenes": [{"nodes": [top]}], "nodes": nodes, "meshes": meshes, "materials": materials,
            "accessors": accessors, "bufferViews": views, "buffers": [{"byteLength": len(bin_data)}]}
+    if images:
+        doc["images"], doc["textures"] = images, textures
     text = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
     while len(text) % 4:
         text += b" "
@@ -523,6 +577,11 @@ def crate():
     return c
 
 
+def crate_box():
+    # A unit box about its centre, as the levels scale their crates.
+    return Node("CrateBox").box("PaintPlanks", (1, 1, 1))
+
+
 def barrel():
     b = Node("Barrel")
     b.cyl("RedGlow", 0.4, 1.1, at=(0, 0.55, 0), sides=12)
@@ -589,6 +648,7 @@ MODELS = {
     "Missile": missile,
     "Dragon": dragon,
     "Crate": crate,
+    "CrateBox": crate_box,
     "Barrel": barrel,
     "Building": lambda: building("Building", 4, 10, 8),
     "Tower": lambda: building("Tower", 9, 8, 8),

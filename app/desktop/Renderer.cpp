@@ -13,10 +13,11 @@ namespace ms::app {
 
 namespace {
 
-// Vertices of every lit mesh: position, normal, colour, glow, and how much the renderer's own
-// material colour replaces the colour (1 for primitive shapes and "Paint" parts).
+// Vertices of every lit mesh: position, normal, colour, glow, how much the renderer's own
+// material colour replaces the colour (1 for primitive shapes and "Paint" parts), and where the
+// model's own texture is read.
 struct LitVertex {
-    float position[3], normal[3], color[3], emissive[3], paint;
+    float position[3], normal[3], color[3], emissive[3], paint, uv[2];
 };
 
 const char* kLitVertex = R"(#version 330 core
@@ -25,6 +26,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 layout(location = 3) in vec3 aEmissive;
 layout(location = 4) in float aPaint;
+layout(location = 5) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -33,6 +35,7 @@ out vec3 vWorld;
 out vec3 vColor;
 out vec3 vEmissive;
 out float vPaint;
+out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -40,6 +43,7 @@ void main() {
     vColor = aColor;
     vEmissive = aEmissive;
     vPaint = aPaint;
+    vUv = aUv;
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,6 +54,7 @@ in vec3 vWorld;
 in vec3 vColor;
 in vec3 vEmissive;
 in float vPaint;
+in vec2 vUv;
 uniform vec4 uColor;
 uniform float uEmission;
 uniform vec3 uLightDir;
@@ -62,6 +67,8 @@ uniform float uFogDistance;
 uniform bool uTextured;
 uniform sampler2D uTexture;
 uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
+uniform bool uModelTextured;  // the model part's own base-colour texture, on its coordinates
+uniform sampler2D uModelTexture;
 uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
@@ -79,6 +86,7 @@ float sunlight(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     vec3 base = mix(vColor, uColor.rgb, vPaint);
+    if (uModelTextured) base *= texture(uModelTexture, vUv).rgb;
     if (uTextured && vPaint > 0.5) {
         // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
         vec3 a = abs(n);
@@ -242,7 +250,8 @@ Renderer::~Renderer() {
     };
     for (GpuMesh& m : meshes_) freeMesh(m);
     for (auto& [k, gm] : models_)
-        for (GpuMesh& m : gm.meshes) freeMesh(m);
+        for (auto& parts : gm.meshes)
+            for (GpuMesh& m : parts) freeMesh(m);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
@@ -278,6 +287,8 @@ void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVerte
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, emissive)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, paint)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, uv)));
     glBindVertexArray(0);
 }
 
@@ -300,7 +311,7 @@ bool Renderer::init(std::string& error) {
         std::vector<LitVertex> v;
         v.reserve(data.vertices.size());
         for (const MeshVertex& mv : data.vertices)
-            v.push_back({{mv.position.x, mv.position.y, mv.position.z}, {mv.normal.x, mv.normal.y, mv.normal.z}, {1, 1, 1}, {0, 0, 0}, 1});
+            v.push_back({{mv.position.x, mv.position.y, mv.position.z}, {mv.normal.x, mv.normal.y, mv.normal.z}, {1, 1, 1}, {0, 0, 0}, 1, {0, 0}});
         GpuMesh& m = meshes_[static_cast<int>(s)];
         uploadLit(m.vao, m.vbo, m.ebo, v, data.indices);
         m.count = static_cast<GLsizei>(data.indices.size());
@@ -380,35 +391,52 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
     GpuModel& gm = models_[it.model];
     gm.keep = it.renderer ? it.renderer->model : nullptr;
     for (const auto& prims : it.model->meshes) {
-        std::vector<LitVertex> v;
-        std::vector<uint32_t> idx;
-        for (const ModelPrimitive& p : prims) {
-            const auto base = static_cast<uint32_t>(v.size());
-            for (const ModelVertex& mv : p.vertices)
-                v.push_back({{mv.position.x, mv.position.y, mv.position.z},
-                             {mv.normal.x, mv.normal.y, mv.normal.z},
-                             {p.color.r, p.color.g, p.color.b},
-                             {p.emissive.x, p.emissive.y, p.emissive.z},
-                             p.paint ? 1.f : 0.f});
-            for (uint32_t i : p.indices) idx.push_back(base + i);
-        }
-        GpuMesh m;
-        if (!idx.empty()) {
+        // One draw for the untextured parts of a mesh, and one for each texture it uses.
+        std::vector<const Texture*> groups;
+        for (const ModelPrimitive& p : prims)
+            if (std::find(groups.begin(), groups.end(), p.texture.get()) == groups.end()) groups.push_back(p.texture.get());
+        std::vector<GpuMesh> parts;
+        for (const Texture* group : groups) {
+            std::vector<LitVertex> v;
+            std::vector<uint32_t> idx;
+            const std::shared_ptr<Texture>* texture = nullptr;
+            for (const ModelPrimitive& p : prims) {
+                if (p.texture.get() != group) continue;
+                texture = &p.texture;
+                const auto base = static_cast<uint32_t>(v.size());
+                for (const ModelVertex& mv : p.vertices)
+                    v.push_back({{mv.position.x, mv.position.y, mv.position.z},
+                                 {mv.normal.x, mv.normal.y, mv.normal.z},
+                                 {p.color.r, p.color.g, p.color.b},
+                                 {p.emissive.x, p.emissive.y, p.emissive.z},
+                                 p.paint ? 1.f : 0.f,
+                                 {mv.uv.x, mv.uv.y}});
+                for (uint32_t i : p.indices) idx.push_back(base + i);
+            }
+            if (idx.empty()) continue;
+            GpuMesh m;
             uploadLit(m.vao, m.vbo, m.ebo, v, idx);
             m.count = static_cast<GLsizei>(idx.size());
+            if (group) m.texture = uploadTexture(*texture);
+            parts.push_back(m);
         }
-        gm.meshes.push_back(m);
+        gm.meshes.push_back(std::move(parts));
     }
     return gm;
 }
 
 GLuint Renderer::gpuTexture(const Material* m) {
-    if (!m || !m->texture || m->texture->rgba.empty()) return 0;
-    const Texture* t = m->texture.get();
+    if (!m || !m->texture) return 0;
+    return uploadTexture(m->texture);
+}
+
+GLuint Renderer::uploadTexture(const std::shared_ptr<Texture>& texture) {
+    const Texture* t = texture.get();
+    if (!t || t->rgba.empty()) return 0;
     auto found = textures_.find(t);
     if (found != textures_.end()) return found->second.id;
     GpuTexture& g = textures_[t];
-    g.keep = m->texture;
+    g.keep = texture;
     glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
@@ -430,9 +458,8 @@ template <class Fn> void Renderer::forEachPart(const RenderItem& it, Fn&& fn) {
     it.model->nodeMatrices(nodeScratch_, it.pose);
     for (size_t i = 0; i < it.model->nodes.size(); ++i) {
         const int mesh = it.model->nodes[i].mesh;
-        if (mesh < 0 || static_cast<size_t>(mesh) >= gm.meshes.size() || gm.meshes[static_cast<size_t>(mesh)].count == 0)
-            continue;
-        fn(gm.meshes[static_cast<size_t>(mesh)], it.world * nodeScratch_[i]);
+        if (mesh < 0 || static_cast<size_t>(mesh) >= gm.meshes.size()) continue;
+        for (const GpuMesh& part : gm.meshes[static_cast<size_t>(mesh)]) fn(part, it.world * nodeScratch_[i]);
     }
 }
 
@@ -559,12 +586,16 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
     glUniformMatrix4fv(loc(litProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     glUniform1i(loc(litProgram_, "uTexture"), 0);
     glUniform1i(loc(litProgram_, "uShadowMap"), 1);
+    glUniform1i(loc(litProgram_, "uModelTexture"), 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
     const GLint modelLoc = loc(litProgram_, "uModel"), normalLoc = loc(litProgram_, "uNormalMat"),
                 colorLoc = loc(litProgram_, "uColor"), emissionLoc = loc(litProgram_, "uEmission"),
-                texturedLoc = loc(litProgram_, "uTextured"), texLoc = loc(litProgram_, "uTexTransform");
+                texturedLoc = loc(litProgram_, "uTextured"), texLoc = loc(litProgram_, "uTexTransform"),
+                modelTexturedLoc = loc(litProgram_, "uModelTextured");
+    GLuint modelTexture = 0;   // bound on unit 2, and whether the shader reads it
+    glUniform1i(modelTexturedLoc, 0);
 
     std::vector<std::pair<float, const RenderItem*>> transparent;
     auto draw = [&](const RenderItem& it) {
@@ -588,6 +619,15 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
             const glm::mat3 normal = glm::transpose(glm::inverse(m3));
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
             glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
+            if (mesh.texture != modelTexture) {
+                if (mesh.texture) {
+                    glActiveTexture(GL_TEXTURE2);
+                    glBindTexture(GL_TEXTURE_2D, mesh.texture);
+                    glActiveTexture(GL_TEXTURE0);
+                }
+                if ((mesh.texture != 0) != (modelTexture != 0)) glUniform1i(modelTexturedLoc, mesh.texture ? 1 : 0);
+                modelTexture = mesh.texture;
+            }
             glBindVertexArray(mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         });

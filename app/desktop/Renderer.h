@@ -1,7 +1,7 @@
 #pragma once
 // The 3D view: a sky with its horizon and sun, every enabled mesh renderer (models and primitive
 // shapes) seen by the active camera, lit by the scene's first directional light with a shadow
-// map, textured in world space, fogged into the sky's horizon, particle systems as billboards,
+// map, textured in world space (materials) or on their own coordinates (models), fogged into the sky's horizon, particle systems as billboards,
 // and the minimap's top-down view. OpenGL 3.3 core through libepoxy.
 #include <memory>
 #include <string>
@@ -52,6 +52,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
+        GLuint texture = 0;   // a model part's own base-colour texture
     };
     struct LightSetup {
         Vec3 direction{0.3f, -1, 0.5f};   // towards which the light travels
@@ -63,7 +64,7 @@ private:
     };
     struct GpuModel {
         std::shared_ptr<const Model> keep;   // a cached model is never freed under us
-        std::vector<GpuMesh> meshes;         // one per model mesh, its primitives merged
+        std::vector<std::vector<GpuMesh>> meshes;   // per model mesh: its parts, one per texture
     };
     struct GpuTexture {
         std::shared_ptr<const Texture> keep;
@@ -84,6 +85,7 @@ private:
     template <class Fn> void forEachPart(const RenderItem& it, Fn&& fn);
     const GpuModel& gpuModel(const RenderItem& it);
     GLuint gpuTexture(const Material* m);
+    GLuint uploadTexture(const std::shared_ptr<Texture>& texture);
     LightSetup light() const;
     static SkySetup skyFor(const Color& background);
 

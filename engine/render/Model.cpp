@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -44,8 +45,23 @@ bool checkGlbFrame(const std::string& b, std::string& why) {
     return true;
 }
 
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-    return true;   // colours come from the materials
+// Keeps an image's encoded bytes; only the pictures a material uses are decoded, after the parse.
+bool keepImageBytes(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                    const unsigned char* bytes, int size, void* user) {
+    // tinygltf hands an embedded image's view over without checking it against its buffer.
+    const auto* g = static_cast<const tinygltf::Model*>(user);
+    if (image->bufferView >= 0) {
+        const auto& v = g->bufferViews[static_cast<size_t>(image->bufferView)];
+        const auto& buf = g->buffers[static_cast<size_t>(v.buffer)].data;
+        if (v.byteOffset > buf.size() || v.byteLength > buf.size() - v.byteOffset) {
+            if (err) *err += "image " + std::to_string(index) + ": buffer view " + std::to_string(image->bufferView) +
+                             " runs past its buffer\n";
+            return false;
+        }
+    }
+    if (size > 0) image->image.assign(bytes, bytes + size);
+    image->width = image->height = 0;   // not decoded yet
+    return true;
 }
 
 struct FsContext {
@@ -150,6 +166,54 @@ public:
         return true;
     }
 
+    // Texture coordinates: floats, or unsigned bytes or shorts read as 0..1.
+    bool vec2s(int accessor, std::vector<Vec2>& out, const std::string& what) {
+        const unsigned char* d;
+        size_t stride, count;
+        int comp;
+        if (!element(accessor, TINYGLTF_TYPE_VEC2, 2, d, stride, count, comp, what)) return false;
+        if (comp != kFloat && comp != kUByte && comp != kUShort) return fail(what + ": expected float or normalized coordinates");
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* e = d + i * stride;
+            float f[2];
+            if (comp == kFloat) std::memcpy(f, e, sizeof f);
+            else if (comp == kUByte) f[0] = e[0] / 255.f, f[1] = e[1] / 255.f;
+            else {
+                uint16_t s[2];
+                std::memcpy(s, e, sizeof s);
+                f[0] = s[0] / 65535.f, f[1] = s[1] / 65535.f;
+            }
+            if (!std::isfinite(f[0]) || !std::isfinite(f[1]))
+                return fail(what + ": element " + std::to_string(i) + " is not a finite number");
+            out[i] = {f[0], f[1]};
+        }
+        return true;
+    }
+
+    // The base-colour picture of image `index`, decoded once however many materials use it.
+    std::shared_ptr<Texture> picture(int index, const std::string& what) {
+        if (index < 0 || index >= static_cast<int>(g_.images.size())) {
+            fail(what + ": image " + std::to_string(index) + " does not exist");
+            return nullptr;
+        }
+        if (auto found = pictures_.find(index); found != pictures_.end()) return found->second;
+        const auto& img = g_.images[static_cast<size_t>(index)];
+        const std::string shown = "image " + std::to_string(index) +
+                                  (img.uri.empty() ? std::string() : " \"" + Assets::shownName(img.uri) + "\"");
+        if (img.image.empty()) {
+            if (!img.uri.empty() && !Assets::isPlainName(img.uri))
+                fail(shown + ": must be a plain file name in the models folder");
+            else fail(shown + ": " + (img.uri.empty() ? "no picture data" : "file not found or empty"));
+            return nullptr;
+        }
+        std::vector<std::string> why;
+        auto t = Texture::fromImage(std::string(img.image.begin(), img.image.end()), why);
+        for (auto& w : why) fail(shown + ": " + w);
+        pictures_[index] = t;
+        return t;
+    }
+
     bool indices(int accessor, size_t vertexCount, std::vector<uint32_t>& out, const std::string& what) {
         const unsigned char* d;
         size_t stride, count;
@@ -171,6 +235,7 @@ public:
 
     const tinygltf::Model& g_;
     std::vector<std::string>& errors_;
+    std::map<int, std::shared_ptr<Texture>> pictures_;
 };
 
 Mat4 localMatrix(const tinygltf::Node& n, bool& ok) {
@@ -227,7 +292,7 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
     tinygltf::Model g;
     tinygltf::TinyGLTF loader;
     FsContext ctx{assets};
-    loader.SetImageLoader(&skipImage, nullptr);
+    loader.SetImageLoader(&keepImageBytes, &g);
     loader.SetFsCallbacks({&fileExists, &expandPath, &readWhole, &writeWhole, &ctx});
     std::string err, warn;
     bool ok = false;
@@ -289,6 +354,29 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
                 return nullptr;
             }
             ModelPrimitive prim;
+            std::vector<Vec2> uvs;
+            if (p.material >= 0 && p.material < static_cast<int>(g.materials.size())) {
+                const auto& base = g.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorTexture;
+                if (base.index >= 0) {
+                    if (base.index >= static_cast<int>(g.textures.size())) {
+                        errors.push_back(what + ": texture " + std::to_string(base.index) + " does not exist");
+                        return nullptr;
+                    }
+                    prim.texture = rd.picture(g.textures[static_cast<size_t>(base.index)].source, what);
+                    if (!prim.texture) return nullptr;
+                    const std::string set = "TEXCOORD_" + std::to_string(base.texCoord);
+                    auto uv = p.attributes.find(set);
+                    if (uv == p.attributes.end()) {
+                        errors.push_back(what + ": its material's texture needs " + set);
+                        return nullptr;
+                    }
+                    if (!rd.vec2s(uv->second, uvs, what + " " + set)) return nullptr;
+                    if (uvs.size() != positions.size()) {
+                        errors.push_back(what + ": " + set + " and POSITION counts differ");
+                        return nullptr;
+                    }
+                }
+            }
             if (p.indices >= 0) {
                 if (!rd.indices(p.indices, positions.size(), prim.indices, what + " indices")) return nullptr;
             } else {
@@ -299,6 +387,7 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
             prim.vertices.resize(positions.size());
             for (size_t i = 0; i < positions.size(); ++i) {
                 prim.vertices[i].position = {-positions[i].x, positions[i].y, positions[i].z};
+                if (!uvs.empty()) prim.vertices[i].uv = uvs[i];
                 if (!normals.empty()) {
                     Vec3 n(-normals[i].x, normals[i].y, normals[i].z);
                     float len = glm::length(n);

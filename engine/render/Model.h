@@ -2,8 +2,9 @@
 // A model: triangle meshes in a node hierarchy with flat materials, read from glTF 2.0 (.glb or
 // .gltf). File (assets/models/<name>.json): {"gltf": "Robot.glb"} (a file next to it).
 // glTF's right-handed frame is turned into ours on load (x is negated), so a model made facing
-// +Z in glTF faces forward here too. Textures of the glTF file are not used; materials give
-// colours, and a material named "Paint" takes the renderer's own material colour (skins).
+// +Z in glTF faces forward here too. A material's base-colour texture is read (embedded, or a file
+// beside the model named plainly) and multiplies its colour; other textures are not used. A
+// material named "Paint" takes the renderer's own material colour (skins).
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/render/Texture.h"
 
 namespace ms {
 
@@ -20,6 +22,7 @@ class Assets;
 struct ModelVertex {
     Vec3 position{0};
     Vec3 normal{0, 1, 0};
+    Vec2 uv{0, 0};                   // into the primitive's texture, (0, 0) its top-left
 };
 
 struct ModelPrimitive {
@@ -28,6 +31,7 @@ struct ModelPrimitive {
     Color color;
     Vec3 emissive{0};
     bool paint = false;              // takes the renderer's material colour
+    std::shared_ptr<Texture> texture;   // base colour, or null; shared by the parts that use it
 };
 
 struct ModelNode {

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,6 +62,35 @@ nlohmann::json triangleGltf() {
         {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 8}}}},
         {"buffers", {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + base64(bin)}}}},
     };
+}
+
+// A 2 x 1 picture: red, then blue.
+std::string twoPixelPng() {
+    const uint8_t rgb[] = {255, 0, 0, 0, 0, 255};
+    std::string out;
+    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size)); },
+                           &out, 2, 1, 3, rgb, 6);
+    return out;
+}
+
+// The triangle with texture coordinates and its material's base colour read from `imageUri`.
+nlohmann::json texturedGltf(const std::string& imageUri) {
+    nlohmann::json j = triangleGltf();
+    std::string bin;
+    const float pos[] = {1, 0, 0, 1, 1, 0, 1, 0, 1};
+    const uint16_t idx[] = {0, 1, 2, 3};
+    const float uv[] = {0.25f, 0.5f, 0.75f, 0.5f, 0.25f, 0};
+    bin.append(reinterpret_cast<const char*>(pos), sizeof pos);
+    bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
+    bin.append(reinterpret_cast<const char*>(uv), sizeof uv);
+    j["buffers"][0] = {{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + base64(bin)}};
+    j["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 44}, {"byteLength", 24}});
+    j["accessors"].push_back({{"bufferView", 2}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}});
+    j["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 2;
+    j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+    j["textures"] = {{{"source", 0}}};
+    j["images"] = {{{"uri", imageUri}}};
+    return j;
 }
 
 std::shared_ptr<ms::Model> load(const nlohmann::json& doc, std::vector<std::string>& errors) {
@@ -134,6 +166,61 @@ TEST(Model, BrokenFilesAreRefusedWithTheReason) {
     }
 }
 
+// A base-colour texture is read embedded or from a file beside the model, never from elsewhere,
+// and a picture that cannot be read is an error naming the model and the picture.
+TEST(Model, BaseColourTexturesAreReadBesideTheModelOnly) {
+    const fs::path root = fs::temp_directory_path() / ("model_textures_" + std::to_string(::getpid()));
+    fs::create_directories(root / "models");
+    fs::create_directories(root / "textures");
+    auto write = [&](const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
+    write(root / "models" / "Red.png", twoPixelPng());
+    write(root / "textures" / "Out.png", twoPixelPng());
+    write(root / "models" / "Broken.png", "\x89PNG\r\n\x1a\n not really");
+    ms::Assets assets(root.string());
+    auto loadWith = [&](const nlohmann::json& doc, std::vector<std::string>& errors) {
+        write(root / "models" / "T.gltf", doc.dump());
+        return ms::Model::fromJson({{"gltf", "T.gltf"}}, &assets, errors);
+    };
+
+    for (const std::string& uri : {std::string("Red.png"), "data:image/png;base64," + base64(twoPixelPng())}) {
+        std::vector<std::string> errors;
+        auto m = loadWith(texturedGltf(uri), errors);
+        ASSERT_TRUE(m) << uri << ": " << (errors.empty() ? "" : errors.front());
+        const ms::ModelPrimitive& p = m->meshes[0][0];
+        ASSERT_TRUE(p.texture) << uri;
+        EXPECT_EQ(p.texture->width, 2);
+        EXPECT_EQ(p.texture->rgba[0], 255);   // red first
+        EXPECT_EQ(p.texture->rgba[6], 255);   // then blue
+        EXPECT_FLOAT_EQ(p.vertices[1].uv.x, 0.75f);
+    }
+
+    struct Case {
+        const char* name;
+        void (*edit)(nlohmann::json&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"up out of the folder", [](nlohmann::json& j) { j["images"][0]["uri"] = "../textures/Out.png"; }, "image 0 \"../textures/Out.png\": must be a plain file name"},
+        {"absolute path", [](nlohmann::json& j) { j["images"][0]["uri"] = "/etc/passwd"; }, "must be a plain file name"},
+        {"missing file", [](nlohmann::json& j) { j["images"][0]["uri"] = "Nothing.png"; }, "\"Nothing.png\": file not found"},
+        {"not a picture", [](nlohmann::json& j) { j["images"][0]["uri"] = "Broken.png"; }, "\"Broken.png\": not a readable picture"},
+        {"no such texture", [](nlohmann::json& j) { j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 5; }, "texture 5 does not exist"},
+        {"no such image", [](nlohmann::json& j) { j["textures"][0]["source"] = 3; }, "image 3 does not exist"},
+        {"no coordinates", [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"].erase("TEXCOORD_0"); }, "needs TEXCOORD_0"},
+        {"coordinates past their view", [](nlohmann::json& j) { j["accessors"][2]["count"] = 9; }, "runs past its buffer view"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json doc = texturedGltf("Red.png");
+        c.edit(doc);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(loadWith(doc, errors)) << c.name;
+        ASSERT_FALSE(errors.empty()) << c.name;
+        EXPECT_NE(errors.front().find("T.gltf: "), std::string::npos) << c.name << ": " << errors.front();
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << c.name << ": " << errors.front();
+    }
+    fs::remove_all(root);
+}
+
 // The shipped models: each loads, stands on the ground facing forward, with the joints the
 // animation poses.
 TEST(Model, OurModelsLoadWithTheirJoints) {
@@ -149,6 +236,9 @@ TEST(Model, OurModelsLoadWithTheirJoints) {
     std::vector<ms::Mat4> world;
     robot->nodeMatrices(world);
     EXPECT_LT(world[static_cast<size_t>(robot->findNode("ArmL"))][3].x, 0);   // the left arm on the left
+    auto crate = assets.get<ms::Model>("CrateBox", &errors);
+    ASSERT_TRUE(crate);
+    EXPECT_TRUE(crate->meshes[0][0].texture);   // embedded in the .glb
     for (const std::string& name : assets.list(ms::Model::kKind)) {
         std::vector<std::string> e;
         auto m = assets.get<ms::Model>(name, &e);
