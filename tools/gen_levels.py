@@ -15,6 +15,8 @@ from format_json import render, write_generated  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 # Scenery pieces: a unit box that each level scales. Name -> material.
+# Pieces drawn with a unit-box model of their own instead of the plain box.
+PIECE_MODELS = {"Crate": "CrateBox"}
 PIECES = {
     "Building": "WallStone",
     "Tower": "SkylineNight",
@@ -119,8 +121,9 @@ def box(name, piece, x, y, z, sx, sy, sz):
 
 
 def piece_template(name, material):
+    shape = {"model": PIECE_MODELS[name]} if name in PIECE_MODELS else {"shape": "Box"}
     return {"objects": [{"name": name, "components": [
-        {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"shape": "Box", "materials": [material]}}]}]}
+        {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {**shape, "materials": [material]}}]}]}
 
 
 def beacon_template():
