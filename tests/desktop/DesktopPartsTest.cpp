@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include "app/desktop/FixedStep.h"
 #include "app/desktop/InputMap.h"
 #include "app/desktop/Overlays.h"
 #include "app/desktop/Primitives.h"
@@ -199,6 +200,50 @@ TEST(DesktopInput, StickAxesAndFrameTimes) {
     for (Case c : {Case{1.0 / 60, 1.0 / 60}, Case{0.1, 0.1}, Case{2.5, 0.1}, Case{-0.01, 0},
                    Case{std::numeric_limits<double>::quiet_NaN(), 0}})
         EXPECT_DOUBLE_EQ(capFrameTime(c.in), c.out) << c.in;
+}
+
+// The window's pacing: frames of real time in, whole fixed steps out.
+TEST(DesktopPacing, WholeStepsForTheTimeThatPassed) {
+    constexpr double s = 1.0 / 60;
+    struct Frame {
+        double elapsed;
+        int steps;
+        bool waits;
+    };
+    struct Case {
+        const char* what;
+        double speed;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"steady", 1, {{0.5, 1, false}, {s, 1, false}, {s, 1, false}}},   // the first frame runs one step
+        {"a late frame's half step waits for the next", 1, {{0, 1, false}, {2.5 * s, 2, false}, {0.5 * s, 1, false}}},
+        {"a stall runs four and lets the rest go", 1, {{0, 1, false}, {0.1, 4, false}, {s, 1, false}}},
+        {"early: wait, then one step", 1, {{0, 1, false}, {0.25 * s, 1, true}, {s, 1, false}}},
+        {"four times as fast", 4, {{0, 4, false}, {s, 4, false}, {0.1, 16, false}}},
+    };
+    for (const Case& c : cases) {
+        FixedStep pacing(s);
+        Playback pb;
+        pb.speed = c.speed;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const FixedStep::Plan p = pacing.plan(c.frames[i].elapsed, pb);
+            EXPECT_EQ(p.steps, c.frames[i].steps) << c.what << ", frame " << i;
+            EXPECT_EQ(p.wait > 0, c.frames[i].waits) << c.what << ", frame " << i;
+            if (p.wait > 0) { EXPECT_NEAR(p.wait, 0.75 * s, 1e-9) << c.what; }
+        }
+    }
+
+    FixedStep pacing(s);
+    Playback pb;
+    pb.paused = true;
+    EXPECT_EQ(pacing.plan(0.1, pb).steps, 0) << "paused";
+    pb.stepOnce = true;
+    EXPECT_EQ(pacing.plan(s, pb).steps, 1) << "a single step while paused";
+    EXPECT_FALSE(pb.stepOnce);
+    EXPECT_EQ(pacing.plan(s, pb).steps, 0) << "and paused again";
+    pb.paused = false;
+    EXPECT_EQ(pacing.plan(s, pb).steps, 1) << "resumed, nothing owed from the pause";
 }
 
 TEST(DesktopInput, FingersGetSmallReusedIds) {

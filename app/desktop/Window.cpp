@@ -1,0 +1,159 @@
+#include "app/desktop/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/render/RenderSystem.h"
+
+namespace ms::app {
+
+namespace {
+
+const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+bool named(const char* v) { return v && *v; }
+
+// SDL's video with the drivers a player can see; false with the reason when there is none.
+bool startVideo(std::string& why) {
+    // Touches are handled as touches, not as a mouse SDL pretends to see.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    // Without a Wayland display its probe only prints an error of its own.
+    if (!named(std::getenv("WAYLAND_DISPLAY")) && !named(videoDriver))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drawing nowhere when there is no display; a player would see nothing.
+    // Only a driver asked for by name (SDL_VIDEODRIVER=offscreen, for tests) may be one of those.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!named(videoDriver) && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY names one";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::string& why) {
+    std::unique_ptr<Window> w(new Window);
+    w->sdl_ = true;   // SDL_Quit is right even after a failed SDL_Init
+    if (!startVideo(why)) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->windowed_ = {std::max(size.width, 64), std::max(size.height, 64)};
+    w->window_ = SDL_CreateWindow("Mechshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->windowed_.width,
+                                  w->windowed_.height, flags);
+    if (!w->window_) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    w->gl_ = SDL_GL_CreateContext(w->window_);
+    if (!w->gl_) {
+        why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->gl_);
+    if (epoxy_gl_version() < 33) {
+        why = "the OpenGL driver offers less than 3.3";
+        return nullptr;
+    }
+    // Vsync; virtual displays refuse it, which only means frames are not paced.
+    SDL_GL_SetSwapInterval(1);
+    w->glRenderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    w->imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;   // nothing written next to the binary
+    io.Fonts->AddFontDefault();
+    for (const char* path : kFontPaths)
+        if (std::filesystem::exists(path) && (w->uiFont_ = io.Fonts->AddFontFromFileTTF(path, 40.f))) break;
+    if (!w->uiFont_) w->uiFont_ = io.Fonts->Fonts[0];
+    w->imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
+    w->imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!w->imguiSdl_ || !w->imguiGl_) {
+        why = "Dear ImGui could not start on this OpenGL driver";
+        return nullptr;
+    }
+    w->sleepTimeout_ = Screen::kSystemSetting;
+    return w;
+}
+
+Window::~Window() {
+    if (imguiGl_) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    if (imgui_) ImGui::DestroyContext();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_) SDL_Quit();
+}
+
+WindowSize Window::size() const {
+    WindowSize s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+WindowSize Window::drawable() const {
+    WindowSize s;
+    SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+    return s;
+}
+
+void Window::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) windowed_ = size();
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // not every driver gives the window its size back by itself
+    if (full) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+}
+
+void Window::follow(const RenderSystem& screen) {
+    if (screen.cursorVisible() != cursorShown_)
+        SDL_ShowCursor((cursorShown_ = screen.cursorVisible()) ? SDL_ENABLE : SDL_DISABLE);
+    if (screen.sleepTimeout() != sleepTimeout_) {
+        // only "never" is ours to say; anything else leaves it to the system
+        if ((sleepTimeout_ = screen.sleepTimeout()) == Screen::kNeverSleep) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+    if (screen.cursorLocked() != cursorLocked_)
+        SDL_SetWindowGrab(window_, (cursorLocked_ = screen.cursorLocked()) ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::beginUiFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Window::drawUi() {
+    ImGui::Render();
+    const WindowSize fb = drawable();
+    glViewport(0, 0, fb.width, fb.height);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace ms::app
