@@ -25,6 +25,26 @@ PIECES = {
     "Barrier": "WreckDark",
     "Dune": "GroundSand",
 }
+# Street lamps: a dark pole and a glowing head, standing along the night streets.
+LAMP_SLOTS = [(-30, -45), (30, -45), (-30, -15), (30, -15), (-30, 15), (30, 15), (-30, 45), (30, 45)]
+
+# Each level's light and sky: sun rotation (pitch, yaw), sun colour and intensity, sky zenith,
+# horizon (distant things fade into it) and ground colours, ambient light, fog distance in metres.
+LOOKS = {
+    "day": ([50, -30], [1, 1, 1], 1.0, [0.14, 0.23, 0.35], [0.48, 0.54, 0.63], [0.41, 0.42, 0.45],
+            [0.16, 0.16, 0.16], 260),
+    "dusk": ([16, 75], [1, 0.62, 0.36], 1.1, [0.16, 0.18, 0.38], [0.92, 0.56, 0.36], [0.3, 0.22, 0.2],
+             [0.13, 0.1, 0.11], 220),
+    "night": ([55, 150], [0.5, 0.6, 0.9], 1.0, [0.01, 0.015, 0.05], [0.05, 0.07, 0.14], [0.02, 0.02, 0.03],
+              [0.09, 0.1, 0.16], 140),
+    "haze": ([65, 20], [1, 0.9, 0.72], 1.15, [0.42, 0.52, 0.68], [0.9, 0.8, 0.62], [0.55, 0.45, 0.32],
+             [0.2, 0.17, 0.13], 170),
+    "fog": ([40, -60], [0.8, 0.82, 0.85], 0.7, [0.5, 0.55, 0.6], [0.66, 0.7, 0.74], [0.4, 0.42, 0.45],
+            [0.24, 0.25, 0.27], 95),
+}
+# The look of each layout, and the levels that differ from their layout's.
+LAYOUT_LOOKS = {"yard": "day", "city": "day", "port": "fog", "desert": "haze", "night": "night"}
+LEVEL_LOOKS = {5: "dusk", 11: "dusk", 13: "night", 16: "dusk", 23: "dusk"}
 
 # What closes a stage: enemy robots, turrets and collection beacons. Everything else (gunners,
 # armed cars, zombies, tanks, the dragon, civilians) stands in the way or pays points only.
@@ -139,6 +159,26 @@ def beacon_template():
 
 
 
+def lamp_template():
+    return {"objects": [{"name": "Lamp", "components": [
+        {"type": "BoxCollider", "fields": {"size": [0.4, 6, 0.4], "center": [0, 3, 0]}}], "children": [
+        {"name": "Pole", "transform": {"position": [0, 3, 0], "scale": [0.25, 6, 0.25]},
+         "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "materials": ["WreckDark"]}}]},
+        {"name": "Head", "transform": {"position": [0, 6.2, 0], "scale": [0.9, 0.5, 0.9]},
+         "components": [{"type": "MeshRenderer", "fields": {
+             "shape": "Sphere", "materials": ["LampGlow"], "castShadows": False}}]}]}]}
+
+
+def look(name, key):
+    rot, color, intensity, zenith, horizon, ground, ambient, fog = LOOKS[key]
+    sun = {"name": "Sun", "transform": {"rotation": [rot[0], rot[1], 0]}, "components": [
+        {"type": "Light", "fields": {"color": color + [1], "intensity": intensity}}]}
+    env = {"type": "Environment", "fields": {
+        "sun": {"ref": f"{name}/Sun", "component": "Light"}, "skyZenith": zenith + [1], "skyHorizon": horizon + [1],
+        "skyGround": ground + [1], "ambient": ambient + [1], "fogDistance": float(fog)}}
+    return sun, env
+
+
 def fmt_time(seconds):
     return f"{seconds // 60}:{seconds % 60:02d}"
 
@@ -193,6 +233,12 @@ def level(index):
                          "transform": {"position": [-20, 0.8, start_z + 20]}})
         children.append({"template": "HealthPickup", "name": "HealthPickup2",
                          "transform": {"position": [20, 0.8, shift]}})
+    if layout == "night":
+        for i, (x, z) in enumerate(LAMP_SLOTS):
+            children.append({"template": "Lamp", "name": f"Lamp{i + 1}",
+                             "transform": {"position": [x * half / 60, 0, z * half / 60]}})
+    sun, env = look(name, LEVEL_LOOKS.get(index, LAYOUT_LOOKS[layout]))
+    children.append(sun)
     total = sum(counts)
     return {"objects": [{"name": name, "components": [
         {"type": "LevelStatistics", "fields": {
@@ -201,13 +247,14 @@ def level(index):
             "Checkpoints": [{"ref": f"{name}/Stage{k + 1}"} for k in range(len(counts))],
             "playerposition": {"ref": f"{name}/PlayerStart"}}},
         {"type": "LevelStats", "fields": {"time": float(time), "pointsToWin": 0}},
-        {"type": "UserMessages", "fields": {"EnableMessageService": True, "EnableMessage": message}}],
+        {"type": "UserMessages", "fields": {"EnableMessageService": True, "EnableMessage": message}}, env],
         "children": children}]}
 
 
 def outputs():
     files = {f"templates/{p}.json": piece_template(p, m) for p, m in PIECES.items()}
     files["templates/Beacon.json"] = beacon_template()
+    files["templates/Lamp.json"] = lamp_template()
     for index in LEVELS:
         files[f"templates/Level{index}.json"] = level(index)
     return files

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/Environment.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/kits/Minimap.h"
 
@@ -62,6 +63,7 @@ uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyGround;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDistance;
 uniform bool uTextured;
@@ -99,7 +101,7 @@ void main() {
     } else {
         float diffuse = max(dot(n, -uLightDir), 0.0) * sunlight(n);
         // The sky lights from above, the ground bounces warm light from below.
-        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + 0.16;
+        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
         c = base * (ambient + diffuse * uLightColor * 0.75);
         vec3 v = normalize(uEye - vWorld);
         vec3 h = normalize(v - uLightDir);
@@ -361,28 +363,41 @@ bool Renderer::init(std::string& error) {
     return true;
 }
 
-Renderer::LightSetup Renderer::light() const {
-    LightSetup l;
-    for (const Light* li : Light::all()) {
-        if (!li->isActiveAndEnabled() || li->type != LightType::Directional) continue;
-        l.direction = glm::normalize(li->transform()->forward());
-        l.color = Vec3(li->color.r, li->color.g, li->color.b) * li->intensity;
-        break;
+SceneLook sceneLook(const Camera& camera) {
+    SceneLook look;
+    const Environment* env = Environment::active();
+    const Light* sun = env && env->sun && env->sun->isActiveAndEnabled() ? env->sun.get() : nullptr;
+    if (!sun)
+        for (const Light* li : Light::all())
+            if (li->isActiveAndEnabled() && li->type == LightType::Directional) {
+                sun = li;
+                break;
+            }
+    if (sun) {
+        look.sunDirection = sun->transform()->forward();
+        look.sunColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
     }
-    if (glm::length(l.direction) < 1e-4f) l.direction = glm::normalize(Vec3(0.3f, -1, 0.5f));
-    l.direction = glm::normalize(l.direction);
+    if (glm::length(look.sunDirection) < 1e-4f) look.sunDirection = Vec3(0.3f, -1, 0.5f);
+    look.sunDirection = glm::normalize(look.sunDirection);
     // A sun at or below the horizon would light the ground from underneath.
-    if (l.direction.y > -0.15f) l.direction = glm::normalize(Vec3(l.direction.x, -0.15f, l.direction.z));
-    return l;
-}
-
-Renderer::SkySetup Renderer::skyFor(const Color& bg) {
-    const Vec3 b(bg.r, bg.g, bg.b);
-    SkySetup s;
-    s.zenith = b * 0.75f;
-    s.horizon = glm::mix(b, Vec3(0.92f, 0.90f, 0.86f), 0.45f * (0.35f + 0.65f * std::min(1.f, glm::length(b) * 1.4f)));
-    s.ground = glm::mix(s.horizon, Vec3(0.35f, 0.32f, 0.28f) * std::min(1.f, glm::length(b) * 1.6f), 0.5f);
-    return s;
+    if (look.sunDirection.y > -0.15f)
+        look.sunDirection = glm::normalize(Vec3(look.sunDirection.x, -0.15f, look.sunDirection.z));
+    auto rgb = [](const Color& c) { return Vec3(c.r, c.g, c.b); };
+    look.fogDistance = std::clamp(camera.farClipPlane, 20.f, 260.f);
+    if (env) {
+        look.zenith = rgb(env->skyZenith);
+        look.horizon = rgb(env->skyHorizon);
+        look.ground = rgb(env->skyGround);
+        look.ambient = rgb(env->ambient);
+        if (env->fogDistance > 0) look.fogDistance = std::max(env->fogDistance, 1.f);
+        return look;
+    }
+    // A dark background (a night or city scene) gives a dark sky.
+    const Vec3 b = rgb(camera.backgroundColor);
+    look.zenith = b * 0.75f;
+    look.horizon = glm::mix(b, Vec3(0.92f, 0.90f, 0.86f), 0.45f * (0.35f + 0.65f * std::min(1.f, glm::length(b) * 1.4f)));
+    look.ground = glm::mix(look.horizon, Vec3(0.35f, 0.32f, 0.28f) * std::min(1.f, glm::length(b) * 1.6f), 0.5f);
+    return look;
 }
 
 const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
@@ -478,8 +493,10 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     pass.view = cam->viewMatrix();
     pass.proj = cam->projectionMatrix(cam->aspectFor(size));
     pass.eye = cam->transform()->position();
-    pass.sky = skyFor(cam->backgroundColor);
-    pass.fogDistance = std::clamp(cam->farClipPlane, 20.f, 260.f);
+    const SceneLook look = sceneLook(*cam);
+    light_ = {look.sunDirection, look.sunColor};
+    pass.sky = {look.zenith, look.horizon, look.ground, look.ambient};
+    pass.fogDistance = look.fogDistance;
     pass.shadows = true;
 
     const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
@@ -494,7 +511,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
 }
 
 void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward) {
-    const LightSetup l = light();
+    const LightSetup& l = light_;
     // Centred ahead of the camera, where the player looks; snapped to whole texels so that
     // shadow edges hold still while the camera moves.
     Vec3 flat(forward.x, 0, forward.z);
@@ -541,7 +558,7 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
 }
 
 void Renderer::drawSky(const Pass& pass) {
-    const LightSetup l = light();
+    const LightSetup& l = light_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -573,13 +590,14 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
     glFrontFace(GL_CW);
     glUseProgram(litProgram_);
     const Mat4 viewProj = pass.proj * pass.view;
-    const LightSetup l = light();
+    const LightSetup& l = light_;
     glUniformMatrix4fv(loc(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(loc(litProgram_, "uLightDir"), 1, glm::value_ptr(l.direction));
     glUniform3fv(loc(litProgram_, "uLightColor"), 1, glm::value_ptr(l.color));
     glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
     glUniform3fv(loc(litProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
     glUniform3fv(loc(litProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
+    glUniform3fv(loc(litProgram_, "uAmbient"), 1, glm::value_ptr(pass.sky.ambient));
     glUniform3fv(loc(litProgram_, "uFogColor"), 1, glm::value_ptr(pass.sky.horizon));
     glUniform1f(loc(litProgram_, "uFogDistance"), std::max(pass.fogDistance, 1.f));
     glUniform1i(loc(litProgram_, "uShadows"), pass.shadows ? 1 : 0);

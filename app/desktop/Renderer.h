@@ -1,8 +1,8 @@
 #pragma once
 // The 3D view: a sky with its horizon and sun, every enabled mesh renderer (models and primitive
-// shapes) seen by the active camera, lit by the scene's first directional light with a shadow
-// map, textured in world space (materials) or on their own coordinates (models), fogged into the sky's horizon, particle systems as billboards,
-// and the minimap's top-down view. OpenGL 3.3 core through libepoxy.
+// shapes) seen by the active camera, lit by the sun with a shadow map, textured in world space
+// (materials) or on their own coordinates (models), fogged into the sky's horizon, particle
+// systems as billboards, and the minimap's top-down view. OpenGL 3.3 core through libepoxy.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +23,18 @@ namespace ms::app {
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;   // pixels, origin bottom-left
 };
+
+// What lights the view and colours its sky: the active Environment's sun, sky, ambient light and
+// fog when the scene has one; else the first directional light, a sky made from the camera's
+// background and fog at the camera's far plane.
+struct SceneLook {
+    Vec3 sunDirection{0.3f, -1, 0.5f};   // towards which the light travels, never from below the horizon
+    Vec3 sunColor{1, 1, 1};
+    Vec3 zenith, horizon, ground;
+    Vec3 ambient{0.16f};
+    float fogDistance = 260;
+};
+SceneLook sceneLook(const Camera& camera);
 
 struct RenderStats {
     int meshes = 0;
@@ -58,9 +70,9 @@ private:
         Vec3 direction{0.3f, -1, 0.5f};   // towards which the light travels
         Vec3 color{1, 1, 1};
     };
-    // The sky's colours, from the camera's background: a night or city scene sets a dark one.
     struct SkySetup {
         Vec3 zenith, horizon, ground;
+        Vec3 ambient{0.16f};
     };
     struct GpuModel {
         std::shared_ptr<const Model> keep;   // a cached model is never freed under us
@@ -86,8 +98,7 @@ private:
     const GpuModel& gpuModel(const RenderItem& it);
     GLuint gpuTexture(const Material* m);
     GLuint uploadTexture(const std::shared_ptr<Texture>& texture);
-    LightSetup light() const;
-    static SkySetup skyFor(const Color& background);
+    LightSetup light_;   // the main view's sun, also lighting the minimap
 
     GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];

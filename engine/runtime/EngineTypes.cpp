@@ -60,6 +60,7 @@ void registerEngineTypes() {
     MS_REGISTER(Camera);
     MS_REGISTER(LightType);
     MS_REGISTER(Light);
+    MS_REGISTER(Environment);
     MS_REGISTER(PrimitiveShape);
     MS_REGISTER(MeshRenderer);
     MS_REGISTER(ModelPoser);

@@ -25,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Modules.h"
+#include "engine/render/Environment.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/kits/Minimap.h"
 #include "engine/ui/Button.h"
@@ -478,6 +479,64 @@ TEST(DesktopView, TheMinimapGoesWhereTheSceneLaysItOut) {
     EXPECT_EQ(v.y, 720 - 100 - 150);
     EXPECT_EQ(v.width, 200);
     EXPECT_EQ(v.height, 150);
+}
+
+// A level's environment lights and colours the view while its level is on; the scene's own light
+// and the camera's background do when there is none.
+TEST(DesktopView, TheLevelsEnvironmentSetsSunSkyAmbientAndFog) {
+    Engine engine;
+    addPresentationModules(engine);
+    GameObject* camObj = engine.createObject("Main Camera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->backgroundColor = {0.4f, 0.4f, 0.8f, 1};
+    cam->farClipPlane = 150;
+    GameObject* sceneSun = engine.createObject("Directional Light");
+    sceneSun->transform()->setEulerAngles({50, -30, 0});
+    sceneSun->addComponent<Light>()->color = {1, 1, 1, 1};
+    const Vec3 sceneDir = glm::normalize(sceneSun->transform()->forward());
+
+    SceneLook plain = sceneLook(*cam);
+    EXPECT_LT(glm::distance(plain.sunDirection, sceneDir), 1e-4f);
+    EXPECT_LT(glm::distance(plain.zenith, Vec3(0.3f, 0.3f, 0.6f)), 1e-4f);
+    EXPECT_FLOAT_EQ(plain.fogDistance, 150);
+
+    GameObject* level = engine.createObject("Level9");
+    GameObject* moon = engine.createObject("Sun", level->transform());
+    moon->transform()->setEulerAngles({55, 150, 0});
+    auto* moonLight = moon->addComponent<Light>();
+    moonLight->color = {0.5f, 0.6f, 0.9f, 1};
+    moonLight->intensity = 0.5f;
+    auto* env = level->addComponent<Environment>();
+    env->sun = moonLight;
+    env->skyZenith = {0.01f, 0.02f, 0.05f, 1};
+    env->skyHorizon = {0.05f, 0.07f, 0.14f, 1};
+    env->ambient = {0.09f, 0.1f, 0.16f, 1};
+    env->fogDistance = 140;
+
+    SceneLook night = sceneLook(*cam);
+    EXPECT_LT(glm::distance(night.sunDirection, glm::normalize(moon->transform()->forward())), 1e-4f);
+    EXPECT_LT(glm::distance(night.sunColor, Vec3(0.25f, 0.3f, 0.45f)), 1e-4f);
+    EXPECT_LT(glm::distance(night.zenith, Vec3(0.01f, 0.02f, 0.05f)), 1e-4f);
+    EXPECT_LT(glm::distance(night.horizon, Vec3(0.05f, 0.07f, 0.14f)), 1e-4f);
+    EXPECT_LT(glm::distance(night.ambient, Vec3(0.09f, 0.1f, 0.16f)), 1e-4f);
+    EXPECT_FLOAT_EQ(night.fogDistance, 140);
+
+    // Its sun switched off: the scene's light, under the environment's sky.
+    moon->setActive(false);
+    SceneLook unlit = sceneLook(*cam);
+    EXPECT_LT(glm::distance(unlit.sunDirection, sceneDir), 1e-4f);
+    EXPECT_LT(glm::distance(unlit.zenith, Vec3(0.01f, 0.02f, 0.05f)), 1e-4f);
+    // A sun on the horizon is lifted above it, so the ground is never lit from below.
+    moon->setActive(true);
+    moon->transform()->setEulerAngles({0, 90, 0});
+    EXPECT_LE(sceneLook(*cam).sunDirection.y, -0.14f);
+
+    // The level switched off: back to the scene's own look.
+    level->setActive(false);
+    SceneLook after = sceneLook(*cam);
+    EXPECT_LT(glm::distance(after.sunDirection, sceneDir), 1e-4f);
+    EXPECT_LT(glm::distance(after.zenith, plain.zenith), 1e-4f);
+    EXPECT_LT(glm::distance(after.ambient, Vec3(0.16f)), 1e-4f);
 }
 
 TEST(DesktopDebug, MedianFrameTime) {

@@ -487,6 +487,19 @@ TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
     EXPECT_GE(shadow.r, shadow.b) << "a shadow on sand keeps its hue";
 }
 
+// Level 10 is played at night: a dark blue sky over dark streets, the lamps' heads still glowing.
+TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--level 10 --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    const Rgb sky = s.mean(400, 130, 880, 160), street = s.mean(250, 430, 880, 700);
+    EXPECT_LT(sky.r + sky.g + sky.b, 120) << sky;
+    EXPECT_GE(sky.b, sky.r + 10) << sky;
+    EXPECT_LT(street.r + street.g + street.b, 120) << street;
+    EXPECT_GT(s.count(0, 120, 1280, 300, [](Rgb c) { return c.r > 200 && c.g > 180 && c.b < 190; }), 20)
+        << "no lamp glows";
+}
+
 // The first stage of level 1 waits for the player; the enemy arena puts every kind in view at once.
 TEST_F(DesktopWindow, EnemiesAreDrawnWithTheirModels) {
     Shot s;
