@@ -64,6 +64,7 @@ void registerEngineTypes() {
     MS_REGISTER(PrimitiveShape);
     MS_REGISTER(MeshRenderer);
     MS_REGISTER(ModelPoser);
+    MS_REGISTER(WheelPoser);
     MS_REGISTER(ParticleSystem);
     MS_REGISTER(MaterialKind);
     MS_REGISTER(ModelKind);

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelPoser.h"
+#include "engine/render/WheelPoser.h"
 #include "engine/runtime/Modules.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
@@ -293,6 +294,50 @@ TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
     for (int i = 0; i < 60; ++i) engine.runFrame(1.0 / 60);
     EXPECT_LT(poser->walkAmount(), 0.05f);
     EXPECT_LT(std::abs(signed180(pitchOf(legL))), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A car's wheels roll with the distance driven, and only the front ones steer, into the turn the
+// car makes, the other way when it reverses through the same turn.
+TEST(WheelPoser, WheelsRollWithTheDriveAndTheFrontOnesSteerIntoTheTurn) {
+    ms::Engine engine;
+    ms::addPresentationModules(engine);
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    ms::GameObject* car = engine.createObject("car");
+    auto* body = engine.createObject("Body", car->transform())->addComponent<ms::MeshRenderer>();
+    body->model = assets.get<ms::Model>("RobotCar");
+    ASSERT_TRUE(body->model);
+    auto* wheels = car->addComponent<ms::WheelPoser>();
+    const int front = body->model->findNode("WheelFL"), rear = body->model->findNode("WheelRR");
+    ASSERT_GE(front, 0);
+    ASSERT_GE(rear, 0);
+    // Where the wheel's axle points tells the steering whatever the wheel has rolled.
+    auto yawOf = [&](int node) {
+        const ms::Vec3 axle = body->pose()[size_t(node)] * ms::kRight;
+        return glm::degrees(std::atan2(-axle.z, axle.x));
+    };
+    // At 10 m/s turning 30 degrees a second, on this car's 2.69 m wheel base.
+    auto drive = [&](float speed, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ms::Transform* t = car->transform();
+            t->setPosition(t->position() + t->forward() * (speed / 60));
+            t->setRotation(ms::angleAxis(30.f / 60, ms::kUp) * t->rotation());
+            engine.runFrame(1.0 / 60);
+        }
+    };
+    const float expected = glm::degrees(std::atan(2.688f * glm::radians(30.f) / 10));
+    drive(10, 60);
+    EXPECT_NEAR(yawOf(front), expected, 1.0f);
+    EXPECT_NEAR(yawOf(rear), 0, 0.01f);
+    drive(-10, 60);
+    EXPECT_NEAR(yawOf(front), -expected, 1.0f);
+    const float roll = wheels->rollAngle();
+    EXPECT_NE(roll, 0);
+    for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(wheels->rollAngle(), roll);   // standing still rolls nothing
 }
 
 }  // namespace
