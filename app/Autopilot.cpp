@@ -23,14 +23,12 @@
 #include "game/level/ArenaManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
-#include "game/player/PantherController.h"
 
 namespace ms::app {
 namespace {
 
-// Half the distance between the robot's two guns, and between the arena fighters' guns.
+// Half the distance between the robot's two guns.
 constexpr float kGunOffset = 0.75f;
-constexpr float kArenaGun = 0.55f;
 
 // What counts towards a stage and the robot's guns can bring down: enemy robots, turrets and
 // enemy cars (gunners, tanks and the like pay points but close no stage). Null when `g` is none of
@@ -312,63 +310,6 @@ void Autopilot::flyJet(GameObject& jet) {
     VirtualInput::setAxis("Vertical", std::clamp((wantPitch - pitch) / 15.0f, -1.0f, 1.0f));
     // Slow near it, so that the pass through it lasts.
     VirtualInput::setAxis("Throttle", flat < 80 ? -1.0f : 0.0f);
-}
-
-void Autopilot::arenaFrame(GameObject& fighter) {
-    ArenaManager* arena = ArenaManager::instance.get();
-    if (arena->over) {
-        stop();
-        VirtualInput::release("FireBullets");
-        VirtualInput::release("FireMissile");
-        return;
-    }
-    const Vec3 pos = fighter.transform()->position();
-    GameObject* target = nullptr;
-    float best = std::numeric_limits<float>::max();
-    engine_.forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy() || !ArenaManager::isEnemy(g)) return true;
-        float d = glm::length(g.transform()->position() - pos);
-        if (d < best) { best = d; target = &g; }
-        return true;
-    });
-    if (!target) { stop(); return; }
-    Vec3 to = target->transform()->position() - pos;
-    to.y = 0;
-    float dist = glm::length(to);
-    Vec3 fwd = fighter.transform()->forward();
-    fwd.y = 0;
-    fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : kForward;
-    // Shots leave from a gun on either side: the target is in the line of fire when one of the
-    // two lines passes through it.
-    const float lateral = glm::dot(to, Vec3(fwd.z, 0, -fwd.x)), depth = glm::dot(to, fwd);
-    const bool aimed = depth > 0.8f && dist < 35 &&
-                       std::min(std::abs(lateral - kArenaGun), std::abs(lateral + kArenaGun)) < 0.4f;
-    // Steer so that the right-hand gun's line goes through the target.
-    if (dist > 1e-3f) to -= Vec3(to.z / dist, 0, -to.x / dist) * kArenaGun;
-    // Signed angle from the facing to the target, positive to the right.
-    float angle = -glm::degrees(std::atan2(fwd.x * to.z - fwd.z * to.x, glm::dot(fwd, to)));
-    float turn = std::clamp(angle / 25.0f, -1.0f, 1.0f);
-    // Robots fall to the panther's strikes, so it closes in on them; everything else is shot at
-    // from a distance. Go forward only when roughly facing (the panther slows right down while
-    // it turns hard), and back away from what comes too close.
-    const bool melee = fighter.getComponent<PantherController>() && target->getComponent<EnemyFireGroundedRobot>();
-    const float closeTo = melee ? 2.0f : 9.0f, backFrom = melee ? 0.0f : 4.0f;
-    float ahead = dist > closeTo && std::abs(angle) < 20 ? 1.0f : dist < backFrom ? -1.0f : 0.0f;
-    VirtualInput::setAxis("Horizontal", ahead > 0 ? turn * 0.3f : turn);
-    VirtualInput::setAxis("Vertical", ahead);
-    double now = engine_.time();
-    if (aimed && now >= nextFire_) {
-        nextFire_ = now + 0.2;
-        press("FireBullet");
-    }
-    if (aimed) VirtualInput::press("FireBullets");
-    else VirtualInput::release("FireBullets");
-    if (aimed && dist > 8) VirtualInput::press("FireMissile");
-    else VirtualInput::release("FireMissile");
-    if (dist < 3.5f && std::abs(angle) < 30 && now >= nextPower_) {
-        nextPower_ = now + 1.0;
-        if (!press("Attackpaw")) press("Sweep");
-    }
 }
 
 }  // namespace ms::app

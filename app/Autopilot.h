@@ -24,9 +24,17 @@ private:
     // The car and the jet have their own driving; each returns after setting its inputs.
     void driveCar(GameObject& car);
     void flyJet(GameObject& jet);
-    // The arena: turn-and-go steering of the panther or crocodile towards the nearest enemy,
-    // firing when it lies ahead.
+    // The arena (ArenaAutopilot.cpp): each fighter turns onto the enemy it can hurt, shoots when
+    // a gun line crosses it and uses its moves up close; the crocodile backs off from what comes
+    // near, the flyer runs from a crowd and flies to what is far away.
     void arenaFrame(GameObject& fighter);
+    struct ArenaMemory {
+        double runUntil = 0, flightSince = -1, stuckSince = -1, blockedSince = -1, detourUntil = 0;
+        Vec3 lastPos{0}, runTo{0}, detourTo{0};
+        bool wantedToMove = false;
+        float detourSide = 1;
+    };
+    ArenaMemory arena_;
 
     Engine& engine_;
     double nextFire_ = 0, nextPower_ = 0, nextPotion_ = 0, nextStart_ = 0;

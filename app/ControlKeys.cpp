@@ -15,12 +15,14 @@ namespace ms::app {
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
         {"Space", {"Fire", "FireButton", "FireBullet", "Shoot"}},
-        {"Alpha1", {"Stomp"}},
-        {"Alpha2", {"Kick"}},
-        {"Alpha3", {"Laser"}},
-        {"Alpha4", {"Fireball"}},
-        // each form's way back to the robot sits on the same key that left it
-        {"Q", {"JetTransformation", "RobotTransformation"}},
+        // the robot's powers, and in the arena each fighter's moves in the same places
+        {"Alpha1", {"Stomp", "Punch", "Missile", "Blast"}},
+        {"Alpha2", {"Kick", "Paw", "Sweep", "Climb"}},
+        {"Alpha3", {"Laser", "Leap", "Flame", "Dive"}},
+        {"Alpha4", {"Fireball", "Dash", "Charge"}},
+        // each form's way back to the robot sits on the same key that left it; the flyer takes
+        // off and lands on it too
+        {"Q", {"JetTransformation", "RobotTransformation", "TakeOff", "Land"}},
         {"E", {"CarTransformation", "RobotTransformation"}},
         {"H", {"PotionButton", "Potion"}},
         {"J", {"JumpForward"}},

@@ -523,11 +523,12 @@ def arena_menu_scene():
         button("ExitButton", "EXIT", [ui("ExitGame")], (0, -190), color=RED),
     ], id="arenaMain")
     # The arena's fighter: each card stores its number as "ArenaForm"; a gold frame marks the one chosen.
-    fighters = [("Panther", "PANTHER", "Guns, claws, leap and dash"), ("Crocodile", "CROCODILE",
-                                                                        "Guns, missiles, sweep and flame")]
+    fighters = [("Panther", "PANTHER", "Guns, claws, leap and dash"),
+                ("Crocodile", "CROCODILE", "Guns, missiles, sweep and flame"),
+                ("Flyer", "FLYER", "Guns, blast ring and flight")]
     cards = []
     for i, (name, caption, blurb) in enumerate(fighters):
-        x = -150 + 300 * i
+        x = -300 + 300 * i
         cards.append(node(f"{name}Mark", [rect(pos=(x, 60), size=(276, 236)), image(GOLD, raycastTarget=False)],
                           active=False))
         cards.append(button(f"{name}Button", caption, [call("#weaponPanel", "FighterChoice", "Choose", i)], (x, 60),

@@ -19,6 +19,7 @@ void registerPlayerTypes() {
     MS_REGISTER(ActivateTransform);
     MS_REGISTER(CrocShootingControls);
     MS_REGISTER(FlyingController);
+    MS_REGISTER(FlyerFighter);
     MS_REGISTER(FormulaCollide);
     MS_REGISTER(HeightCollosionDetection);
     MS_REGISTER(PantherController);

@@ -292,8 +292,8 @@ TEST_F(RunFixture, AutopilotWinsTheCarAndJetCourses) {
 // The arena of the second menu generation: its first entry can be fought to a win by each
 // character the menus offer, with the hits of the fight in the log.
 TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
-    for (int form : {0, 1}) {
-        SCOPED_TRACE(form == 0 ? "panther" : "crocodile");
+    for (int form : {0, 1, 2}) {
+        SCOPED_TRACE(form);
         fs::remove_all(dir / "data");
         auto events = dir / ("arena" + std::to_string(form) + ".jsonl");
         auto script = write("arena.json", R"({"store": {"Level": 0, "ArenaForm": )" + std::to_string(form) +
@@ -311,6 +311,45 @@ TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
         }
         EXPECT_TRUE(formProbed);
         EXPECT_EQ(defeats, (std::vector<std::string>{"Arena: defeated 1 of 3", "Arena: defeated 2 of 3", "Arena: defeated 3 of 3"}));
+    }
+}
+
+// The keys work each arena fighter's moves as they work the robot's powers: 2 swipes the
+// panther's paw and starts the crocodile's sweep, Q takes the flyer off and lands it, 1 throws
+// its blast ring once it is back on its feet.
+TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
+    struct Case {
+        int form;
+        std::vector<std::pair<double, const char*>> keys;
+        std::vector<std::pair<double, const char*>> probes;
+        std::vector<nlohmann::json> want;
+    };
+    const nlohmann::json pawOut = {{"object", "Paw"}, {"active", true}};
+    const Case cases[] = {
+        {0, {{1.0, "Alpha2"}}, {{1.4, "PantherController.AttackpawCollider"}}, {pawOut}},
+        {1, {{1.0, "Alpha2"}}, {{0.9, "CrocShootingControls.sweeptimer"}, {1.2, "CrocShootingControls.sweeptimer"}},
+         {false, true}},
+        {2, {{1.0, "Q"}, {4.5, "Q"}, {7.0, "Alpha1"}},
+         {{1.2, "FlyingController.fly"}, {4.7, "FlyingController.fly"}, {6.9, "FlyerFighter.blastTimer"},
+          {7.2, "FlyerFighter.blastTimer"}},
+         {true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        nlohmann::json steps = nlohmann::json::array();
+        for (auto [t, key] : c.keys) steps.push_back({{"t", t}, {"key", key}});
+        for (auto [t, what] : c.probes) steps.push_back({{"t", t}, {"probe", what}});
+        fs::remove_all(dir / "data");
+        auto script = write("keys.json", nlohmann::json{{"store", {{"Level", 0}, {"ArenaForm", c.form}}},
+                                                        {"scene", "GameScene"}, {"steps", steps}}.dump());
+        auto events = dir / "keys.jsonl";
+        RunResult r = runMechshift("run --headless " + common() + " --seconds 8 --script " + quote(script.string()) +
+                                   " --events " + quote(events.string()));
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::vector<nlohmann::json> got;
+        for (auto& l : readEvents(events))
+            if (l["type"] == "probe") got.push_back(l["value"]);
+        EXPECT_EQ(got, c.want) << r.out;
     }
 }
 

@@ -158,6 +158,9 @@ TEST(DesktopText, ControlsShowTheKeyThatWorksThem) {
         {"JetTransformation", "Q"}, {"RobotTransformation", "Q"}, {"CarTransformation", "E"}, {"Stomp", "1"},
         {"Fireball", "4"},          {"PotionButton", "H"},        {"PauseButton", "Esc"},     {"Fire", "Space"},
         {"JumpForward", "J"},
+        // the arena fighters' moves sit on the robot's power keys, the flyer's flight on Q
+        {"Punch", "1"},             {"Sweep", "2"},               {"Flame", "3"},             {"Dash", "4"},
+        {"Missile", "1"},           {"TakeOff", "Q"},             {"Land", "Q"},              {"Dive", "3"},
         // dialog buttons say what they do in their labels; a back key hint on them would be noise
         {"ResumeButton", ""},       {"StartButton", ""},          {"Crosshair", ""},
     };

@@ -20,8 +20,8 @@ protected:
 
 TEST_F(Arena, StoredChoicesPickTheFighterAndEntryAndDamagedOnesPlayTheFirst) {
     struct Case { int form, level, wantForm, wantLevel; const char* fighter; };
-    for (Case c : {Case{1, 6, 1, 6, "Crocodile"}, Case{0, 14, 0, 14, "Panther"}, Case{7, 99, 0, 0, "Panther"},
-                   Case{-1, -3, 0, 0, "Panther"}}) {
+    for (Case c : {Case{1, 6, 1, 6, "Crocodile"}, Case{0, 14, 0, 14, "Panther"}, Case{2, 3, 2, 3, "Flyer"},
+                   Case{7, 99, 0, 0, "Panther"}, Case{-1, -3, 0, 0, "Panther"}}) {
         SCOPED_TRACE(testing::Message() << c.form << ", " << c.level);
         ArenaManager* a = open(c.form, c.level);
         ASSERT_TRUE(a);
@@ -29,8 +29,9 @@ TEST_F(Arena, StoredChoicesPickTheFighterAndEntryAndDamagedOnesPlayTheFirst) {
         EXPECT_EQ(a->level, c.wantLevel);
         EXPECT_EQ(gm()->activePlayer.get(), at("Fighters/" + std::string(c.fighter)));
         EXPECT_TRUE(shown("Fighters/" + std::string(c.fighter)));
-        EXPECT_TRUE(shown(a->controls[static_cast<size_t>(a->form)]));
-        EXPECT_FALSE(shown(a->controls[static_cast<size_t>(1 - a->form)]));
+        ASSERT_EQ(a->controls.size(), static_cast<size_t>(ArenaManager::kForms));
+        for (int f = 0; f < ArenaManager::kForms; ++f)
+            EXPECT_EQ(shown(a->controls[static_cast<size_t>(f)]), f == a->form) << "controls of form " << f;
         for (int i = 0; i < ArenaManager::kEntries; ++i)
             EXPECT_EQ(shown(a->entries[static_cast<size_t>(i)]), i == a->level) << "entry " << i;
         EXPECT_EQ(a->kills.size(), static_cast<size_t>(ArenaManager::kEntries));
@@ -70,6 +71,13 @@ TEST_F(Arena, TheMenuCardsChooseTheFighter) {
     EXPECT_TRUE(shown("MenuCanvas/WeaponSelection/CrocodileMark"));
     EXPECT_FALSE(shown("MenuCanvas/WeaponSelection/PantherMark"));
     EXPECT_EQ(open(store().getInt("ArenaForm", 0), 0)->form, 1);
+    ASSERT_TRUE(engine->loadScene("ArenaMenu"));
+    frames(2);
+    ASSERT_TRUE(at("MenuCanvas/MainMenuPanel/PlayButton")->getComponent<ms::Button>()->click());
+    frames(1);
+    ASSERT_TRUE(at("MenuCanvas/WeaponSelection/FlyerButton")->getComponent<ms::Button>()->click());
+    EXPECT_EQ(store().getInt("ArenaForm", -1), 2);
+    EXPECT_TRUE(shown("MenuCanvas/WeaponSelection/FlyerMark"));
 }
 
 }  // namespace

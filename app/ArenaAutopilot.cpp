@@ -1,0 +1,306 @@
+// The autopilot's fight in the arena ("GameScene"), for each of its three fighters.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/enemies/EnemyRobotShooter.h"
+#include "game/enemies/ZombieAI.h"
+#include "game/level/ArenaManager.h"
+#include "game/player/CrocShootingControls.h"
+#include "game/player/FlyerFighter.h"
+#include "game/player/FlyingController.h"
+#include "game/player/PantherController.h"
+
+namespace ms::app {
+namespace {
+
+// Half the distance between each fighter's two guns.
+constexpr float kPantherGun = 0.55f, kCrocGun = 0.7f, kFlyerGun = 0.45f;
+// Inside the walls, with room to turn.
+constexpr float kFieldEdge = 36;
+
+struct Foe {
+    GameObject* go = nullptr;
+    Vec3 to{0};          // flat, from the fighter
+    float dist = 0;
+    bool robot = false;  // falls to strikes and missiles, but only once it has found the player
+    bool hurtable = true;
+};
+
+std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
+    std::vector<Foe> foes;
+    engine.forEachObject([&](GameObject& g) {
+        if (!g.activeInHierarchy() || !ArenaManager::isEnemy(g)) return true;
+        Foe f;
+        f.go = &g;
+        f.to = g.transform()->position() - pos;
+        f.to.y = 0;
+        f.dist = glm::length(f.to);
+        if (auto* z = g.getComponent<ZombieAI>(); z && z->dead) return true;   // falling, gone in a moment
+        if (auto* r = g.getComponent<EnemyFireGroundedRobot>()) {
+            if (r->dead) return true;
+            f.robot = true;
+            f.hurtable = r->eRS && r->eRS->isTarget;
+        }
+        foes.push_back(f);
+        return true;
+    });
+    return foes;
+}
+
+// What to go for: the nearest enemy the fighter can hurt; a robot that has not found the player
+// yet only when nothing else is left (walking up to it makes it notice).
+const Foe* chooseFoe(const std::vector<Foe>& foes) {
+    const Foe* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (const Foe& f : foes) {
+        float score = f.dist + (f.hurtable ? 0.0f : 1000.0f);
+        if (score < bestScore) { bestScore = score; best = &f; }
+    }
+    return best;
+}
+
+float nearestDistance(const std::vector<Foe>& foes, float within, int* count = nullptr) {
+    float d = std::numeric_limits<float>::max();
+    int n = 0;
+    for (const Foe& f : foes) {
+        d = std::min(d, f.dist);
+        if (f.dist < within) ++n;
+    }
+    if (count) *count = n;
+    return d;
+}
+
+Vec3 flatForward(const GameObject& g) {
+    Vec3 f = g.transform()->forward();
+    f.y = 0;
+    return glm::length(f) > 1e-3f ? glm::normalize(f) : kForward;
+}
+
+// Signed angle in degrees from the facing `fwd` to `to`, positive to the right.
+float angleTo(const Vec3& fwd, const Vec3& to) {
+    return -glm::degrees(std::atan2(fwd.x * to.z - fwd.z * to.x, glm::dot(fwd, to)));
+}
+
+// Shots leave from a gun on either side: the target is in the line of fire when one of the two
+// lines passes through it.
+bool onGunLine(const Vec3& fwd, const Vec3& to, float gun, float within, float range) {
+    const float lateral = glm::dot(to, Vec3(fwd.z, 0, -fwd.x)), depth = glm::dot(to, fwd);
+    return depth > 0.8f && glm::length(to) < range &&
+           std::min(std::abs(lateral - gun), std::abs(lateral + gun)) < within;
+}
+
+// Where to aim so that the right-hand gun's line goes through the target.
+Vec3 rightGunAim(const Vec3& to, float gun) {
+    float d = glm::length(to);
+    return d > 1e-3f ? to - Vec3(to.z / d, 0, -to.x / d) * gun : to;
+}
+
+bool inField(const Vec3& p) { return std::abs(p.x) < kFieldEdge && std::abs(p.z) < kFieldEdge; }
+
+// The stick for a wish in world space, read against the main camera's heading as the character
+// kit and the flyer read it.
+void wishStick(const Vec3& wish) {
+    Vec3 fwd = kForward;
+    if (Camera* cam = Camera::main()) {
+        Vec3 c = cam->transform()->forward();
+        c.y = 0;
+        if (glm::length(c) > 1e-3f) fwd = glm::normalize(c);
+    }
+    const Vec3 right(fwd.z, 0, -fwd.x);
+    VirtualInput::setAxis("Horizontal", glm::dot(wish, right));
+    VirtualInput::setAxis("Vertical", glm::dot(wish, fwd));
+}
+
+bool buttonReady(const Ref<GameObject>& button) {
+    if (!button || !button->activeInHierarchy()) return false;
+    auto* b = button->getComponent<Button>();
+    return b && b->interactable;
+}
+
+}  // namespace
+
+void Autopilot::arenaFrame(GameObject& fighter) {
+    ArenaManager* arena = ArenaManager::instance.get();
+    if (arena->over) {
+        stop();
+        VirtualInput::release("FireBullets");
+        VirtualInput::release("FireMissile");
+        return;
+    }
+    const double now = engine_.time();
+    const Vec3 pos = fighter.transform()->position();
+    const std::vector<Foe> foes = foesAround(engine_, pos);
+    const Foe* target = chooseFoe(foes);
+    if (!target) {
+        stop();
+        VirtualInput::release("FireBullets");
+        VirtualInput::release("FireMissile");
+        return;
+    }
+    const Vec3 fwd = flatForward(fighter);
+    const float dist = target->dist;
+    int crowd = 0;
+    const float nearest = nearestDistance(foes, 3.0f, &crowd);
+    auto* croc = fighter.getComponent<CrocShootingControls>();
+    auto* flyer = fighter.getComponent<FlyerFighter>();
+    FlyingController* flight = flyer ? flyer->flight.get() : nullptr;
+
+    // Walk round what blocks the way (a rock, a crate): when it has not moved for a while though
+    // it wanted to, it heads off to one side for a moment, the other side next time.
+    const bool moved = glm::length(Vec3(pos.x - arena_.lastPos.x, 0, pos.z - arena_.lastPos.z)) > 0.02f;
+    arena_.lastPos = pos;
+    if (moved || !arena_.wantedToMove) arena_.blockedSince = -1;
+    else if (arena_.blockedSince < 0) arena_.blockedSince = now;
+    if (arena_.blockedSince >= 0 && now - arena_.blockedSince > 0.8 && now >= arena_.detourUntil) {
+        arena_.detourSide = -arena_.detourSide;
+        const Vec3 side(fwd.z * arena_.detourSide, 0, -fwd.x * arena_.detourSide);
+        arena_.detourTo = pos + side * 6.0f - fwd * 1.0f;
+        arena_.detourUntil = now + (croc ? 4.0 : 2.0);
+        arena_.blockedSince = -1;
+    }
+    arena_.wantedToMove = false;
+    if (!(flight && flight->fly) && now < arena_.detourUntil) {
+        Vec3 to = arena_.detourTo - pos;
+        to.y = 0;
+        if (glm::length(to) > 0.7f) {
+            VirtualInput::release("FireBullets");
+            VirtualInput::release("FireMissile");
+            const float angle = angleTo(fwd, to);
+            arena_.wantedToMove = std::abs(angle) < 30;
+            if (flyer) {
+                wishStick(glm::normalize(to));
+                arena_.wantedToMove = true;
+            } else {
+                VirtualInput::setAxis("Horizontal", std::clamp(angle / (croc ? 6.0f : 25.0f), -1.0f, 1.0f));
+                VirtualInput::setAxis("Vertical", arena_.wantedToMove ? 1.0f : 0.0f);
+            }
+            return;
+        }
+        arena_.detourUntil = 0;
+    }
+
+    if (croc) {
+        // It turns slowly (30 degrees a second) but walks fast both ways: it keeps its guns on
+        // the target and backs away from whatever comes near.
+        const float angle = angleTo(fwd, rightGunAim(target->to, kCrocGun));
+        VirtualInput::setAxis("Horizontal", std::clamp(angle / 6.0f, -1.0f, 1.0f));
+        if (moved) arena_.stuckSince = -1;
+        float ahead = 0;
+        if (nearest < (target->robot ? 4.0f : 5.0f) && now >= arena_.runUntil) {
+            if (!inField(pos - fwd * 2.0f)) {
+                arena_.runUntil = now + 2.0;   // its back to a wall: stand and fight for a moment
+            } else {
+                ahead = -1;
+                if (arena_.stuckSince < 0) arena_.stuckSince = now;
+                else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
+            }
+        } else if (dist > (target->robot ? 8.0f : 16.0f) && std::abs(angle) < 25) {
+            ahead = 1;
+            arena_.wantedToMove = true;
+        }
+        VirtualInput::setAxis("Vertical", ahead);
+        const bool guns = target->hurtable && onGunLine(fwd, target->to, kCrocGun, 0.5f, 40);
+        if (guns) VirtualInput::press("FireBullets");
+        else VirtualInput::release("FireBullets");
+        if (guns && target->robot) VirtualInput::press("FireMissile");
+        else VirtualInput::release("FireMissile");
+        if (target->robot && target->hurtable && now >= nextPower_) {
+            if (dist < 3.5f && buttonReady(croc->sweepButton)) { press("Sweep"); nextPower_ = now + 1.0; }
+            else if (dist < 4 && std::abs(angle) < 20) { press("Charge"); nextPower_ = now + 2.0; }
+            else if (dist < 6.5f && std::abs(angle) < 12) { press("Flame"); nextPower_ = now + 3.0; }
+        }
+        return;
+    }
+
+    if (flyer) {
+        if (flight && flight->fly) {
+            // Steering waits for the stick to come back; then it flies to where it was going and
+            // comes down.
+            const bool steering = flight->LandingButton && flight->LandingButton->gameObject()->activeInHierarchy();
+            Vec3 to = arena_.runTo - pos;
+            to.y = 0;
+            if (!steering) { stop(); return; }
+            if (glm::length(to) < 3 || now - arena_.flightSince > 14) {
+                stop();
+                press("Flying");
+                return;
+            }
+            wishStick(glm::normalize(to));
+            return;
+        }
+        if (flyer->blastTimer == false && (crowd >= 2 || nearest < 2.0f) && now >= nextPower_) {
+            nextPower_ = now + 0.5;
+            press("Blast");
+        }
+        // Too close and the ring still filling: run a few metres, then turn back on them.
+        if (nearest < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
+            Vec3 away = -target->to;
+            for (const Foe& f : foes)
+                if (f.dist < 6) away -= f.to / std::max(f.dist, 0.5f);
+            away.y = 0;
+            away = glm::length(away) > 1e-3f ? glm::normalize(away) : -fwd;
+            Vec3 spot = pos + away * 7.0f;
+            if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;   // towards the middle
+            arena_.runTo = spot;
+            arena_.runUntil = now + 1.2;
+        }
+        if (now < arena_.runUntil) {
+            Vec3 to = arena_.runTo - pos;
+            to.y = 0;
+            if (glm::length(to) > 0.5f) {
+                wishStick(glm::normalize(to));
+                arena_.wantedToMove = true;
+                return;
+            }
+            arena_.runUntil = 0;
+        }
+        // Far away and nothing near: fly there.
+        if (dist > 30 && nearest > 12 && press("Flying")) {
+            arena_.flightSince = now;
+            arena_.runTo = pos + target->to * ((dist - 12) / dist);
+            stop();
+            return;
+        }
+        const Vec3 aim = rightGunAim(target->to, kFlyerGun);
+        const float angle = angleTo(fwd, aim);
+        const float walk = dist > 12 && std::abs(angle) < 20 ? 1.0f : 0.05f;   // a small wish only turns it
+        wishStick(glm::normalize(aim) * walk);
+        arena_.wantedToMove = walk > 0.5f;
+        if (target->hurtable && onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) && now >= nextFire_) {
+            nextFire_ = now + 0.15;
+            press("FireBullet");
+        }
+        return;
+    }
+
+    // The panther: robots fall to its strikes, so it closes in on them; everything else is shot
+    // at from a distance. It goes forward only when roughly facing (it slows right down while it
+    // turns hard), and backs away from what comes too close.
+    const bool aimed = onGunLine(fwd, target->to, kPantherGun, 0.4f, 35);
+    const Vec3 aim = rightGunAim(target->to, kPantherGun);
+    const float angle = angleTo(fwd, aim);
+    const float turn = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    const bool melee = fighter.getComponent<PantherController>() && target->robot;
+    const float closeTo = melee ? 2.0f : 9.0f, backFrom = melee ? 0.0f : 4.0f;
+    float ahead = dist > closeTo && std::abs(angle) < 20 ? 1.0f : dist < backFrom ? -1.0f : 0.0f;
+    VirtualInput::setAxis("Horizontal", ahead > 0 ? turn * 0.3f : turn);
+    VirtualInput::setAxis("Vertical", ahead);
+    arena_.wantedToMove = ahead > 0;
+    if (aimed && target->hurtable && now >= nextFire_) {
+        nextFire_ = now + 0.2;
+        press("FireBullet");
+    }
+    if (dist < 3.5f && std::abs(angle) < 30 && now >= nextPower_) {
+        nextPower_ = now + 1.0;
+        press("Attackpaw");
+    }
+}
+
+}  // namespace ms::app
