@@ -25,7 +25,9 @@ MeshData box() {
             u[(axis + 1) % 3] = h;
             v[(axis + 2) % 3] = h;
             Vec3 c = n * h;
-            addQuad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+            // Every face winds counter-clockwise seen from outside, as models do.
+            if (s > 0) addQuad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+            else addQuad(m, c - u - v, c - u + v, c + u + v, c + u - v, n);
         }
     }
     return m;
@@ -63,8 +65,11 @@ void disc(MeshData& m, float y, float radius, float up, int segments) {
         float a = 2 * kPi * s / segments;
         m.vertices.push_back({Vec3(std::cos(a) * radius, y, std::sin(a) * radius), Vec3(0, up, 0)});
     }
-    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
-        m.indices.insert(m.indices.end(), {center, center + 1 + s, center + 2 + s});
+    // counter-clockwise seen from the side the disc faces
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        if (up > 0) m.indices.insert(m.indices.end(), {center, center + 2 + s, center + 1 + s});
+        else m.indices.insert(m.indices.end(), {center, center + 1 + s, center + 2 + s});
+    }
 }
 
 // A sphere of radius r whose upper half is lifted by `stretch` and lower half lowered by it:

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/Culling.h"
 #include "engine/render/Environment.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/kits/Minimap.h"
@@ -21,7 +22,10 @@ struct LitVertex {
     float position[3], normal[3], color[3], emissive[3], paint, uv[2];
 };
 
-const char* kLitVertex = R"(#version 330 core
+// The lit shader comes in variants, one per combination of what a draw needs (textures, shadows,
+// glow), so that no pixel pays for a branch it does not take: a software rasteriser runs both
+// sides of every branch. All that is linear over a triangle is worked out per vertex.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -31,87 +35,144 @@ layout(location = 5) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec3 uEye;
 out vec3 vNormal;
-out vec3 vWorld;
-out vec3 vColor;
+out vec3 vBase;
+out vec3 vToEye;
 out vec3 vEmissive;
-out float vPaint;
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
+out vec3 vShadow;
+#endif
+#ifdef PLANAR
+uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
+out vec2 vPlanarUv;
+out float vPlanar;
+#endif
+#ifdef MODEL_TEXTURE
 out vec2 vUv;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColor = aColor;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vNormal = n;
+    vBase = mix(aColor, uColor.rgb, aPaint);
+    vToEye = uEye - w.xyz;
     vEmissive = aEmissive;
-    vPaint = aPaint;
+#ifdef SHADOWS
+    // Lifted off the surface along its normal against self-shadowing; an orthographic map, so
+    // the coordinates interpolate exactly.
+    vec4 ls = uLightViewProj * vec4(w.xyz + n * 0.04, 1.0);
+    vShadow = vec3(ls.xy * 0.5 + 0.5, min(ls.z * 0.5 + 0.5, 1.0) - 0.0015);
+#endif
+#ifdef PLANAR
+    // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
+    vec3 a = abs(n);
+    vec2 uv = a.y >= a.x && a.y >= a.z ? w.xz : (a.x >= a.z ? w.zy : w.xy);
+    vPlanarUv = uv * uTexTransform.xy + uTexTransform.zw;
+    vPlanar = aPaint > 0.5 ? 1.0 : 0.0;
+#endif
+#ifdef MODEL_TEXTURE
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vNormal;
-in vec3 vWorld;
-in vec3 vColor;
+in vec3 vBase;
+in vec3 vToEye;
 in vec3 vEmissive;
-in float vPaint;
-in vec2 vUv;
-uniform vec4 uColor;
+uniform float uAlpha;
 uniform float uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uEye;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyGround;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDistance;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
-uniform bool uModelTextured;  // the model part's own base-colour texture, on its coordinates
-uniform sampler2D uModelTexture;
-uniform bool uShadows;
+uniform float uFogScale;   // 1.2 / fog distance squared
+#ifdef SHADOWS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
+#endif
+#ifdef PLANAR
+in vec2 vPlanarUv;
+in float vPlanar;
+uniform sampler2D uTexture;
+#endif
+#ifdef MODEL_TEXTURE
+in vec2 vUv;
+uniform sampler2D uModelTexture;
+#endif
 out vec4 fragColor;
 
-float sunlight(vec3 n) {
-    if (!uShadows) return 1.0;
-    vec4 ls = uLightViewProj * vec4(vWorld + n * 0.04, 1.0);
-    vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One lookup: the linear filter of the depth comparison already blends four texels.
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
-}
-
 void main() {
+    vec3 base = vBase;
+#ifdef PLANAR
+    base *= mix(vec3(1.0), texture(uTexture, vPlanarUv).rgb, vPlanar);
+#endif
+#ifdef MODEL_TEXTURE
+    base *= texture(uModelTexture, vUv).rgb;
+#endif
+#ifdef GLOW
+    vec3 c = base * (1.0 + uEmission * 0.25);
+#else
     vec3 n = normalize(vNormal);
-    vec3 base = mix(vColor, uColor.rgb, vPaint);
-    if (uModelTextured) base *= texture(uModelTexture, vUv).rgb;
-    if (uTextured && vPaint > 0.5) {
-        // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
-        vec3 a = abs(n);
-        vec2 uv = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
-        base *= texture(uTexture, uv * uTexTransform.xy + uTexTransform.zw).rgb;
-    }
-    vec3 c;
-    if (uEmission > 0.0) {
-        c = base * (1.0 + uEmission * 0.25);
-    } else {
-        float diffuse = max(dot(n, -uLightDir), 0.0) * sunlight(n);
-        // The sky lights from above, the ground bounces warm light from below.
-        vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
-        c = base * (ambient + diffuse * uLightColor * 0.75);
-        vec3 v = normalize(uEye - vWorld);
-        vec3 h = normalize(v - uLightDir);
-        c += pow(max(dot(n, h), 0.0), 32.0) * 0.10 * uLightColor * diffuse;
-        c += vEmissive;
-    }
-    float d = length(uEye - vWorld) / uFogDistance;
-    float f = clamp(d * d * 1.2, 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), uColor.a);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    // One lookup: the linear filter of the depth comparison already blends four texels; outside
+    // the map the border reads as lit.
+    diffuse *= texture(uShadowMap, vShadow);
+#endif
+    // The sky lights from above, the ground bounces warm light from below.
+    vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
+    vec3 c = base * (ambient + diffuse * uLightColor * 0.75);
+    vec3 h = normalize(normalize(vToEye) - uLightDir);
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;   // to the 32nd power
+    c += s * 0.10 * uLightColor * diffuse + vEmissive;
+#endif
+    float f = min(dot(vToEye, vToEye) * uFogScale, 1.0);
+    fragColor = vec4(mix(c, uFogColor, f), uAlpha);
 }
+)";
+
+// The minimap: flat shapes from above, lit once per vertex.
+const char* kMapVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmissive;
+layout(location = 4) in float aPaint;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyGround;
+uniform vec3 uAmbient;
+out vec3 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 base = mix(aColor, uColor.rgb, aPaint);
+    vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
+    vec3 light = ambient + max(dot(n, -uLightDir), 0.0) * 0.75 * uLightColor;
+    vColor = base * light + aEmissive;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMapFragment = R"(#version 330 core
+in vec3 vColor;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, uAlpha); }
 )";
 
 const char* kDepthVertex = R"(#version 330 core
@@ -125,20 +186,22 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: one triangle over the screen; each pixel's view ray picks its colour.
+// The sky: one triangle over the screen; each pixel's view ray picks its colour. The ray to the
+// far plane is linear over the screen, so the vertices work it out.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec3 vRay;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -146,13 +209,16 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vRay);
     float up = dir.y;
     vec3 c = up > 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(min(up * 1.6, 1.0), 0.6))
                       : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
-    float sun = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+    // The sun's disc (to the 600th power) and its glow (12th), by repeated squaring.
+    float s1 = max(dot(dir, uSunDir), 0.0);
+    float s4 = s1 * s1; s4 *= s4;
+    float s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16; s64 *= s64;
+    float s512 = s64 * s64; s512 *= s512; s512 *= s512;
+    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -182,9 +248,12 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* src, std::string& error) {
+// `prelude` goes before the source: the version line and a variant's defines, or nothing for a
+// source that has its own version line.
+GLuint compile(GLenum kind, const char* src, std::string& error, const std::string& prelude = "") {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {prelude.c_str(), src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -198,10 +267,10 @@ GLuint compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+GLuint link(const char* vs, const char* fs, std::string& error, const std::string& prelude = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error, prelude);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, prelude);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -260,7 +329,9 @@ Renderer::~Renderer() {
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    for (GLuint p : {litProgram_, depthProgram_, skyProgram_, particleProgram_})
+    for (auto& [k, p] : litPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {depthProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -297,8 +368,14 @@ void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVerte
 }  // namespace
 
 bool Renderer::init(std::string& error) {
-    litProgram_ = link(kLitVertex, kLitFragment, error);
-    if (!litProgram_) return false;
+    // The variants every level draws with, built now so that a broken driver shows at once.
+    for (unsigned f : {0u, unsigned(kShadows), kShadows | kPlanarTexture, kShadows | kModelTexture, unsigned(kGlow),
+                       unsigned(kMapShapes)}) {
+        if (!litProgram(f)) {
+            error = litError_;
+            return false;
+        }
+    }
     depthProgram_ = link(kDepthVertex, kDepthFragment, error);
     if (!depthProgram_) return false;
     skyProgram_ = link(kSkyVertex, kSkyFragment, error);
@@ -327,8 +404,11 @@ bool Renderer::init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edges the far depth: lit.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -538,16 +618,15 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(loc(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     const GLint modelLoc = loc(depthProgram_, "uModel");
-    const float reach = kShadowRadius * 1.5f;
+    const Frustum reach(lightViewProj_);
+    GLuint vao = 0;
     for (const RenderItem& it : items) {
         if (!it.castShadows || it.color.a < 0.5f || (it.material && it.material->emission > 0)) continue;
-        // Far from the focus nothing lands in the map; the ground (a big plane) always may.
-        const Vec3 p(it.world[3]);
-        if (it.shape != PrimitiveShape::Plane && !it.model && glm::length(Vec3(p.x - focus.x, 0, p.z - focus.z)) > reach + 20) continue;
         if (it.shape == PrimitiveShape::Plane && !it.model) continue;   // flat ground shades nothing
+        if (!reach.mayShow(worldBounds(it))) continue;
         forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
-            glBindVertexArray(mesh.vao);
+            if (mesh.vao != vao) glBindVertexArray(vao = mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         });
         ++stats_.shadowCasters;
@@ -579,96 +658,149 @@ void Renderer::drawSky(const Pass& pass) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Closed meshes show only their outsides (half the filling work); transparent things are
-    // drawn from both sides.
-    glCullFace(GL_BACK);
-    // Models wind their outsides counter-clockwise in the world, which the view's mirror turns
-    // clockwise on screen.
-    glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
+Renderer::LitProgram* Renderer::litProgram(unsigned features) {
+    auto found = litPrograms_.find(features);
+    if (found != litPrograms_.end()) return found->second.id ? &found->second : nullptr;
+    LitProgram& p = litPrograms_[features];
+    if (features & kMapShapes) {
+        p.id = link(kMapVertex, kMapFragment, litError_);
+    } else {
+        std::string prelude = "#version 330 core\n";
+        if (features & kPlanarTexture) prelude += "#define PLANAR\n";
+        if (features & kModelTexture) prelude += "#define MODEL_TEXTURE\n";
+        if (features & kShadows) prelude += "#define SHADOWS\n";
+        if (features & kGlow) prelude += "#define GLOW\n";
+        p.id = link(kLitVertex, kLitFragment, litError_, prelude);
+    }
+    if (!p.id) return nullptr;
+    p.model = loc(p.id, "uModel");
+    p.normalMat = loc(p.id, "uNormalMat");
+    p.color = loc(p.id, "uColor");
+    p.alpha = loc(p.id, "uAlpha");
+    p.emission = loc(p.id, "uEmission");
+    p.texTransform = loc(p.id, "uTexTransform");
+    glUseProgram(p.id);
+    glUniform1i(loc(p.id, "uTexture"), 0);
+    glUniform1i(loc(p.id, "uShadowMap"), 1);
+    glUniform1i(loc(p.id, "uModelTexture"), 2);
+    glUseProgram(0);
+    return &p;
+}
+
+void Renderer::setPassUniforms(LitProgram& p, const Pass& pass) {
+    if (p.passSerial == passSerial_) return;
+    p.passSerial = passSerial_;
     const Mat4 viewProj = pass.proj * pass.view;
     const LightSetup& l = light_;
-    glUniformMatrix4fv(loc(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(loc(litProgram_, "uLightDir"), 1, glm::value_ptr(l.direction));
-    glUniform3fv(loc(litProgram_, "uLightColor"), 1, glm::value_ptr(l.color));
-    glUniform3fv(loc(litProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
-    glUniform3fv(loc(litProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
-    glUniform3fv(loc(litProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
-    glUniform3fv(loc(litProgram_, "uAmbient"), 1, glm::value_ptr(pass.sky.ambient));
-    glUniform3fv(loc(litProgram_, "uFogColor"), 1, glm::value_ptr(pass.sky.horizon));
-    glUniform1f(loc(litProgram_, "uFogDistance"), std::max(pass.fogDistance, 1.f));
-    glUniform1i(loc(litProgram_, "uShadows"), pass.shadows ? 1 : 0);
-    glUniformMatrix4fv(loc(litProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    glUniform1i(loc(litProgram_, "uTexture"), 0);
-    glUniform1i(loc(litProgram_, "uShadowMap"), 1);
-    glUniform1i(loc(litProgram_, "uModelTexture"), 2);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glActiveTexture(GL_TEXTURE0);
-    const GLint modelLoc = loc(litProgram_, "uModel"), normalLoc = loc(litProgram_, "uNormalMat"),
-                colorLoc = loc(litProgram_, "uColor"), emissionLoc = loc(litProgram_, "uEmission"),
-                texturedLoc = loc(litProgram_, "uTextured"), texLoc = loc(litProgram_, "uTexTransform"),
-                modelTexturedLoc = loc(litProgram_, "uModelTextured");
-    GLuint modelTexture = 0;   // bound on unit 2, and whether the shader reads it
-    glUniform1i(modelTexturedLoc, 0);
+    const float fog = std::max(pass.fogDistance, 1.f);
+    glUniformMatrix4fv(loc(p.id, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(loc(p.id, "uLightDir"), 1, glm::value_ptr(l.direction));
+    glUniform3fv(loc(p.id, "uLightColor"), 1, glm::value_ptr(l.color));
+    glUniform3fv(loc(p.id, "uEye"), 1, glm::value_ptr(pass.eye));
+    glUniform3fv(loc(p.id, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
+    glUniform3fv(loc(p.id, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
+    glUniform3fv(loc(p.id, "uAmbient"), 1, glm::value_ptr(pass.sky.ambient));
+    glUniform3fv(loc(p.id, "uFogColor"), 1, glm::value_ptr(pass.sky.horizon));
+    glUniform1f(loc(p.id, "uFogScale"), 1.2f / (fog * fog));
+    glUniformMatrix4fv(loc(p.id, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+}
 
-    std::vector<std::pair<float, const RenderItem*>> transparent;
-    auto draw = [&](const RenderItem& it) {
-        const Material* mat = it.material;
-        glUniform4f(colorLoc, it.color.r, it.color.g, it.color.b, it.color.a);
-        glUniform1f(emissionLoc, mat ? mat->emission : 0.f);
-        const GLuint tex = gpuTexture(mat);
-        glUniform1i(texturedLoc, tex ? 1 : 0);
-        if (tex) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            const float tile = std::max(mat->texture->tile, 1e-3f);
-            glUniform4f(texLoc, mat->mainTextureScale.x / tile, mat->mainTextureScale.y / tile, mat->mainTextureOffset.x,
-                        mat->mainTextureOffset.y);
-        }
-        // Models are closed and wound outwards; primitive planes are seen from both sides.
-        if (it.model && it.color.a >= 1) glEnable(GL_CULL_FACE);
+void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass) {
+    ++passSerial_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    if (pass.shadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const Frustum frustum(pass.proj * pass.view);
+
+    // Only what changes from one draw to the next is sent.
+    GLuint program = 0, vao = 0, planar = 0, modelTexture = 0;
+    GLenum frontFace = 0;
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
+    auto setCulling = [&](bool on) {
+        if (on == culling) return;
+        culling = on;
+        if (on) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
+    };
+
+    auto draw = [&](const RenderItem& it, bool opaque) {
+        const Material* mat = it.material;
+        const GLuint tex = pass.map ? 0 : gpuTexture(mat);
+        const bool glow = mat && mat->emission > 0;
+        // Closed shapes show only their outsides; planes and see-through things both sides.
+        setCulling(opaque && (it.model || it.shape != PrimitiveShape::Plane));
         forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
             const glm::mat3 m3(world);
-            if (std::fabs(glm::determinant(m3)) < 1e-12f) return;   // scaled to nothing
-            const glm::mat3 normal = glm::transpose(glm::inverse(m3));
-            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
-            glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
-            if (mesh.texture != modelTexture) {
-                if (mesh.texture) {
-                    glActiveTexture(GL_TEXTURE2);
-                    glBindTexture(GL_TEXTURE_2D, mesh.texture);
-                    glActiveTexture(GL_TEXTURE0);
-                }
-                if ((mesh.texture != 0) != (modelTexture != 0)) glUniform1i(modelTexturedLoc, mesh.texture ? 1 : 0);
-                modelTexture = mesh.texture;
+            const float det = glm::determinant(m3);
+            if (std::fabs(det) < 1e-12f) return;   // scaled to nothing
+            unsigned features = kMapShapes;
+            if (!pass.map) {
+                features = glow ? unsigned(kGlow) : (pass.shadows ? unsigned(kShadows) : 0u);
+                if (tex) features |= kPlanarTexture;
+                if (mesh.texture) features |= kModelTexture;
             }
-            glBindVertexArray(mesh.vao);
+            LitProgram* p = litProgram(features);
+            if (!p) return;
+            if (p->id != program) {
+                glUseProgram(program = p->id);
+                setPassUniforms(*p, pass);
+            }
+            glUniform4f(p->color, it.color.r, it.color.g, it.color.b, it.color.a);
+            glUniform1f(p->alpha, it.color.a);
+            if (glow) glUniform1f(p->emission, mat->emission);
+            if (tex) {
+                if (tex != planar) glBindTexture(GL_TEXTURE_2D, planar = tex);
+                const float tile = std::max(mat->texture->tile, 1e-3f);
+                glUniform4f(p->texTransform, mat->mainTextureScale.x / tile, mat->mainTextureScale.y / tile,
+                            mat->mainTextureOffset.x, mat->mainTextureOffset.y);
+            }
+            if (mesh.texture && mesh.texture != modelTexture) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, modelTexture = mesh.texture);
+                glActiveTexture(GL_TEXTURE0);
+            }
+            // Outsides wind counter-clockwise in the world, which the view's mirror turns clockwise
+            // on screen; a mirroring scale turns them back.
+            const GLenum face = det > 0 ? GL_CW : GL_CCW;
+            if (face != frontFace) glFrontFace(frontFace = face);
+            const glm::mat3 normal = glm::transpose(glm::inverse(m3));
+            glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
+            glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+            if (mesh.vao != vao) glBindVertexArray(vao = mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+            if (!pass.map) ++stats_.drawCalls;
         });
-        ++stats_.meshes;
+        if (!pass.map) ++stats_.meshes;
     };
+
     glDisable(GL_BLEND);
+    const std::vector<size_t> order = opaqueDrawOrder(items, pass.view, frustum);
+    for (size_t i : order) draw(items[i], true);
+    if (!pass.map) stats_.culled = static_cast<int>(items.size() - order.size());
+
+    std::vector<std::pair<float, const RenderItem*>> transparent;
     for (const RenderItem& it : items) {
-        if (it.color.a <= 0) continue;
-        if (it.color.a < 1) {
-            Vec4 p = pass.view * it.world[3];
-            transparent.push_back({p.z, &it});
+        if (it.color.a <= 0 || it.color.a >= 1) continue;
+        if (!frustum.mayShow(worldBounds(it))) {
+            if (!pass.map) ++stats_.culled;
             continue;
         }
-        draw(it);
+        transparent.push_back({(pass.view * it.world[3]).z, &it});
     }
+    if (!pass.map) stats_.culled -= static_cast<int>(transparent.size());
     if (!transparent.empty()) {
         // farthest first (view space looks down -z)
         std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first < b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        for (auto& [z, it] : transparent) draw(*it);
+        for (auto& [z, it] : transparent) draw(*it, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -735,6 +867,7 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     pass.sky = {Vec3(0.5f), Vec3(bg.r, bg.g, bg.b), Vec3(0.4f)};
     pass.fogDistance = 4 * height;
     pass.shadows = false;
+    pass.map = true;
     const RenderStats keep = stats_;
     drawMeshes(RenderSystem::of(engine).renderItems(), pass);
     stats_ = keep;   // the frame's count is the main view's

@@ -37,7 +37,9 @@ struct SceneLook {
 SceneLook sceneLook(const Camera& camera);
 
 struct RenderStats {
-    int meshes = 0;
+    int meshes = 0;          // items drawn in the main view
+    int culled = 0;          // items outside the view, not drawn
+    int drawCalls = 0;       // of the main view
     int shadowCasters = 0;
     int particles = 0;
     int particleSystems = 0;
@@ -88,7 +90,17 @@ private:
         SkySetup sky;
         float fogDistance = 400;
         bool shadows = false;
+        bool map = false;   // the minimap's flat shapes
     };
+    // What a lit draw needs; each combination is a shader variant of its own.
+    enum LitFeature : unsigned { kPlanarTexture = 1, kModelTexture = 2, kShadows = 4, kGlow = 8, kMapShapes = 16 };
+    struct LitProgram {
+        GLuint id = 0;
+        GLint model = -1, normalMat = -1, color = -1, alpha = -1, emission = -1, texTransform = -1;
+        unsigned passSerial = 0;   // the pass whose uniforms it holds
+    };
+    LitProgram* litProgram(unsigned features);
+    void setPassUniforms(LitProgram& p, const Pass& pass);
     void drawMeshes(const std::vector<RenderItem>& items, const Pass& pass);
     void drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward);
     void drawSky(const Pass& pass);
@@ -100,7 +112,10 @@ private:
     GLuint uploadTexture(const std::shared_ptr<Texture>& texture);
     LightSetup light_;   // the main view's sun, also lighting the minimap
 
-    GLuint litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    std::unordered_map<unsigned, LitProgram> litPrograms_;
+    std::string litError_;   // why the last variant failed to build
+    unsigned passSerial_ = 0;
+    GLuint depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -68,6 +68,13 @@ TEST(DesktopPrimitives, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
             EXPECT_NEAR(lo[a], -c.extent[a], 1e-3f) << "axis " << a;
         }
         for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+        // Wound as models are, so that culling back faces keeps every outside face.
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+            const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-9f) continue;   // a sliver at a pole
+            EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.f) << "triangle " << i / 3;
+        }
     }
 }
 
