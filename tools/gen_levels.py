@@ -46,9 +46,9 @@ LOOKS = {
 LAYOUT_LOOKS = {"yard": "day", "city": "day", "port": "fog", "desert": "haze", "night": "night"}
 LEVEL_LOOKS = {5: "dusk", 11: "dusk", 13: "night", 16: "dusk", 23: "dusk"}
 
-# What closes a stage: enemy robots, turrets and collection beacons. Everything else (gunners,
-# armed cars, zombies, tanks, the dragon, civilians) stands in the way or pays points only.
-COUNTED = {"EnemyRobot", "Turret", "MissileRobot", "FlameRobot", "BossRobot", "Beacon"}
+# What closes a stage: enemy robots, turrets, armed cars and collection beacons. Everything else
+# (gunners, zombies, tanks, the dragon, civilians) stands in the way or pays points only.
+COUNTED = {"EnemyRobot", "Turret", "MissileRobot", "FlameRobot", "BossRobot", "ShootingCar", "FlyingCar", "Beacon"}
 
 # Each layout: ground material, half size of the walled field, and its scenery (piece, x, z,
 # width, height, depth) kept clear of the lanes the fights happen in.
@@ -97,8 +97,8 @@ LEVELS = {
         [("EnemyTank", 1)], "Laser is yours! Storm the desert base: destroy 4 enemies, then 2 more."),
     9: ("night", 240, "robot", [[("EnemyRobot", 3)], [("FlameRobot", 2), ("Turret", 1)]],
         [("Zombie", 3)], "Fireball is yours! Zombies walk the night: destroy 3 enemies, then 3 more."),
-    10: ("city", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 3)]],
-         [("Civilian", 4), ("ShootingCar", 1), ("GroundGunner", 2)], "Armed cars in the city: destroy 3 enemies, then 3 more."),
+    10: ("city", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 2), ("ShootingCar", 1)]],
+         [("Civilian", 4), ("GroundGunner", 2)], "Armed cars in the city: destroy 3 enemies, then 3 more."),
     11: ("yard", 240, "robot", [[("MissileRobot", 2), ("Turret", 2)], [("EnemyRobot", 3)]],
          [("EnemyTank", 1), ("GroundGunner", 2)], "Tanks in the yard: destroy 4 enemies, then 3 more."),
     12: ("city", 150, "robot", [[("Beacon", 2)]], [("Gift", 10)],
@@ -109,8 +109,8 @@ LEVELS = {
          [("Zombie", 5), ("Beast", 1)], "The dead are rising: destroy 3 enemies, then 3 more within 4:30."),
     15: ("desert", 270, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("Turret", 1)]],
          [("Dragon", 1)], "A dragon guards the sands: destroy 4 enemies, then 3 more within 4:30."),
-    16: ("city", 270, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("Turret", 1)]],
-         [("Civilian", 5), ("ShootingCar", 1), ("EnemyTank", 1)], "Downtown under fire: destroy 4 enemies, then 3 more within 4:30."),
+    16: ("city", 270, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("ShootingCar", 1)]],
+         [("Civilian", 5), ("EnemyTank", 1)], "Downtown under fire: destroy 4 enemies, then 3 more within 4:30."),
     17: ("yard", 270, "robot", [[("EnemyRobot", 2), ("Turret", 2)], [("FlameRobot", 2), ("EnemyRobot", 2)]],
          [("GroundGunner", 4)], "Burn-out at the plant: destroy 4 enemies, then 4 more within 4:30."),
     18: ("port", 300, "robot", [[("MissileRobot", 2), ("EnemyRobot", 2)], [("Turret", 2), ("EnemyRobot", 2)]],
@@ -119,8 +119,9 @@ LEVELS = {
          [("Zombie", 6), ("Beast", 2)], "Midnight horde: destroy 4 enemies, then 4 more within 5:00."),
     20: ("desert", 300, "robot", [[("EnemyRobot", 3), ("Turret", 1)], [("MissileRobot", 2), ("FlameRobot", 2)]],
          [("EnemyTank", 1), ("GroundGunner", 1)], "Desert fortress: destroy 4 enemies, then 4 more within 5:00."),
-    21: ("city", 300, "robot", [[("EnemyRobot", 3), ("Turret", 2)], [("MissileRobot", 2), ("Turret", 2)]],
-         [("Civilian", 6), ("ShootingCar", 1), ("FlyingCar", 1), ("EnemyTank", 1)], "City siege: destroy 5 enemies, then 4 more within 5:00."),
+    21: ("city", 300, "robot", [[("EnemyRobot", 3), ("Turret", 2)], [("MissileRobot", 2), ("ShootingCar", 1),
+                                                                   ("FlyingCar", 1)]],
+         [("Civilian", 6), ("EnemyTank", 1)], "City siege: destroy 5 enemies, then 4 more within 5:00."),
     22: ("night", 330, "robot", [[("EnemyRobot", 3), ("FlameRobot", 1)], [("MissileRobot", 2), ("Turret", 1)],
                                   [("EnemyRobot", 2)]],
          [("Zombie", 4), ("Dragon", 1)], "Dragon night: destroy 4 enemies, then 3, then 2 within 5:30."),

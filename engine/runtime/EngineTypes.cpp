@@ -74,6 +74,7 @@ void registerEngineTypes() {
     MS_REGISTER(DamageRecord);
     MS_REGISTER(Projectile);
     MS_REGISTER(ProjectileLauncher);
+    MS_REGISTER(DamageOnContact);
     MS_REGISTER(ObjectPool);
     MS_REGISTER(Tweener);
     MS_REGISTER(MinimapMarker);

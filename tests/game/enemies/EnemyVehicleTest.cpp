@@ -4,7 +4,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/EnemyCarAI.h"
+#include "game/enemies/DamageManager_Player.h"
 #include "game/enemies/EnemyMissiles.h"
+#include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "tests/game/enemies/ArenaFixture.h"
 
 using combattest::ArenaFixture;
@@ -90,6 +92,43 @@ TEST_F(EnemyVehicle, OnlyTheFirstCarFollowsTheNewFormAfterATransformation) {
     EXPECT_EQ(second->TargetPlayer.get(), player->transform());
     EXPECT_LT(flat(first->Navigator->destination(), formula->transform()->position()), 0.5f);
     EXPECT_LT(flat(second->Navigator->destination(), robotWasAt), 0.5f);
+}
+
+// The robot's gun bullets (the template the robot fires) bring both armed cars down: each hit
+// takes 10, the kill counts once and pays 100 coins. They never hurt the player's own forms.
+TEST_F(EnemyVehicle, TheRobotsBulletsDestroyArmedCarsButNotThePlayer) {
+    player->addComponent<DamageManager_Player>();
+    for (const char* kind : {"ShootingCar", "FlyingCar"}) {
+        SCOPED_TRACE(kind);
+        player->transform()->setPosition(ms::Vec3(0, 0, -35));
+        const int kills0 = kills(), coinsBefore = coinsEarned();
+        EnemyCarAI* c = car(kind, ms::Vec3(0, 0, 10));
+        ASSERT_TRUE(c);
+        ms::Ref<ms::GameObject> target = c->gameObject();
+        auto* health = target->getComponent<MuscleCarHealthFunctionality>();
+        const float full = health->EnemyHealth;
+        frame();
+        c->Navigator->setEnabled(false);   // held still: every shot is aimed to land
+        int shots = 0;
+        while (target && shots < 40) {
+            // From 6 m off its flank, at its body's height, straight at it.
+            const ms::Vec3 body = target->transform()->position() + ms::Vec3(0, 0.8f, 0);
+            place("PlayerBullet", body + ms::Vec3(6, 0, 0), -90);
+            ++shots;
+            runFor(0.15);
+            if (target) {
+                EXPECT_FLOAT_EQ(health->EnemyHealth, full - 10.f * static_cast<float>(shots));
+            }
+        }
+        EXPECT_FALSE(target) << "still standing after " << shots << " shots";
+        EXPECT_EQ(shots, static_cast<int>(full / 10));
+        EXPECT_EQ(kills() - kills0, 1);
+        EXPECT_EQ(coinsEarned() - coinsBefore, 100);
+    }
+    const float before = gm->playerHealth;
+    place("PlayerBullet", player->transform()->position() + ms::Vec3(0, 1.3f, -4));
+    runFor(0.3);
+    EXPECT_EQ(gm->playerHealth, before);
 }
 
 TEST_F(EnemyVehicle, MissileOverlappingThePlayerForSeveralStepsHurtsOnce) {
