@@ -25,6 +25,12 @@ PIECES = {
     "Barrier": "WreckDark",
     "Dune": "GroundSand",
 }
+# City traffic: cars ride round the block between the buildings and the fights, corner after
+# corner (x, z at a half size of 60), lap after lap until the time runs out, spaced evenly.
+TRAFFIC_LOOP = [(40, -57), (40, 53), (-40, 53), (-40, -57)]
+TRAFFIC_PAINTS = ["CarPaint", "TaxiYellow", "PaintWhite", "PaintTeal"]
+TRAFFIC_SPEED = 8
+
 # Street lamps: a dark pole and a glowing head, standing along the night streets.
 LAMP_SLOTS = [(-30, -45), (30, -45), (-30, -15), (30, -15), (-30, 15), (30, 15), (-30, 45), (30, 45)]
 
@@ -170,6 +176,36 @@ def lamp_template():
              "shape": "Sphere", "materials": ["LampGlow"], "castShadows": False}}]}]}]}
 
 
+def traffic(half, time, cars):
+    """The "Waypoints" route the riders follow, and `cars` riders spread along its first lap."""
+    corners = [(x * half / 60, z * half / 60) for x, z in TRAFFIC_LOOP]
+    legs = [(corners[i], corners[(i + 1) % len(corners)]) for i in range(len(corners))]
+    lap = sum(abs(b[0] - a[0]) + abs(b[1] - a[1]) for a, b in legs)
+    laps = int(time * TRAFFIC_SPEED // lap) + 2
+    route = {"name": "Waypoints", "children": [
+        {"name": f"Point{i + 1}", "transform": {"position": [round(x, 2), 0, round(z, 2)]}}
+        for i, (x, z) in enumerate(corners * laps)]}
+    riders = []
+    for k in range(cars):
+        # Walk k/cars of a lap from the last corner; the rider heads for the corner ending that leg.
+        left = lap * k / cars
+        for i, (a, b) in enumerate(legs):
+            length = abs(b[0] - a[0]) + abs(b[1] - a[1])
+            if left < length:
+                break
+            left -= length
+        f = left / length
+        x, z = a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f
+        yaw = {(0, 1): 0, (1, 0): 90, (0, -1): 180, (-1, 0): 270}[
+            ((b[0] > a[0]) - (b[0] < a[0]), (b[1] > a[1]) - (b[1] < a[1]))]
+        riders.append({"template": "TrafficCar", "name": f"TrafficCar{k + 1}",
+                       "transform": {"position": [round(x, 2), 0, round(z, 2)], "rotation": [0, yaw, 0]},
+                       "components": [
+                           {"type": "WaypointRider", "fields": {"_targetWaypoint": (i + 1) % len(corners)}},
+                           {"type": "MeshRenderer", "fields": {"materials": [TRAFFIC_PAINTS[k % len(TRAFFIC_PAINTS)]]}}]})
+    return [route] + riders
+
+
 def look(name, key):
     rot, color, intensity, zenith, horizon, ground, ambient, fog = LOOKS[key]
     sun = {"name": "Sun", "transform": {"rotation": [rot[0], rot[1], 0]}, "components": [
@@ -234,6 +270,8 @@ def level(index):
                          "transform": {"position": [-20, 0.8, start_z + 20]}})
         children.append({"template": "HealthPickup", "name": "HealthPickup2",
                          "transform": {"position": [20, 0.8, shift]}})
+    if layout == "city":
+        children += traffic(half, time, 4)
     if layout == "night":
         for i, (x, z) in enumerate(LAMP_SLOTS):
             children.append({"template": "Lamp", "name": f"Lamp{i + 1}",

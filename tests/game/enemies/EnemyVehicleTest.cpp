@@ -7,6 +7,7 @@
 #include "game/enemies/DamageManager_Player.h"
 #include "game/enemies/EnemyMissiles.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
+#include "game/world/WaypointRider.h"
 #include "tests/game/enemies/ArenaFixture.h"
 
 using combattest::ArenaFixture;
@@ -129,6 +130,45 @@ TEST_F(EnemyVehicle, TheRobotsBulletsDestroyArmedCarsButNotThePlayer) {
     place("PlayerBullet", player->transform()->position() + ms::Vec3(0, 1.3f, -4));
     runFor(0.3);
     EXPECT_EQ(gm->playerHealth, before);
+}
+
+// A traffic car rides its route's points in order, facing the way it goes, and is solid: the
+// robot walking into its side stops against it. Four hits of the robot's bullets wreck it.
+TEST_F(EnemyVehicle, TrafficRidesItsRouteIsSolidAndIsWreckedByFire) {
+    ms::GameObject* route = engine.createObject("Waypoints");
+    for (ms::Vec3 p : {ms::Vec3(10, 0, 0), ms::Vec3(10, 0, 20), ms::Vec3(-10, 0, 20)})
+        engine.createObject("Point", route->transform())->transform()->setPosition(p);
+    ms::GameObject* car = place("TrafficCar", ms::Vec3(10, 0, -10));
+    ASSERT_TRUE(car);
+    auto* rider = car->getComponent<WaypointRider>();
+    runFor(1);
+    EXPECT_NEAR(car->transform()->position().z, -2, 0.3f);   // 8 m/s to the first point
+    runFor(2);
+    EXPECT_NEAR(car->transform()->position().x, 10, 1e-3f);
+    EXPECT_NEAR(car->transform()->position().z, 14, 0.3f);
+    EXPECT_GT(car->transform()->forward().z, 0.99f);
+
+    // Held beside the robot, which walks into its side.
+    rider->movementSpeed = 0;
+    player->transform()->setPosition(ms::Vec3(6, 0, car->transform()->position().z));
+    frame();
+    auto* cc = player->getComponent<ms::CharacterController>();
+    for (int i = 0; i < 60; ++i) {
+        cc->move(ms::Vec3(4.0f / 60, 0, 0));
+        frame();
+    }
+    EXPECT_LT(player->transform()->position().x, 10 - 0.95f) << "walked into the car";
+    EXPECT_GT(player->transform()->position().x, 7);
+
+    const int coinsBefore = coinsEarned();
+    ms::Ref<ms::GameObject> target = car;
+    for (int shot = 0; shot < 4; ++shot) {
+        place("PlayerBullet", car->transform()->position() + ms::Vec3(5, 0.8f, 0), -90);   // from the far side
+        runFor(0.2);
+    }
+    EXPECT_FALSE(target);
+    EXPECT_EQ(coinsEarned() - coinsBefore, 10);
+    EXPECT_EQ(countNamed("PlayerCarWreck"), 1);
 }
 
 TEST_F(EnemyVehicle, MissileOverlappingThePlayerForSeveralStepsHurtsOnce) {

@@ -4,12 +4,14 @@
 #include <sstream>
 
 #include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Assets.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/enemies/TurretFireGrounded.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/DonutCollision.h"
+#include "game/world/WaypointRider.h"
 #include "tests/game/enemies/CombatFixture.h"
 
 using combattest::CombatFixture;
@@ -86,6 +88,47 @@ TEST_F(LevelContent, EveryLevelStartsOnTheGroundAndItsStagesHoldWhatTheyAskFor) 
         engine.destroy(stats->gameObject());
         frame();
     }
+}
+
+// The city levels' traffic rides round the block for the whole level: through no building,
+// crate or wall, never closing up on the car ahead, none of it leaving before the time is up.
+TEST_F(LevelContent, CityTrafficRidesClearOfTheSceneryForTheWholeLevel) {
+    auto* physics = engine.module<ms::PhysicsWorld>();
+    ASSERT_TRUE(physics);
+    int cities = 0;
+    for (int index = 0; index < 24; ++index) {
+        SCOPED_TRACE("LEVEL: " + std::to_string(index + 1));
+        LevelStatistics* stats = place(index);
+        ASSERT_TRUE(stats);
+        auto riders = stats->gameObject()->getComponentsInChildren<WaypointRider>();
+        if (riders.empty()) {
+            engine.destroy(stats->gameObject());
+            frame();
+            continue;
+        }
+        ++cities;
+        std::vector<ms::Ref<ms::GameObject>> cars;
+        for (auto* r : riders) cars.push_back(r->gameObject());
+        std::vector<std::string> problems;
+        for (double t = 0; t < stats->TimeToComplete && problems.empty(); t += 0.1) {
+            frame(0.1);
+            for (size_t i = 0; i < cars.size(); ++i) {
+                if (!cars[i]) { problems.push_back("a car left at " + std::to_string(t) + " s"); break; }
+                const ms::Vec3 p = cars[i]->transform()->position();
+                for (ms::Collider* c : physics->overlapSphere(p + ms::Vec3(0, 1.5f, 0), 1.3f, ms::kAllLayers, false))
+                    if (!c->gameObject()->transform()->isChildOf(cars[i]->transform()))
+                        problems.push_back(cars[i]->name() + " runs into " + c->gameObject()->name() + " at " +
+                                           std::to_string(t) + " s");
+                for (size_t j = i + 1; j < cars.size(); ++j)
+                    if (cars[j] && glm::distance(p, cars[j]->transform()->position()) < 15)
+                        problems.push_back(cars[i]->name() + " closes up on " + cars[j]->name());
+            }
+        }
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        engine.destroy(stats->gameObject());
+        frame();
+    }
+    EXPECT_GE(cities, 5);
 }
 
 TEST_F(LevelContent, DestroyingEveryStageWinsTheFirstLevel) {
