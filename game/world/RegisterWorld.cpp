@@ -6,6 +6,7 @@ void registerWorldTypes() {
     MS_REGISTER(DestroyTimer);
     MS_REGISTER(BattleMusic);
     MS_REGISTER(BossPresence);
+    MS_REGISTER(Footsteps);
     MS_REGISTER(ButtonEffect);
     MS_REGISTER(Destroy);
     MS_REGISTER(DestroyParticle);

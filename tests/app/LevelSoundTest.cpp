@@ -1,5 +1,5 @@
 // Level 1 as the autopilot plays it, heard through the recording backend: the music, the robot's
-// gunfire and the explosions of what it destroys all reach the mix.
+// gunfire and footsteps, and the explosions of what it destroys all reach the mix.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,13 +28,13 @@ TEST(LevelSound, GunfireExplosionsAndMusicAreHeardInLevelOne) {
         for (int i = 0; i < 40 * 60 && !session.finished(); ++i) {
             session.frame(1.0 / 60);
             const auto& l = rec->levels();
-            if (l.count("explosion") && l.count("shot") && l.count("levelMusic")) break;
+            if (l.count("explosion") && l.count("shot") && l.count("levelMusic") && l.count("footstep")) break;
         }
         const auto& levels = rec->levels();
         std::string heard;
         for (auto& [name, level] : levels) heard += " " + name;
         SCOPED_TRACE("heard:" + heard + " in " + std::to_string(session.engine().frameCount()) + " frames");
-        for (const char* clip : {"shot", "explosion", "levelMusic"}) {
+        for (const char* clip : {"shot", "explosion", "levelMusic", "footstep"}) {
             ASSERT_TRUE(levels.count(clip)) << clip << " never played";
             EXPECT_GT(levels.at(clip).peak, 0.05f) << clip;
             EXPECT_GT(levels.at(clip).seconds, 0.01) << clip;
