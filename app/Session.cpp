@@ -281,9 +281,17 @@ void Session::keyEvent(const std::string& key, bool down) {
         keys_->keyUp(key);
         return;
     }
+    // An interstitial never takes a key: the press closes it and then works in the game as usual,
+    // so that the key which resumes play resumes it. The close is recorded before the key, so that
+    // a replay hands the key on too (a replay has the close as its own input).
+    bool covered = ads && ads->overlayActive();
+    if (covered && ads->overlay().kind == AdOverlayKind::Interstitial && !replay_) {
+        closeAdvert();
+        covered = false;
+    }
     input.keyDown(key);
-    if (!ads || !ads->overlayActive()) keys_->keyDown(key);
-    else if (key == "Escape" && !replay_) closeAdvert();   // a replay has the close as its own input
+    if (!covered) keys_->keyDown(key);
+    else if (key == "Escape" && !replay_) closeAdvert();   // a rewarded video closes on Escape alone
 }
 
 void Session::releaseControlKeys() { keys_->releaseAll(); }

@@ -45,7 +45,7 @@ class Picture {
 public:
     Picture(Engine& engine, Assets& assets, Window& window, DebugPanel& debug, bool overview)
         : engine_(engine), window_(window), debug_(debug), textures_(assets), painter_(engine, textures_),
-          overview_(overview) {}
+          house_(assets), overview_(overview) {}
     bool init(std::string& error) { return renderer_.init(error); }
     UiPainter& painter() { return painter_; }
 
@@ -70,7 +70,7 @@ public:
         const ImVec2 mouse(static_cast<float>(mx), static_cast<float>(my));
         painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), Vec2(mouse.x, screen.y - mouse.y));
         if (auto* ads = engine_.module<LocalAdService>())
-            drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, screen, window_.uiFont(), mouse);
+            drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, house_, screen, window_.uiFont(), mouse);
         debug_.draw(engine_, renderer_.stats(), window_.glRenderer());
         drew = true;
         seconds = secondsSince(start);
@@ -108,6 +108,7 @@ private:
     Renderer renderer_;
     TextureCache textures_;
     UiPainter painter_;
+    HouseAdverts house_;
     bool overview_;
 };
 

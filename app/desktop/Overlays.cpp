@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "app/desktop/UiPainter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Assets.h"
 #include "engine/services/Ads.h"
 #include "engine/kits/Minimap.h"
 #include "engine/ui/Canvas.h"
@@ -34,7 +37,182 @@ ScreenBox adCloseButton(ImVec2 screen) {
     return {ImVec2(screen.x - margin - size, margin), ImVec2(screen.x - margin, margin + size)};
 }
 
-void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* font, ImVec2 mouse) {
+HouseAdverts::HouseAdverts(Assets& assets) {
+    fallback_.title = "MECHSHIFT";
+    fallback_.line = "A robot that turns into a sports car or a jet, and 24 levels to win.";
+    for (const std::string& name : assets.list(HouseAdvert::kKind)) {
+        std::vector<std::string> errors;
+        if (auto card = assets.get<HouseAdvert>(name, &errors)) cards_.push_back(std::move(card));
+        for (const std::string& e : errors) std::fprintf(stderr, "mechshift: house advert %s\n", e.c_str());
+    }
+}
+
+const HouseAdvert& HouseAdverts::cardFor(int sequence) const {
+    if (cards_.empty()) return fallback_;
+    const int n = static_cast<int>(cards_.size());
+    return *cards_[static_cast<size_t>(((sequence % n) + n) % n)];
+}
+
+int countdownSeconds(const AdOverlay& o) {
+    if (o.kind != AdOverlayKind::Interstitial || o.closesIn < 0) return 0;
+    return std::max(1, static_cast<int>(std::ceil(o.closesIn - o.elapsed - 1e-6)));
+}
+
+namespace {
+
+Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+// Text with an outline that reads on any background, in lines wrapped at `wrap` pixels, each
+// line left-aligned at x or centred on it; returns the y below the last line. Without a draw
+// list it only measures.
+float outlined(ImDrawList* dl, ImFont* font, float size, float x, float y, float wrap, bool centre,
+               const std::string& text, const Color& colour) {
+    if (!font || text.empty()) return y;
+    const ImU32 col = toU32(colour), edge = toU32(outlineFor(colour));
+    const float o = std::max(1.f, std::round(size / 16)), lineH = size * 1.2f, scale = size / font->FontSize;
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    while (s < end) {
+        const char* cut = font->CalcWordWrapPositionA(scale, s, end, wrap);
+        if (cut == s) cut = s + 1;
+        if (dl) {
+            const float w = font->CalcTextSizeA(size, FLT_MAX, 0, s, cut).x;
+            const ImVec2 at(std::round(centre ? x - w / 2 : x), std::round(y));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx || dy) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, cut);
+            dl->AddText(font, size, at, col, s, cut);
+        }
+        y += lineH;
+        s = cut;
+        while (s < end && *s == ' ') ++s;
+    }
+    return y;
+}
+
+// The card's picture, its shapes painted in a square of side `side` whose top left is `at`.
+void paintPicture(ImDrawList* dl, const HouseAdvert& card, ImVec2 at, float side) {
+    auto P = [&](Vec2 p) { return ImVec2(at.x + p.x * side, at.y + p.y * side); };
+    for (const AdvertShape& shape : card.picture) {
+        const ImU32 col = toU32(shape.color);
+        switch (shape.kind) {
+            case AdvertShape::Kind::Rect:
+                dl->AddRectFilled(P(glm::min(shape.points[0], shape.points[1])), P(glm::max(shape.points[0], shape.points[1])),
+                                  col, shape.round * side);
+                break;
+            case AdvertShape::Kind::Circle:
+                dl->AddCircleFilled(P(shape.points[0]), shape.radius * side, col, 48);
+                break;
+            case AdvertShape::Kind::Poly: {
+                std::vector<ImVec2> pts;
+                for (Vec2 p : shape.points) pts.push_back(P(p));
+                dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+                break;
+            }
+            case AdvertShape::Kind::Line:
+                dl->AddLine(P(shape.points[0]), P(shape.points[1]), col, std::max(1.f, shape.width * side));
+                break;
+        }
+    }
+}
+
+// A covering advert: the house card full screen, the close button with its countdown ring, and
+// for a rewarded video the time until its reward.
+void drawCoveringAdvert(ImDrawList* dl, const AdOverlay& o, const HouseAdvert& card, ImVec2 screen, ImFont* font,
+                        ImVec2 mouse) {
+    const float unit = unitFor(screen);
+    const Color bg{card.background.r, card.background.g, card.background.b, 1};
+    dl->AddRectFilledMultiColor(ImVec2(0, 0), screen, toU32(bg), toU32(bg), toU32(shade(bg, 0.55f)),
+                                toU32(shade(bg, 0.55f)));
+    const Color white{1, 1, 1, 1}, soft{0.86f, 0.9f, 0.96f, 1};
+    // the tag that says it is an advert, top left
+    if (font) {
+        const float size = 20 * unit, pad = 8 * unit;
+        const char* tag = "AD";
+        const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, tag);
+        const ImVec2 a(16 * unit, 16 * unit), b(a.x + ts.x + 2 * pad, a.y + ts.y + pad);
+        dl->AddRectFilled(a, b, toU32({card.accent.r, card.accent.g, card.accent.b, 1}), 6 * unit);
+        const Color ink = contrastRatio(card.accent, {0, 0, 0, 1}) >= contrastRatio(card.accent, white) ? Color{0, 0, 0, 1} : white;
+        dl->AddText(font, size, ImVec2(std::round(a.x + pad), std::round(a.y + pad / 2)), toU32(ink), tag);
+    }
+
+    // picture and text: side by side on a wide screen, one above the other on a tall one; the
+    // whole block centred
+    const bool wide = screen.x >= screen.y * 1.1f;
+    const bool picture = !card.picture.empty();
+    const float titleSize = 52 * unit, lineSize = 28 * unit, gap = 8 * unit;
+    const bool video = o.kind == AdOverlayKind::RewardedVideo;
+    const float side = picture ? (wide ? std::min(screen.y * 0.55f, screen.x * 0.34f) : std::min(screen.x * 0.7f, screen.y * 0.36f)) : 0;
+    const float pad = side * 0.06f;
+    const bool beside = wide && picture;
+    const float wrap = beside ? std::min(screen.x * 0.4f, 640 * unit) : screen.x * 0.84f;
+    // the text's height, measured by laying it out without drawing
+    float textH = outlined(nullptr, font, titleSize, 0, 0, wrap, false, card.title, white);
+    textH = outlined(nullptr, font, lineSize, 0, textH + gap, wrap, false, card.line, soft);
+    if (video) textH += 16 * unit + lineSize * 1.2f + 18 * unit;
+    ImVec2 pic;
+    float textX = 0, textY = 0;
+    bool centre = true;
+    if (beside) {
+        const float block = side + 48 * unit + wrap;
+        pic = ImVec2(std::round((screen.x - block) / 2), std::round((screen.y - side) / 2));
+        textX = pic.x + side + 48 * unit;
+        textY = std::round((screen.y - textH) / 2);
+        centre = false;
+    } else {
+        const float between = picture ? pad + 40 * unit : 0;
+        const float top = std::max(100 * unit, (screen.y - (side + between + textH)) / 2);
+        pic = ImVec2(std::round((screen.x - side) / 2), std::round(top));
+        textX = screen.x / 2;
+        textY = std::round(top + side + between);
+    }
+    if (picture) {
+        dl->AddRectFilled(ImVec2(pic.x - pad, pic.y - pad), ImVec2(pic.x + side + pad, pic.y + side + pad),
+                          toU32(shade(bg, 1.6f)), 18 * unit);
+        dl->AddRect(ImVec2(pic.x - pad, pic.y - pad), ImVec2(pic.x + side + pad, pic.y + side + pad),
+                    toU32({card.accent.r, card.accent.g, card.accent.b, 1}), 18 * unit, 0, 4 * unit);
+        paintPicture(dl, card, pic, side);
+    }
+    float y = outlined(dl, font, titleSize, textX, textY, wrap, centre, card.title, white);
+    y = outlined(dl, font, lineSize, textX, y + gap, wrap, centre, card.line, soft);
+
+    if (video) {
+        const double left = std::max(0.0, o.length - o.elapsed);
+        const std::string msg = o.watched() ? "Reward earned: close to collect"
+                                            : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+        y = outlined(dl, font, lineSize, textX, y + 16 * unit, wrap, centre, msg, {1, 0.85f, 0.35f, 1});
+        const float w = std::min(wrap, 480 * unit), h = 12 * unit;
+        const float t = o.length > 0 ? static_cast<float>(std::min(1.0, o.elapsed / o.length)) : 1.f;
+        const ImVec2 p(centre ? textX - w / 2 : textX, y + 6 * unit);
+        dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), IM_COL32(60, 64, 80, 255), h / 2);
+        dl->AddRectFilled(p, ImVec2(p.x + w * t, p.y + h), IM_COL32(255, 215, 90, 255), h / 2);
+    }
+
+    // The close button, top right, as on a phone; it works at once. Round it, the countdown.
+    const ScreenBox b = adCloseButton(screen);
+    const ImVec2 c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
+    const float r = (b.max.x - b.min.x) / 2, arm = r * 0.38f;
+    dl->AddCircleFilled(c, r, b.contains(mouse) ? IM_COL32(120, 120, 135, 255) : IM_COL32(40, 42, 52, 255), 48);
+    dl->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), IM_COL32(255, 255, 255, 255), 4 * unit);
+    dl->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), IM_COL32(255, 255, 255, 255), 4 * unit);
+    if (const int secs = countdownSeconds(o)) {
+        const float frac = o.closesIn > 0 ? static_cast<float>(std::clamp(1 - o.elapsed / o.closesIn, 0.0, 1.0)) : 0.f;
+        constexpr float kPi = 3.14159265f;
+        dl->PathArcTo(c, r + 3 * unit, -kPi / 2, -kPi / 2 + 2 * kPi * frac, 48);
+        dl->PathStroke(toU32({card.accent.r, card.accent.g, card.accent.b, 1}), 0, 4 * unit);
+        const std::string text = "Closes in " + std::to_string(secs);
+        if (font) {
+            const float size = 22 * unit;
+            const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+            outlined(dl, font, size, b.min.x - 14 * unit - ts.x, c.y - ts.y / 2, FLT_MAX, false, text, white);
+        }
+    }
+}
+
+}  // namespace
+
+void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, const HouseAdverts& house, ImVec2 screen, ImFont* font,
+                    ImVec2 mouse) {
     const float unit = unitFor(screen);
     const float cx = screen.x / 2;
     if (ads.bannerVisible()) {
@@ -49,32 +227,8 @@ void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* 
         centered(dl, font, 26 * unit, cx, y, "Native advert", IM_COL32(30, 30, 30, 255));
     }
     if (!ads.overlayActive()) return;
-
     const AdOverlay& o = ads.overlay();
-    dl->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(16, 18, 24, 245));
-    const bool video = o.kind == AdOverlayKind::RewardedVideo;
-    float y = centered(dl, font, 48 * unit, cx, screen.y * 0.3f, video ? "Rewarded video" : "Advertisement",
-                       IM_COL32(255, 255, 255, 255));
-    const std::string where = o.placementName.empty() ? "placement " + std::to_string(o.placement) : o.placementName;
-    y = centered(dl, font, 24 * unit, cx, y, where, IM_COL32(170, 180, 200, 255));
-    if (video) {
-        const double left = std::max(0.0, o.length - o.elapsed);
-        const std::string msg = o.watched() ? "Reward earned: close to collect"
-                                            : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-        y = centered(dl, font, 28 * unit, cx, y, msg, IM_COL32(255, 215, 90, 255));
-        const float w = screen.x * 0.4f, h = 12 * unit;
-        const float t = o.length > 0 ? static_cast<float>(std::min(1.0, o.elapsed / o.length)) : 1.f;
-        const ImVec2 p(cx - w / 2, y + 10 * unit);
-        dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), IM_COL32(60, 64, 80, 255), h / 2);
-        dl->AddRectFilled(p, ImVec2(p.x + w * t, p.y + h), IM_COL32(255, 215, 90, 255), h / 2);
-    }
-    // The close button, top right, as on a phone.
-    const ScreenBox b = adCloseButton(screen);
-    const ImVec2 c((b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2);
-    const float r = (b.max.x - b.min.x) / 2, arm = r * 0.4f;
-    dl->AddCircleFilled(c, r, b.contains(mouse) ? IM_COL32(120, 120, 135, 255) : IM_COL32(70, 70, 80, 255));
-    dl->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), IM_COL32(255, 255, 255, 255), 4 * unit);
-    dl->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), IM_COL32(255, 255, 255, 255), 4 * unit);
+    drawCoveringAdvert(dl, o, house.cardFor(o.sequence), screen, font, mouse);
 }
 
 Viewport minimapViewport(const Minimap* map, int screenW, int screenH) {

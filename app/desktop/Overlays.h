@@ -1,7 +1,8 @@
 #pragma once
-// What the front end draws over the game: the simulated adverts with their close buttons, the
-// minimap's frame and markers, and the F1 debug panel.
+// What the front end draws over the game: the adverts (interstitials are the game's own house
+// adverts) with their close buttons, the minimap's frame and markers, and the F1 debug panel.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,17 +10,39 @@
 
 #include "app/desktop/Renderer.h"
 #include "engine/core/Engine.h"
+#include "engine/services/HouseAdvert.h"
 
 namespace ms {
+class Assets;
 class LocalAdService;
+struct AdOverlay;
 class Minimap;
 }
 
 namespace ms::app {
 
-// Interstitials and rewarded videos cover the screen until closed; banners and native adverts
-// sit at the bottom. While an advert covers the screen the game gets no pointer input.
-void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, ImVec2 screen, ImFont* font, ImVec2 mouse);
+// The house adverts of assets/adverts, loaded once; broken cards are reported and left out. The
+// card of an advert on screen rotates with the advert's sequence number. Without any card a
+// plain one with the game's name stands in.
+class HouseAdverts {
+public:
+    explicit HouseAdverts(Assets& assets);
+    const HouseAdvert& cardFor(int sequence) const;
+    size_t size() const { return cards_.size(); }
+
+private:
+    std::vector<std::shared_ptr<HouseAdvert>> cards_;
+    HouseAdvert fallback_;
+};
+
+// Interstitials and rewarded videos cover the screen until closed (an interstitial also closes
+// when its countdown runs out); banners and native adverts sit at the bottom. While an advert
+// covers the screen the game gets no pointer input.
+void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, const HouseAdverts& house, ImVec2 screen, ImFont* font,
+                    ImVec2 mouse);
+// The countdown of an interstitial, in whole seconds left (at least 1 while it is on screen);
+// 0 when it has none.
+int countdownSeconds(const AdOverlay& overlay);
 // The covering advert's close button (top-left origin, window coordinates).
 struct ScreenBox {
     ImVec2 min, max;

@@ -71,6 +71,7 @@ void registerEngineTypes() {
     MS_REGISTER(TextureKind);
 
     // services
+    MS_REGISTER(HouseAdvertKind);
     MS_REGISTER(DamageRecord);
     MS_REGISTER(Projectile);
     MS_REGISTER(ProjectileLauncher);

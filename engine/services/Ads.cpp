@@ -81,7 +81,8 @@ void LocalAdService::showInterstitial(int placement) {
         return;
     }
     consume(interstitial_, config_.interstitialReadiness);
-    overlay_ = AdOverlay{AdOverlayKind::Interstitial, placement, placementName(placement), now(), 0, 0};
+    overlay_ = AdOverlay{AdOverlayKind::Interstitial, placement, placementName(placement), now(), 0, 0,
+                         config_.interstitialSeconds, shown_++};
     interstitialShown.emit(placement);
 }
 
@@ -102,7 +103,7 @@ void LocalAdService::showRewardedVideo(int placement) {
     if (!ok) return;
     consume(rewarded_, config_.rewardedReadiness);
     overlay_ = AdOverlay{AdOverlayKind::RewardedVideo, placement, placementName(placement), now(), 0,
-                         std::max(0.0, config_.rewardedVideoLength)};
+                         std::max(0.0, config_.rewardedVideoLength), -1, shown_++};
 }
 
 void LocalAdService::showBanner(int placement) {
@@ -158,6 +159,8 @@ void LocalAdService::lateFrame() {
         overlay_.elapsed = now() - overlay_.openedAt;
         if (config_.autoCloseSeconds >= 0 && overlay_.elapsed >= config_.autoCloseSeconds)
             close(!config_.autoCloseEarly);
+        else if (overlay_.closesIn >= 0 && overlay_.elapsed >= overlay_.closesIn)
+            close(false);
     }
 }
 

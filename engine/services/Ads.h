@@ -70,6 +70,8 @@ struct AdOverlay {
     double openedAt = 0;       // service time
     double elapsed = 0;        // seconds on screen
     double length = 0;         // a rewarded video counts as watched after this long
+    double closesIn = -1;      // an interstitial closes by itself this long after it opened (< 0: never)
+    int sequence = 0;          // 0 for the run's first advert on screen, 1 for the next, ...
     bool watched() const { return kind == AdOverlayKind::RewardedVideo && elapsed >= length; }
 };
 
@@ -81,6 +83,7 @@ struct AdConfig {
     double rewardedLoadSeconds = 1.0;
     double rewardedVideoLength = 5.0;          // seconds before closing a video earns its reward
     double autoCloseSeconds = -1;              // >= 0: overlays close by themselves, videos as watched
+    double interstitialSeconds = -1;           // >= 0: interstitials close by themselves after this long
     bool autoCloseEarly = false;               // ... or closed like the player's close button
     std::map<int, std::string> placements;     // empty: every placement is accepted
 };
@@ -143,6 +146,7 @@ private:
     double createdAt_ = 0;
     Slot interstitial_, rewarded_;
     AdOverlay overlay_;
+    int shown_ = 0;   // adverts put on screen so far
     std::optional<int> bannerPlacement_;
     std::optional<int> nativePlacement_;
 };

@@ -25,6 +25,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Modules.h"
+#include "engine/scene/Assets.h"
+#include "engine/services/Ads.h"
 #include "engine/render/Environment.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/kits/Minimap.h"
@@ -547,6 +549,46 @@ TEST(DesktopView, TheLevelsEnvironmentSetsSunSkyAmbientAndFog) {
     EXPECT_LT(glm::distance(after.sunDirection, sceneDir), 1e-4f);
     EXPECT_LT(glm::distance(after.zenith, plain.zenith), 1e-4f);
     EXPECT_LT(glm::distance(after.ambient, Vec3(0.16f)), 1e-4f);
+}
+
+TEST(DesktopAdverts, HouseCardsRotateInFileOrderAndABrokenOneIsLeftOut) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ms_house_ads_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "adverts");
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / "adverts" / name) << text; };
+    write("A.json", R"({"title": "FIRST"})");
+    write("B.json", R"({"title": "BROKEN", "picture": [{"circle": [2, 2, 2]}]})");
+    write("C.json", R"({"title": "SECOND", "line": "and so on"})");
+    {
+        Assets assets(dir.string());
+        const HouseAdverts house(assets);
+        ASSERT_EQ(house.size(), 2u);
+        EXPECT_EQ(house.cardFor(0).title, "FIRST");
+        EXPECT_EQ(house.cardFor(1).title, "SECOND");
+        EXPECT_EQ(house.cardFor(2).title, "FIRST");
+    }
+    fs::remove_all(dir / "adverts");
+    {
+        Assets assets(dir.string());
+        const HouseAdverts house(assets);
+        EXPECT_EQ(house.size(), 0u);
+        EXPECT_EQ(house.cardFor(3).title, "MECHSHIFT") << "no card: the plain one with the game's name";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(DesktopAdverts, CountdownInWholeSecondsLeft) {
+    struct Case { AdOverlayKind kind; double closesIn, elapsed; int shown; };
+    for (Case c : {Case{AdOverlayKind::Interstitial, 5, 0, 5}, Case{AdOverlayKind::Interstitial, 5, 0.2, 5},
+                   Case{AdOverlayKind::Interstitial, 5, 4.9, 1}, Case{AdOverlayKind::Interstitial, 5, 5.5, 1},
+                   Case{AdOverlayKind::Interstitial, -1, 1, 0}, Case{AdOverlayKind::RewardedVideo, 5, 1, 0}}) {
+        AdOverlay o;
+        o.kind = c.kind;
+        o.closesIn = c.closesIn;
+        o.elapsed = c.elapsed;
+        EXPECT_EQ(countdownSeconds(o), c.shown) << c.closesIn << " " << c.elapsed;
+    }
 }
 
 TEST(DesktopDebug, MedianFrameTime) {

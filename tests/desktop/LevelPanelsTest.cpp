@@ -1,6 +1,7 @@
 // The level's HUD and panels in a window at a desktop and a phone size, checked from screenshots:
 // each panel's buttons drawn apart and reachable by a press at their centre, every text at least
-// 4.5:1 against the pixels round its letters, and Escape resuming from pause.
+// 4.5:1 against the pixels round its letters, and Escape resuming from pause, also through the
+// house advert that pausing puts up.
 // Set MECHSHIFT_KEEP_SHOTS to a folder to keep the pictures.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
@@ -15,7 +16,9 @@
 
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
+#include "app/desktop/Overlays.h"
 #include "app/desktop/UiPainter.h"
+#include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -69,6 +72,7 @@ struct Panel {
     const char* path;                     // the panel shown, or "" for the HUD on its own
     std::vector<const char*> buttons;     // under the panel
     bool escapeResumes = false;
+    bool advert = false;                  // interstitials ready at once: pausing puts the house advert up
 };
 
 void openPanel(Engine& e, const Panel& p, int frame) {
@@ -77,7 +81,7 @@ void openPanel(Engine& e, const Panel& p, int frame) {
         EXPECT_TRUE(UISystem::of(e).click("DialogCanvas/LevelInfoPanel/StartButton", error)) << error;
     }
     if (frame != 6 || !*p.path) return;
-    if (std::string(p.name) == "pause")
+    if (std::string(p.path) == "DialogCanvas/PauseDialog")
         EXPECT_TRUE(UISystem::of(e).click("HudCanvas/GeneralUI/PauseButton", error)) << error;
     else if (std::string(p.name) != "objective") {
         if (GameObject* go = e.activeScene()->findPath(p.path)) go->setActive(true);
@@ -93,6 +97,14 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     o.dataDir = (dir / "data").string();
     o.level = 1;
     o.headless = false;
+    if (panel.advert) {
+        Script preset;
+        ScriptAds ads;
+        ads.initDelay = 0;
+        ads.interstitial = static_cast<int>(AdReadiness::Always);
+        preset.ads = ads;
+        o.script = preset;
+    }
     Session session(o);
     const fs::path png = dir / (std::string("level-") + panel.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
 
@@ -109,7 +121,8 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         Color colour;
     };
     std::vector<Label> labels;
-    bool pausedShown = false, resumed = false;
+    bool pausedShown = false, resumed = false, advertShown = false;
+    int advertSequence = -1;
     DesktopOptions d;
     d.width = w;
     d.height = h;
@@ -120,6 +133,11 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         openPanel(e, panel, f);
         UISystem& ui = UISystem::of(e);
         const Vec2 screen = ui.screenSize();
+        auto* ads = e.module<LocalAdService>();
+        if (panel.advert && f == 12) {
+            advertShown = ads && ads->overlayActive();
+            if (advertShown) advertSequence = ads->overlay().sequence;
+        }
         if (panel.escapeResumes && f == 12) {
             GameObject* dialog = e.activeScene()->findPath(panel.path);
             pausedShown = dialog && dialog->activeInHierarchy();
@@ -132,10 +150,10 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         }
         if (panel.escapeResumes && f == 16) {
             GameObject* dialog = e.activeScene()->findPath(panel.path);
-            resumed = dialog && !dialog->activeInHierarchy() && e.timeScale() > 0;
+            resumed = dialog && !dialog->activeInHierarchy() && e.timeScale() > 0 && !(ads && ads->overlayActive());
         }
         if (f != (panel.escapeResumes ? 17 : 12)) return;
-        if (!panel.escapeResumes) {
+        if (!panel.escapeResumes && !panel.advert) {
             for (const char* b : panel.buttons) {
                 const std::string path = std::string(panel.path) + "/" + b;
                 GameObject* go = e.activeScene()->findPath(path);
@@ -163,9 +181,12 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     const int rc = runDesktop(session, d);
     if (rc == 2) return kNoWindow;
     EXPECT_EQ(rc, 0);
+    if (panel.advert) {
+        EXPECT_TRUE(advertShown) << "pausing put no advert up";
+    }
     if (panel.escapeResumes) {
         EXPECT_TRUE(pausedShown) << "the pause screen did not open";
-        EXPECT_TRUE(resumed) << "Escape did not resume from pause";
+        EXPECT_TRUE(resumed) << "Escape did not resume from pause" << (panel.advert ? " through the advert" : "");
         return 0;
     }
     Picture pic;
@@ -175,6 +196,16 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     }
     if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep)
         fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+    if (panel.advert) {
+        // The card covers the game in its own colour, and its texts read on it.
+        Assets assets(o.assetsDir);
+        const HouseAdverts house(assets);
+        const HouseAdvert& card = house.cardFor(advertSequence);
+        EXPECT_LT(diff(pic.at(2, h - 3), card.background), 0.1f) << "the card's colour is not where the game was";
+        const float title = textContrast(pic, Rect{0, 0, float(w), float(h)}, Color{1, 1, 1, 1});
+        EXPECT_GE(title, 4.5f) << "the card's title";
+        return 0;
+    }
     EXPECT_EQ(buttons.size(), panel.buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
         const Seen& b = buttons[i];
@@ -231,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                           Panel{"win", "DialogCanvas/WinDialog", {"NextButton", "RestartButton", "MenuButton"}},
                           Panel{"loss", "DialogCanvas/LoseDialog", {"RestartButton", "MenuButton"}},
                           Panel{"gift", "DialogCanvas/GiftTimeOverDialog", {"NextButton", "MenuButton"}},
-                          Panel{"escape", "DialogCanvas/PauseDialog", {}, true}),
+                          Panel{"escape", "DialogCanvas/PauseDialog", {}, true},
+                          Panel{"advert", "DialogCanvas/PauseDialog", {}, false, true},
+                          Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
         ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
     panelName);
 

@@ -107,8 +107,8 @@ int eventsScenario() {
     Session session(o);
 
     int clicks = 0, lastFrame = 0;
-    bool heldSpaceSeen = false, axisSeen = false, adShown = false, adClosedByButton = false, adClosedByEscape = false;
-    int clicksUnderAdvert = -1;
+    bool heldSpaceSeen = false, axisSeen = false, adShown = false, adClosedByButton = false, adClosedByKey = false;
+    int clicksUnderAdvert = -1, clicksAfterAdvertKey = -1;
     bool fullscreenSeen = false, windowedAgain = false;
     float sliderOnPress = -1, sliderAfterDrag = -1, stickHeld = -1, stickLetGo = -1;
     int clicksAfterTouch = -1, clicksAfterPad = -1, padIndex = -1;
@@ -156,8 +156,6 @@ int eventsScenario() {
                 break;
             case 10:
                 click(fireX, fireY);           // the advert covers the button
-                keyEvent(SDL_SCANCODE_SPACE, true);
-                keyEvent(SDL_SCANCODE_SPACE, false);
                 break;
             case 12:
                 clicksUnderAdvert = clicks;
@@ -168,11 +166,13 @@ int eventsScenario() {
                 if (ads) ads->showInterstitial(1);
                 break;
             case 15:
-                keyEvent(SDL_SCANCODE_ESCAPE, true);
-                keyEvent(SDL_SCANCODE_ESCAPE, false);
+                // a key never goes to the advert: it closes it and works the game's control
+                keyEvent(SDL_SCANCODE_SPACE, true);
+                keyEvent(SDL_SCANCODE_SPACE, false);
                 break;
             case 17:
-                adClosedByEscape = ads && !ads->overlayActive();
+                adClosedByKey = ads && !ads->overlayActive();
+                clicksAfterAdvertKey = clicks;
                 keyEvent(SDL_SCANCODE_F12, true);
                 keyEvent(SDL_SCANCODE_F12, false);
                 break;
@@ -264,21 +264,22 @@ int eventsScenario() {
     EXPECT_GE(padIndex, 0) << SDL_GetError();
     EXPECT_FLOAT_EQ(padForward, 1) << "the pad's stick is the game's stick";
     EXPECT_EQ(padCentred, 0);
-    EXPECT_EQ(clicksAfterPad, 4) << "the pad's A is the fire button";
+    EXPECT_EQ(clicksAfterPad, 5) << "the pad's A is the fire button";
     EXPECT_TRUE(audioPlays) << "sound goes to SDL when there is a device";
     EXPECT_NEAR(sliderOnPress, 0.8f, 0.01f);
     EXPECT_NEAR(sliderAfterDrag, 0.2f, 0.01f);
     EXPECT_NEAR(stickHeld, 0.5f, 0.01f) << "the stick follows the drag";
     EXPECT_EQ(stickLetGo, 0.f);
-    EXPECT_EQ(clicksAfterTouch, 3) << "a tap on the fire button";
+    EXPECT_EQ(clicksAfterTouch, 4) << "a tap on the fire button";
     EXPECT_TRUE(fullscreenSeen) << "F11 goes full screen";
     EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back to the window's own size";
     EXPECT_TRUE(heldSpaceSeen);
     EXPECT_TRUE(axisSeen) << "D is the stick's right";
     EXPECT_TRUE(adShown);
-    EXPECT_EQ(clicksUnderAdvert, 2) << "the game got a press through the advert";
+    EXPECT_EQ(clicksUnderAdvert, 2) << "the game got a click through the advert";
     EXPECT_TRUE(adClosedByButton);
-    EXPECT_TRUE(adClosedByEscape);
+    EXPECT_TRUE(adClosedByKey);
+    EXPECT_EQ(clicksAfterAdvertKey, 3) << "the key that closed the advert did not reach the game";
     int pngs = 0;
     for (auto& entry : fs::directory_iterator(data)) pngs += entry.path().extension() == ".png";
     EXPECT_EQ(pngs, 1) << "F12 writes one screenshot into the data directory";

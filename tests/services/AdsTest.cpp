@@ -141,6 +141,34 @@ TEST_F(AdsFixture, AutoCloseCountsAsWatched) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(AdsFixture, InterstitialsCountDownAndCloseByThemselvesVideosWait) {
+    AdConfig c;
+    c.initDelay = 0;
+    c.interstitialReadiness = AdReadiness::Always;
+    c.rewardedReadiness = AdReadiness::Always;
+    c.interstitialSeconds = 2;
+    make(c);
+    int completed = 0;
+    ads->rewardedVideoCompleted.subscribe([&](int) { ++completed; });
+    engine.setTimeScale(0);   // the end screens stop game time; the countdown runs on
+    ads->showInterstitial(4);
+    EXPECT_EQ(ads->overlay().sequence, 0);
+    EXPECT_EQ(ads->overlay().closesIn, 2);
+    run(1.85);
+    EXPECT_TRUE(ads->overlayActive()) << "closed before its countdown ran out";
+    run(0.3);
+    EXPECT_FALSE(ads->overlayActive());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["op"], "closeOverlay");
+    EXPECT_EQ(events.back()["kind"], "interstitial");
+    ads->showRewardedVideo(1);
+    EXPECT_EQ(ads->overlay().sequence, 1);
+    run(7);
+    EXPECT_TRUE(ads->overlayActive()) << "a rewarded video waits for its close";
+    ads->closeOverlay();
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(AdsFixture, SubscriptionsAreTokensAndOneCanBeRemoved) {
     make({});
     int calls = 0;
