@@ -14,6 +14,7 @@ MS_REFLECT(ModelPoser, Behaviour) {
     t.field("strideLength", &ModelPoser::strideLength);
     t.field("runSpeed", &ModelPoser::runSpeed);
     t.field("swing", &ModelPoser::swing);
+    t.field("recoilAngle", &ModelPoser::recoilAngle);
     t.op("Hit", &ModelPoser::Hit);
 }
 
@@ -56,9 +57,12 @@ void ModelPoser::lateUpdate() {
     if (strideLength > 0) phase_ = std::fmod(phase_ + (speed > 30 ? 0 : speed) * dt / strideLength, 1.0f);
 
     bool power = false, dead = false;
+    float recoil = 0;
     if (Animator* a = animator())
         for (int layer = 0; layer < a->layerCount(); ++layer) {
             const std::string s = a->currentStateName(layer);
+            // A shot kicks at once and settles over the state's length.
+            if (s == "Recoil") recoil = std::max(recoil, a->getLayerWeight(layer) * (1 - std::clamp(a->normalizedTime(layer), 0.f, 1.f)));
             dead = dead || s == "Death" || s == "Dead";
             power = power || s == "Stomp" || s == "Hurricane" || s == "Laser" || s == "fireball" || s == "victory" ||
                     s == "jumpforward" || s == "Shoot" || s == "Fire";
@@ -72,9 +76,10 @@ void ModelPoser::lateUpdate() {
     r->setNodeRotation("LegR", quatFromEuler({-s, 0, 0}));
     // Arms swing against the legs while walking, and come up level for a power.
     const float swingArm = s * 0.6f * (1 - raise_), up = -45 * raise_;
-    r->setNodeRotation("ArmL", quatFromEuler({-swingArm + up, 0, 0}));
-    r->setNodeRotation("ArmR", quatFromEuler({swingArm + up, 0, 0}));
-    r->setNodeRotation("Torso", quatFromEuler({-12 * hit_ + 6 * walk_, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
+    const float kick = -recoilAngle * recoil * recoil;
+    r->setNodeRotation("ArmL", quatFromEuler({-swingArm + up + kick, 0, 0}));
+    r->setNodeRotation("ArmR", quatFromEuler({swingArm + up + kick, 0, 0}));
+    r->setNodeRotation("Torso", quatFromEuler({-12 * hit_ + 6 * walk_ + kick * 0.2f, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
     r->setNodeRotation("Head", quatFromEuler({8 * hit_, 0, 0}));
     // Falling over backwards about the hips.
     r->setNodeRotation("Hips", quatFromEuler({-85 * fall_ * fall_, 0, 0}));

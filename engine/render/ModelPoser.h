@@ -1,8 +1,8 @@
 #pragma once
 // Animates a model's joints from how its character moves and what its animator plays: legs and
 // arms swing with the walking speed (from the object's own movement, so enemies without an
-// animator walk too), the arms come up for the powers, the body takes a hit and falls over on
-// "Death". Joints are found by name: Hips, Torso, Head, ArmL, ArmR, LegL, LegR (any may be
+// animator walk too), the arms come up for the powers and kick up in a "Recoil" state (weighted
+// by its layer), the body takes a hit and falls over on "Death". Joints are found by name: Hips, Torso, Head, ArmL, ArmR, LegL, LegR (any may be
 // missing). Put it on the character's root; it poses the first model renderer beneath it.
 #include "engine/core/Behaviour.h"
 
@@ -16,6 +16,7 @@ public:
     float strideLength = 1.6f;   // metres per full walking cycle
     float runSpeed = 5;          // m/s at which the swing is widest
     float swing = 35;            // degrees of leg swing at full speed
+    float recoilAngle = 14;      // degrees the arms kick up as a "Recoil" state starts
 
     // A hit: the torso jolts back and recovers over a few tenths of a second.
     void Hit();

@@ -4,6 +4,9 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelPoser.h"
+#include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/CarDamageAi.h"
@@ -89,6 +92,36 @@ TEST_F(RobotCombat, EachVolleyIsTwoBulletsAtTheTwoMuzzles) {
     ASSERT_EQ(at.size(), 6u);
     EXPECT_NEAR(at[0].x, -0.5f, 1e-4);
     EXPECT_NEAR(at[1].x, 0.5f, 1e-4);
+}
+
+// Each volley kicks the gun arms up through the guns layer's "Recoil" state; they settle within
+// a fifth of a second, and a volley during the kick starts it again.
+TEST_F(RobotCombat, EachVolleyKicksTheGunArms) {
+    ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
+    auto* body = engine.createObject("Body", player->transform())->addComponent<ms::MeshRenderer>();
+    body->model = assets.get<ms::Model>("Robot");
+    ASSERT_TRUE(body->model);
+    player->addComponent<ms::ModelPoser>();
+    const int arm = body->model->findNode("ArmR");
+    auto armPitch = [&] {
+        if (body->pose().empty()) return 0.f;
+        const float a = ms::eulerFromQuat(body->pose()[size_t(arm)]).x;
+        return a > 180 ? a - 360 : a;
+    };
+    frames(5);
+    EXPECT_NEAR(armPitch(), 0, 0.5f);
+    psc->FireBullet(true);
+    frame();
+    EXPECT_EQ(anim->currentStateName(2), "Recoil");
+    EXPECT_LT(armPitch(), -8);
+    frames(6);
+    const float settling = armPitch();
+    psc->FireBullet(true);
+    frame();
+    EXPECT_LT(armPitch(), settling - 3);   // kicked again
+    runFor(0.3);
+    EXPECT_EQ(anim->currentStateName(2), "Hold");
+    EXPECT_NEAR(armPitch(), 0, 0.5f);
 }
 
 TEST_F(RobotCombat, StompHitsEachColliderOfARobotInRangeAndNothingOutside) {
