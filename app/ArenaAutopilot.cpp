@@ -6,6 +6,7 @@
 
 #include "app/Autopilot.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
@@ -31,6 +32,7 @@ struct Foe {
     float dist = 0;
     bool robot = false;  // falls to strikes and missiles, but only once it has found the player
     bool hurtable = true;
+    float radius = 0.45f;
 };
 
 std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
@@ -43,6 +45,7 @@ std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
         f.to.y = 0;
         f.dist = glm::length(f.to);
         if (auto* z = g.getComponent<ZombieAI>(); z && z->dead) return true;   // falling, gone in a moment
+        if (auto* body = g.getComponent<CapsuleCollider>()) f.radius = body->radius;
         if (auto* r = g.getComponent<EnemyFireGroundedRobot>()) {
             if (r->dead) return true;
             f.robot = true;
@@ -56,20 +59,29 @@ std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
 
 // What to go for: the nearest enemy the fighter can hurt; a robot that has not found the player
 // yet only when nothing else is left (walking up to it makes it notice).
-const Foe* chooseFoe(const std::vector<Foe>& foes) {
+// A robot that has not noticed the player stops missiles in its wide watch volume, so with
+// `wakeRobots` those near enough are woken first.
+const Foe* chooseFoe(const std::vector<Foe>& foes, bool wakeRobots = false, bool slowTurner = false) {
     const Foe* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Foe& f : foes) {
-        float score = f.dist + (f.hurtable ? 0.0f : 1000.0f);
+        const bool wake = wakeRobots && f.robot && !f.hurtable && f.dist < 40;
+        const bool close = f.hurtable && f.dist < 10 && (!wakeRobots || !f.robot);
+        // A beast runs fast and bites hard: a slow turner turns to it while it is still coming.
+        const bool beast = slowTurner && f.radius > 0.5f && f.dist < 15;
+        float score = f.dist + (f.hurtable ? 0.0f : 1000.0f) - (wake ? 2000.0f : 0.0f) - (close ? 3000.0f : 0.0f) -
+                      (beast ? 4000.0f : 0.0f);
         if (score < bestScore) { bestScore = score; best = &f; }
     }
     return best;
 }
 
-float nearestDistance(const std::vector<Foe>& foes, float within, int* count = nullptr) {
+// The nearest enemy (robots only when `robots`), and how many are within `within`.
+float nearestDistance(const std::vector<Foe>& foes, float within, int* count = nullptr, bool robots = true) {
     float d = std::numeric_limits<float>::max();
     int n = 0;
     for (const Foe& f : foes) {
+        if (!robots && f.robot) continue;
         d = std::min(d, f.dist);
         if (f.dist < within) ++n;
     }
@@ -137,7 +149,8 @@ void Autopilot::arenaFrame(GameObject& fighter) {
     const double now = engine_.time();
     const Vec3 pos = fighter.transform()->position();
     const std::vector<Foe> foes = foesAround(engine_, pos);
-    const Foe* target = chooseFoe(foes);
+    const Foe* target = chooseFoe(foes, !fighter.getComponent<PantherController>(),
+                                  fighter.getComponent<CrocShootingControls>() != nullptr);
     if (!target) {
         stop();
         VirtualInput::release("FireBullets");
@@ -193,15 +206,22 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         VirtualInput::setAxis("Horizontal", std::clamp(angle / 6.0f, -1.0f, 1.0f));
         if (moved) arena_.stuckSince = -1;
         float ahead = 0;
-        if (nearest < (target->robot ? 4.0f : 5.0f) && now >= arena_.runUntil) {
+        // Robots keep their distance and shoot; what bites is backed away from.
+        if (nearestDistance(foes, 0, nullptr, false) < 5 && now >= arena_.runUntil) {
             if (!inField(pos - fwd * 2.0f)) {
-                arena_.runUntil = now + 2.0;   // its back to a wall: stand and fight for a moment
+                // Its back to a wall: stand and fight for a moment, or, pinned there, break out
+                // towards the middle.
+                arena_.runUntil = now + 2.0;
+                if (nearestDistance(foes, 0, nullptr, false) < 2.5f) {
+                    arena_.detourTo = pos * 0.5f;
+                    arena_.detourUntil = now + 4.0;
+                }
             } else {
                 ahead = -1;
                 if (arena_.stuckSince < 0) arena_.stuckSince = now;
                 else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
             }
-        } else if (dist > (target->robot ? 8.0f : 16.0f) && std::abs(angle) < 25) {
+        } else if (dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f) && std::abs(angle) < 25) {
             ahead = 1;
             arena_.wantedToMove = true;
         }
@@ -235,12 +255,13 @@ void Autopilot::arenaFrame(GameObject& fighter) {
             wishStick(glm::normalize(to));
             return;
         }
-        if (flyer->blastTimer == false && (crowd >= 2 || nearest < 2.0f) && now >= nextPower_) {
+        const float biting = nearestDistance(foes, 0, nullptr, false);
+        if (!flyer->blastTimer && (crowd >= 2 || biting < 2.5f) && now >= nextPower_) {
             nextPower_ = now + 0.5;
             press("Blast");
         }
         // Too close and the ring still filling: run a few metres, then turn back on them.
-        if (nearest < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
+        if (biting < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
             Vec3 away = -target->to;
             for (const Foe& f : foes)
                 if (f.dist < 6) away -= f.to / std::max(f.dist, 0.5f);
@@ -249,7 +270,7 @@ void Autopilot::arenaFrame(GameObject& fighter) {
             Vec3 spot = pos + away * 7.0f;
             if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;   // towards the middle
             arena_.runTo = spot;
-            arena_.runUntil = now + 1.2;
+            arena_.runUntil = now + 1.6;
         }
         if (now < arena_.runUntil) {
             Vec3 to = arena_.runTo - pos;
@@ -262,18 +283,29 @@ void Autopilot::arenaFrame(GameObject& fighter) {
             arena_.runUntil = 0;
         }
         // Far away and nothing near: fly there.
-        if (dist > 30 && nearest > 12 && press("Flying")) {
+        if (dist > 40 && nearest > 12 && press("Flying")) {
             arena_.flightSince = now;
-            arena_.runTo = pos + target->to * ((dist - 12) / dist);
+            arena_.runTo = pos + target->to * ((dist - 26) / dist);
             stop();
             return;
         }
-        const Vec3 aim = rightGunAim(target->to, kFlyerGun);
+        // Robots take its rocket, from the middle of its chest; the rest its guns.
+        // A body wider than the guns are apart takes both shots when aimed at its middle.
+        const bool middle = target->robot || target->radius > kFlyerGun + 0.1f;
+        const Vec3 aim = middle ? target->to : rightGunAim(target->to, kFlyerGun);
         const float angle = angleTo(fwd, aim);
-        const float walk = dist > 12 && std::abs(angle) < 20 ? 1.0f : 0.05f;   // a small wish only turns it
+        // Zombies and beasts come to it once it is near: it waits for them within range of
+        // its guns.
+        const float walk = dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f) && std::abs(angle) < 20
+                               ? 1.0f
+                               : 0.05f;   // a small wish only turns it
         wishStick(glm::normalize(aim) * walk);
         arena_.wantedToMove = walk > 0.5f;
-        if (target->hurtable && onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) && now >= nextFire_) {
+        if (target->robot) {
+            if (target->hurtable && std::abs(angle) < 3 && dist < 25 && !flyer->rocketTimer) press("Rocket");
+        } else if (target->hurtable && now >= nextFire_ &&
+                   (onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) ||
+                    (middle && onGunLine(fwd, target->to, 0, 0.2f, 35)))) {
             nextFire_ = now + 0.15;
             press("FireBullet");
         }

@@ -17,7 +17,7 @@ const std::vector<ControlKey>& controlKeys() {
         {"Space", {"Fire", "FireButton", "FireBullet", "Shoot"}},
         // the robot's powers, and in the arena each fighter's moves in the same places
         {"Alpha1", {"Stomp", "Punch", "Missile", "Blast"}},
-        {"Alpha2", {"Kick", "Paw", "Sweep", "Climb"}},
+        {"Alpha2", {"Kick", "Paw", "Sweep", "Rocket", "Climb"}},
         {"Alpha3", {"Laser", "Leap", "Flame", "Dive"}},
         {"Alpha4", {"Fireball", "Dash", "Charge"}},
         // each form's way back to the robot sits on the same key that left it; the flyer takes

@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from format_json import render, write_generated  # noqa: E402
+from gen_arena import caption as arena_caption  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 # The build list is shared with the other scenes' owners: read here for the build indices, never written.
@@ -552,7 +553,9 @@ def arena_menu_scene():
                                                                         "ClickEvents", i)],
                                     (i * 200, 0), (150, 150), font=44, children=[
                                         node("Lock", [rect((0, 0), (1, 1)), image([0, 0, 0, 0.55], raycastTarget=False),
-                                                      text("LOCKED", 22)], active=False)]))
+                                                      text("LOCKED", 22)], active=False),
+                                        # what the fight holds, from the arena's own table
+                                        label("Holds", arena_caption(i), (0, -112), (196, 60), font=16)]))
     strip = "MenuCanvas/LevelPanel/View/Strip/"
     levels = node("LevelPanel", [stretch(), image(PANEL), {"type": "LevelSelectionCustom", "fields": {
         "ClickSound": "click", "levels": [{"ref": f"{strip}Arena{i + 1}", "component": "Button"} for i in range(15)],
@@ -568,7 +571,7 @@ def arena_menu_scene():
                                "centre": {"ref": "#centre", "component": "RectTransform"}}}],
                  strip_buttons),
         ]),
-        label("Hint", "Drag the strip to pick a level", (0, -130), (600, 40), font=22),
+        label("Hint", "Drag the strip to pick a level", (0, -175), (600, 40), font=22),
         button("BackButton", "BACK", [ui("BackToMain")], (0, -230), (240, 60), color=GREY),
         node("Loading", [stretch(), image(SHADE)], [label("Text", "LOADING ARENA...", (0, 0), (500, 60), font=32)],
              active=False, id="arenaLoading"),

@@ -41,7 +41,7 @@ void FlyerFighter::update() {
     }
     const ms::Vec3 right = glm::cross(ms::kUp, fwd);
     f->Move(fwd * v + right * h, h);
-    if (blastTimer) FillTimer();
+    if (blastTimer || rocketTimer) FillTimer();
 }
 
 void FlyerFighter::FireBullet(bool) {
@@ -52,13 +52,29 @@ void FlyerFighter::FireBullet(bool) {
         }
 }
 
+void FlyerFighter::startCooldown(const ms::Ref<ms::GameObject>& button, bool& running) {
+    running = true;
+    if (!button) return;
+    if (auto* b = button->getComponent<ms::Button>()) b->interactable = false;
+    if (auto* c = coverOf(button)) c->gameObject()->setActive(true);
+}
+
+void FlyerFighter::fillCooldown(const ms::Ref<ms::GameObject>& button, float seconds, bool& running) {
+    ms::Image* c = coverOf(button);
+    if (c) c->setFillAmount(c->fillAmount() + (seconds > 0 ? ms::deltaTime() / seconds : 1.0f));
+    if (c && c->fillAmount() < 1.0f) return;
+    running = false;
+    if (button)
+        if (auto* b = button->getComponent<ms::Button>()) b->interactable = true;
+    if (c) {
+        c->gameObject()->setActive(false);
+        c->setFillAmount(0);
+    }
+}
+
 void FlyerFighter::Blast() {
     if (blastTimer || blastShots <= 0) return;
-    blastTimer = true;
-    if (blastButton) {
-        if (auto* b = blastButton->getComponent<ms::Button>()) b->interactable = false;
-        if (auto* c = coverOf(blastButton)) c->gameObject()->setActive(true);
-    }
+    startCooldown(blastButton, blastTimer);
     const ms::Vec3 at = transform()->position() + ms::Vec3(0, 1.2f, 0);
     for (int i = 0; i < blastShots; ++i) {
         const float yaw = 360.0f * static_cast<float>(i) / static_cast<float>(blastShots);
@@ -67,19 +83,16 @@ void FlyerFighter::Blast() {
     combat::shakeCamera(0.25f, 0.25f);
 }
 
+void FlyerFighter::Rocket() {
+    if (rocketTimer) return;
+    startCooldown(rocketButton, rocketTimer);
+    if (ms::Transform* p = rocketPoint.get()) combat::spawn(rocket, p->position(), p->rotation());
+    combat::shakeCamera(0.25f, 0.25f);
+}
+
 void FlyerFighter::FillTimer() {
-    ms::Image* c = coverOf(blastButton);
-    const float step = blastCooldown > 0 ? ms::deltaTime() / blastCooldown : 1.0f;
-    if (c) c->setFillAmount(c->fillAmount() + step);
-    if (!c || c->fillAmount() >= 1.0f) {
-        blastTimer = false;
-        if (blastButton)
-            if (auto* b = blastButton->getComponent<ms::Button>()) b->interactable = true;
-        if (c) {
-            c->gameObject()->setActive(false);
-            c->setFillAmount(0);
-        }
-    }
+    if (blastTimer) fillCooldown(blastButton, blastCooldown, blastTimer);
+    if (rocketTimer) fillCooldown(rocketButton, rocketCooldown, rocketTimer);
 }
 
 void FlyerFighter::holdAltitude(float v) {
@@ -105,8 +118,14 @@ MS_REFLECT(FlyerFighter, ms::Behaviour) {
     t.field("blastCooldown", &F::blastCooldown);
     t.field("blastButton", &F::blastButton);
     t.field("blastTimer", &F::blastTimer);
+    t.field("rocket", &F::rocket);
+    t.field("rocketPoint", &F::rocketPoint);
+    t.field("rocketCooldown", &F::rocketCooldown);
+    t.field("rocketButton", &F::rocketButton);
+    t.field("rocketTimer", &F::rocketTimer);
     t.op("FireBullet", &F::FireBullet);
     t.op("Blast", &F::Blast);
+    t.op("Rocket", &F::Rocket);
     t.op("FillTimer", &F::FillTimer);
     t.op("Climb", &F::Climb);
     t.op("Dive", &F::Dive);

@@ -1,8 +1,9 @@
 #pragma once
 // The flying character's fight on foot and its steering: the stick steers it through its
 // flight controller's Move (walking or flying), FIRE shoots a twin volley, BLAST throws a ring
-// of shots all round it and then cools down (the button's child 1 is the cover that fills),
-// and CLIMB and DIVE hold the altitude control at either end while pressed.
+// of shots all round it, ROCKET launches a missile (the one shot that brings robots down); both
+// then cool down (the button's child 1 is the cover that fills). CLIMB and DIVE hold the
+// altitude control at either end while pressed.
 #include <memory>
 #include <vector>
 
@@ -21,9 +22,15 @@ public:
     float blastCooldown = 6;                    // seconds for the cover to fill
     ms::Ref<ms::GameObject> blastButton;
     bool blastTimer = false;
+    std::shared_ptr<ms::Template> rocket;
+    ms::Ref<ms::Transform> rocketPoint;
+    float rocketCooldown = 2;
+    ms::Ref<ms::GameObject> rocketButton;
+    bool rocketTimer = false;
 
     void FireBullet(bool val);
     void Blast();
+    void Rocket();
     void FillTimer();
     void Climb();
     void Dive();
@@ -36,5 +43,8 @@ protected:
 
 private:
     void holdAltitude(float v);
+    // Locks `button` and shows its cover; a later fill step opens it again.
+    static void startCooldown(const ms::Ref<ms::GameObject>& button, bool& running);
+    static void fillCooldown(const ms::Ref<ms::GameObject>& button, float seconds, bool& running);
     bool enabledOnce_ = false;
 };

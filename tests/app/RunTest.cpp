@@ -314,6 +314,45 @@ TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
     }
 }
 
+// Every fight of the arena is won by every fighter under the autopilot, each defeat in the log
+// up to the fight's count. One test a fighter and three fights, so that ctest runs them side by
+// side.
+struct ArenaFights : RunFixture, ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(ArenaFights, AutopilotWinsEachFightWithTheFighter) {
+    const auto [form, first] = GetParam();
+    for (int level = first; level < first + 3; ++level) {
+        SCOPED_TRACE(testing::Message() << "fighter " << form << ", fight " << level);
+        fs::remove_all(dir / "data");
+        auto events = dir / "fight.jsonl";
+        auto script = write("fight.json", nlohmann::json{{"store", {{"Level", level}, {"ArenaForm", form}}},
+                                                         {"scene", "GameScene"}, {"autopilot", true}}.dump());
+        RunResult r = runMechshift("run --headless " + common() + " --seconds 200 --seed 4 --script " +
+                                   quote(script.string()) + " --events " + quote(events.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+        int defeats = 0, goal = -1;
+        for (auto& l : readEvents(events)) {
+            if (l["type"] != "log") continue;
+            int k = 0, n = 0;
+            if (std::sscanf(l["text"].get<std::string>().c_str(), "Arena: defeated %d of %d", &k, &n) == 2) {
+                EXPECT_EQ(k, defeats + 1) << "one line a defeat, in order";
+                defeats = k;
+                goal = n;
+            }
+        }
+        EXPECT_EQ(defeats, goal);
+    }
+}
+
+std::string fightName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+    static const char* const kNames[] = {"Panther", "Crocodile", "Flyer"};
+    return std::string(kNames[std::get<0>(info.param)]) + "From" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arena, ArenaFights,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 3, 6, 9, 12)), fightName);
+
 // The keys work each arena fighter's moves as they work the robot's powers: 2 swipes the
 // panther's paw and starts the crocodile's sweep, Q takes the flyer off and lands it, 1 throws
 // its blast ring once it is back on its feet.
