@@ -469,7 +469,9 @@ SceneLook sceneLook(const Camera& camera) {
         look.horizon = rgb(env->skyHorizon);
         look.ground = rgb(env->skyGround);
         look.ambient = rgb(env->ambient);
-        if (env->fogDistance > 0) look.fogDistance = std::max(env->fogDistance, 1.f);
+        // The fog lies low: from high above (a climbing jet, the overview) the ground shows through.
+        if (env->fogDistance > 0)
+            look.fogDistance = std::max({env->fogDistance, 1.f, 2 * camera.transform()->position().y});
         return look;
     }
     // A dark background (a night or city scene) gives a dark sky.

@@ -26,7 +26,8 @@ struct Viewport {
 
 // What lights the view and colours its sky: the active Environment's sun, sky, ambient light and
 // fog when the scene has one; else the first directional light, a sky made from the camera's
-// background and fog at the camera's far plane.
+// background and fog at the camera's far plane. An environment's fog reaches at least twice the
+// camera's height.
 struct SceneLook {
     Vec3 sunDirection{0.3f, -1, 0.5f};   // towards which the light travels, never from below the horizon
     Vec3 sunColor{1, 1, 1};

@@ -532,6 +532,10 @@ TEST(DesktopView, TheLevelsEnvironmentSetsSunSkyAmbientAndFog) {
     EXPECT_LT(glm::distance(night.horizon, Vec3(0.05f, 0.07f, 0.14f)), 1e-4f);
     EXPECT_LT(glm::distance(night.ambient, Vec3(0.09f, 0.1f, 0.16f)), 1e-4f);
     EXPECT_FLOAT_EQ(night.fogDistance, 140);
+    // Seen from high above, the low fog lets the ground show through.
+    camObj->transform()->setPosition({0, 200, 0});
+    EXPECT_GE(sceneLook(*cam).fogDistance, 400);
+    camObj->transform()->setPosition({0, 0, 0});
 
     // Its sun switched off: the scene's light, under the environment's sky.
     moon->setActive(false);
