@@ -212,6 +212,17 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
     const float h = screen.y;
     std::vector<const Slider*> slidersDrawn;
     const bool touch = touchControlsShown(screen);
+    // Sliders without an image of their own still show their value. Those in the world (an
+    // enemy's health) are meters under every screen widget; the others are drawn over them.
+    std::vector<std::pair<const Slider*, Rect>> worldSliders, screenSliders;
+    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        auto* rt = s->gameObject()->getComponent<RectTransform>();
+        if (!rt || !rt->canvas() || !rt->canvas()->isActiveAndEnabled()) continue;
+        if (rt->canvas()->renderMode != CanvasRenderMode::WorldSpace) screenSliders.emplace_back(s, rt->screenRect(screen));
+        else if (!s->gameObject()->getComponent<Image>()) worldSliders.emplace_back(s, rt->screenRect(screen));
+    }
+    for (auto& [s, r] : worldSliders) drawMeter(dl, *s, r, h);
     for (const UIDrawItem& item : ui.drawList()) {
         if (item.kind == UIDrawItem::ImageItem && item.image) {
             Color c = item.color;
@@ -234,13 +245,8 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             drawText(dl, font, *item.text, item.rect, item.scale, h);
         }
     }
-    // Sliders without an image of their own still show their value.
-    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
-        if (!s->isActiveAndEnabled() || std::find(slidersDrawn.begin(), slidersDrawn.end(), s) != slidersDrawn.end())
-            continue;
-        auto* rt = s->gameObject()->getComponent<RectTransform>();
-        if (rt && rt->canvas() && rt->canvas()->isActiveAndEnabled()) drawSlider(dl, *s, rt->screenRect(screen), h);
-    }
+    for (auto& [s, r] : screenSliders)
+        if (std::find(slidersDrawn.begin(), slidersDrawn.end(), s) == slidersDrawn.end()) drawSlider(dl, *s, r, h);
     // The keyboard and gamepad focus: a ring just outside the widget.
     if (PointerHandler* f = ui.focused())
         if (auto* rt = f->gameObject()->getComponent<RectTransform>()) {
@@ -426,6 +432,18 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
         dl->AddText(font, size, at, c, s, e);
         y += lineH;
     }
+}
+
+void UiPainter::drawMeter(ImDrawList* dl, const Slider& s, const Rect& r, float screenH) {
+    if (r.width < 1 || r.height < 1) return;
+    // A bar that empties from the right, as the enemies' own health bars do.
+    const ImVec2 a = toIm({r.x, r.y + r.height}, screenH), b = toIm({r.x + r.width, r.y}, screenH);
+    dl->AddRectFilled(a, b, toU32({0.05f, 0.05f, 0.06f, 0.75f}));
+    const float inset = std::max(1.f, r.height * 0.15f);
+    const float t = s.normalizedValue();
+    if (t > 0)
+        dl->AddRectFilled(ImVec2(a.x + inset, a.y + inset), ImVec2(a.x + inset + (b.x - a.x - 2 * inset) * t, b.y - inset),
+                          toU32({0.92f, 0.16f, 0.12f, 1}));
 }
 
 void UiPainter::drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH) {

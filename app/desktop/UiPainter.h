@@ -67,6 +67,7 @@ private:
     void drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH);
     void drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH);
     void drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
+    void drawMeter(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
     void drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH);
     void drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
                          bool keyHints, float screenH);

@@ -123,6 +123,7 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     std::vector<Label> labels;
     bool pausedShown = false, resumed = false, advertShown = false;
     int advertSequence = -1;
+    std::vector<std::pair<std::string, Rect>> controls;   // the HUD's on-screen controls, but their lock covers
     DesktopOptions d;
     d.width = w;
     d.height = h;
@@ -153,6 +154,16 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
             resumed = dialog && !dialog->activeInHierarchy() && e.timeScale() > 0 && !(ads && ads->overlayActive());
         }
         if (f != (panel.escapeResumes ? 17 : 12)) return;
+        if (!*panel.path) {
+            for (const UIDrawItem& it : ui.drawList()) {
+                if (it.kind != UIDrawItem::ImageItem || !it.image || !it.image->gameObject()->getComponent<Button>()) continue;
+                const std::string name = it.image->gameObject()->name();
+                const auto endsWith = [&](const std::string& tail) {
+                    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+                };
+                if (!endsWith("Cover") && !endsWith("Lock")) controls.emplace_back(name, it.rect);
+            }
+        }
         if (!panel.escapeResumes && !panel.advert) {
             for (const char* b : panel.buttons) {
                 const std::string path = std::string(panel.path) + "/" + b;
@@ -225,6 +236,16 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
             EXPECT_FALSE(overlap) << b.name << " and " << buttons[j].name << " overlap";
         }
     }
+    if (!*panel.path) {
+        EXPECT_GE(controls.size(), 8u) << "the HUD's controls are not on screen";
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Rect& a = controls[i].second;
+            const Rect& c = controls[j].second;
+            const bool overlap = a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
+            EXPECT_FALSE(overlap) << controls[i].first << " and " << controls[j].first << " overlap";
+        }
     EXPECT_FALSE(labels.empty()) << "no text on " << panel.name;
     for (const Label& l : labels) {
         const float ratio = textContrast(pic, l.rect, l.colour);
@@ -253,20 +274,26 @@ TEST_P(LevelPanels, ShowInAWindow) {
     EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, LevelPanels,
-    ::testing::Combine(
-        ::testing::Values(Panel{"hud", "", {}},
-                          Panel{"objective", "DialogCanvas/LevelInfoPanel", {"StartButton"}},
-                          Panel{"pause", "DialogCanvas/PauseDialog", {"ResumeButton", "RestartButton", "SettingsButton", "MenuButton"}},
-                          Panel{"win", "DialogCanvas/WinDialog", {"NextButton", "RestartButton", "MenuButton"}},
-                          Panel{"loss", "DialogCanvas/LoseDialog", {"RestartButton", "MenuButton"}},
-                          Panel{"gift", "DialogCanvas/GiftTimeOverDialog", {"NextButton", "MenuButton"}},
-                          Panel{"escape", "DialogCanvas/PauseDialog", {}, true},
-                          Panel{"advert", "DialogCanvas/PauseDialog", {}, false, true},
-                          Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
-        ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
-    panelName);
+// Every panel as the player sees it, at the sizes of a desktop (1280x720, 1920x1080), a wide phone
+// on its side (2400x1080) and a phone upright (1080x2400); what a key does is tried at two.
+const auto kShownPanels = ::testing::Values(
+    Panel{"hud", "", {}}, Panel{"objective", "DialogCanvas/LevelInfoPanel", {"StartButton"}},
+    Panel{"pause", "DialogCanvas/PauseDialog", {"ResumeButton", "RestartButton", "SettingsButton", "MenuButton"}},
+    Panel{"win", "DialogCanvas/WinDialog", {"NextButton", "RestartButton", "MenuButton"}},
+    Panel{"loss", "DialogCanvas/LoseDialog", {"RestartButton", "MenuButton"}},
+    Panel{"gift", "DialogCanvas/GiftTimeOverDialog", {"NextButton", "MenuButton"}},
+    Panel{"loading", "DialogCanvas/LoadingDialog", {}}, Panel{"advert", "DialogCanvas/PauseDialog", {}, false, true});
+
+INSTANTIATE_TEST_SUITE_P(Panels, LevelPanels,
+                         ::testing::Combine(kShownPanels, ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
+                                                                            std::pair{2400, 1080}, std::pair{1080, 2400})),
+                         panelName);
+
+INSTANTIATE_TEST_SUITE_P(Keys, LevelPanels,
+                         ::testing::Combine(::testing::Values(Panel{"escape", "DialogCanvas/PauseDialog", {}, true},
+                                                              Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
+                                            ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
+                         panelName);
 
 }  // namespace
 }  // namespace ms::app
