@@ -1,4 +1,5 @@
-// The glTF model loader (binary .glb and JSON .gltf) and the picture decoder of textures.
+// The glTF model loader (binary .glb and JSON .gltf, with their embedded pictures) and the
+// picture decoder of textures.
 // Inputs starting with "glTF" or "{" go to the model loader, anything else to the pictures.
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (n.mesh >= static_cast<int>(m->meshes.size())) __builtin_trap();
         }
         for (auto& mesh : m->meshes)
-            for (auto& p : mesh)
+            for (auto& p : mesh) {
                 for (uint32_t idx : p.indices)
                     if (idx >= p.vertices.size()) __builtin_trap();
+                if (p.texture && p.texture->rgba.size() != static_cast<size_t>(p.texture->width) * static_cast<size_t>(p.texture->height) * 4)
+                    __builtin_trap();
+            }
         std::vector<ms::Mat4> world;
         m->nodeMatrices(world);
     } else {
