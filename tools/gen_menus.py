@@ -526,7 +526,7 @@ def arena_menu_scene():
     # The arena's fighter: each card stores its number as "ArenaForm"; a gold frame marks the one chosen.
     fighters = [("Panther", "PANTHER", "Guns, claws, leap and dash"),
                 ("Crocodile", "CROCODILE", "Guns, missiles, sweep and flame"),
-                ("Flyer", "FLYER", "Guns, blast ring and flight")]
+                ("Flyer", "FLYER", "Guns, rocket, blast ring and flight")]
     cards = []
     for i, (name, caption, blurb) in enumerate(fighters):
         x = -300 + 300 * i

@@ -10,6 +10,7 @@
 
 #include "app/ControlKeys.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HeldButton.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
@@ -236,7 +237,8 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             auto* b = go->getComponent<Button>();
             if (b) c = mul(c, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer)));
             drawImage(dl, *item.image, item.rect, c, h);
-            if (b) drawButtonDecor(dl, font, *go, item.rect, c, !touch, h);
+            // held buttons (the crocodile's guns and missiles) carry their key as pressed ones do
+            if (b || go->getComponent<HeldButton>()) drawButtonDecor(dl, font, *go, item.rect, c, !touch, h);
             if (auto* s = go->getComponent<Slider>(); s && s->isActiveAndEnabled()) {
                 drawSlider(dl, *s, item.rect, h);
                 slidersDrawn.push_back(s);

@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Arena, ArenaFights,
 
 // The keys work each arena fighter's moves as they work the robot's powers: 2 swipes the
 // panther's paw and starts the crocodile's sweep, Q takes the flyer off and lands it, 1 throws
-// its blast ring once it is back on its feet.
+// its blast ring once it is back on its feet (ready again 6 s later) and 2 launches its rocket.
 TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
     struct Case {
         int form;
@@ -368,10 +368,11 @@ TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
         {0, {{1.0, "Alpha2"}}, {{1.4, "PantherController.AttackpawCollider"}}, {pawOut}},
         {1, {{1.0, "Alpha2"}}, {{0.9, "CrocShootingControls.sweeptimer"}, {1.2, "CrocShootingControls.sweeptimer"}},
          {false, true}},
-        {2, {{1.0, "Q"}, {4.5, "Q"}, {7.0, "Alpha1"}},
+        {2, {{1.0, "Q"}, {4.5, "Q"}, {7.0, "Alpha1"}, {7.5, "Alpha2"}},
          {{1.2, "FlyingController.fly"}, {4.7, "FlyingController.fly"}, {6.9, "FlyerFighter.blastTimer"},
-          {7.2, "FlyerFighter.blastTimer"}},
-         {true, false, false, true}},
+          {7.2, "FlyerFighter.blastTimer"}, {7.7, "FlyerFighter.rocketTimer"}, {12.8, "FlyerFighter.blastTimer"},
+          {13.3, "FlyerFighter.blastTimer"}},
+         {true, false, false, true, true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -382,7 +383,7 @@ TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
         auto script = write("keys.json", nlohmann::json{{"store", {{"Level", 0}, {"ArenaForm", c.form}}},
                                                         {"scene", "GameScene"}, {"steps", steps}}.dump());
         auto events = dir / "keys.jsonl";
-        RunResult r = runMechshift("run --headless " + common() + " --seconds 8 --script " + quote(script.string()) +
+        RunResult r = runMechshift("run --headless " + common() + " --seconds 14 --script " + quote(script.string()) +
                                    " --events " + quote(events.string()));
         ASSERT_EQ(r.code, 0) << r.out;
         std::vector<nlohmann::json> got;
