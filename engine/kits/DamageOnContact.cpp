@@ -1,6 +1,7 @@
 #include "engine/kits/DamageOnContact.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 
 namespace ms {
@@ -13,7 +14,10 @@ MS_REFLECT(DamageOnContact, Behaviour) {
 
 void DamageOnContact::onCollisionEnter(const Collision& c) {
     if (!c.collider || !c.gameObject) return;
-    if (!ignoreTag.empty() && c.gameObject->compareTag(ignoreTag)) return;
+    // A part of a tagged body (its rigid body's object carries the tag) is that side too.
+    if (!ignoreTag.empty() && (c.gameObject->compareTag(ignoreTag) ||
+                               (c.rigidbody && c.rigidbody->gameObject()->compareTag(ignoreTag))))
+        return;
     applyDamage(*c.collider, DamageRecord{damage, owner});
 }
 

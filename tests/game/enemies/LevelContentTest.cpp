@@ -5,6 +5,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Environment.h"
 #include "engine/scene/Assets.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
@@ -77,6 +78,10 @@ TEST_F(LevelContent, EveryLevelStartsOnTheGroundAndItsStagesHoldWhatTheyAskFor) 
         EXPECT_GT(stats->TimeToComplete, 0);
         ASSERT_TRUE(stats->playerposition);
         EXPECT_FALSE(stats->Checkpoints.empty());
+        // Its own light and sky.
+        auto* look = stats->getComponent<ms::Environment>();
+        ASSERT_TRUE(look) << "no look of its own";
+        EXPECT_TRUE(look->sun && look->sun->type == ms::LightType::Directional);
         const auto problems = stageProblems(*stats);
         EXPECT_TRUE(problems.empty()) << joined(problems);
         // The start is on the navigation mesh of the level's ground (the jet's start is above it).
