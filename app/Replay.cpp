@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/services/Ads.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/GameManager.h"
 
@@ -68,6 +69,21 @@ bool parseHex(const json& j, uint64_t& out) {
         out = out << 4 | static_cast<uint64_t>(d);
     }
     return true;
+}
+
+// A script's advert choices in the script's own form, so that the script parser reads them back.
+ordered adsJson(const ScriptAds& a) {
+    auto readiness = [](int r) {
+        return r == static_cast<int>(AdReadiness::Always) ? "ready" : r == static_cast<int>(AdReadiness::Never) ? "never" : "load";
+    };
+    ordered j = ordered::object();
+    if (a.interstitial) j["interstitial"] = readiness(*a.interstitial);
+    if (a.rewarded) j["rewarded"] = readiness(*a.rewarded);
+    if (a.initDelay) j["initDelay"] = *a.initDelay;
+    if (a.videoSeconds) j["videoSeconds"] = *a.videoSeconds;
+    if (a.closeAfter) j["closeAfter"] = *a.closeAfter;
+    if (a.closeEarly) j["closeEarly"] = *a.closeEarly;
+    return j;
 }
 
 json stepJson(const ScriptStep& s) {
@@ -202,6 +218,7 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
     ordered steps = ordered::array();
     for (auto& s : header_.steps) steps.push_back(ordered::parse(stepJson(s).dump()));
     head["steps"] = steps;
+    if (header_.ads) head["ads"] = adsJson(*header_.ads);
 
     // Lines go out in frame order, each check after the inputs of its frame.
     std::string tmp = path + ".part";
@@ -297,11 +314,13 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             }
             // The presets and steps are a script's, and the script parser checks them.
             std::string why;
-            auto script = parseScript(json{{"store", j.value("preset", json::object())},
-                                           {"steps", j.value("steps", json::array())}}.dump(), why);
+            json asScript = {{"store", j.value("preset", json::object())}, {"steps", j.value("steps", json::array())}};
+            if (j.contains("ads")) asScript["ads"] = j["ads"];
+            auto script = parseScript(asScript.dump(), why);
             if (!script) return fail(1, why);
             r.header.preset = std::move(script->store);
             r.header.steps = std::move(script->steps);
+            r.header.ads = script->ads;
             continue;
         }
         if (j.contains("end")) {

@@ -34,6 +34,7 @@ struct ReplayHeader {
     std::vector<std::pair<std::string, std::variant<int, float>>> store;   // the settings at the start
     std::vector<std::pair<std::string, std::variant<int, float>>> preset;  // a script's, written at start
     std::vector<ScriptStep> steps;             // scripted calls, sets and probes (inputs are recorded)
+    std::optional<ScriptAds> ads;              // a script's choice of advert outcomes
 };
 
 // One frame's outside inputs: what arrived before the frame sampled input. A window size is

@@ -80,6 +80,7 @@ bool Session::start(std::vector<std::string>& errors) {
         header.store = SettingsStore::current().entries();
         if (opts_.script) {
             header.preset = opts_.script->store;
+            header.ads = opts_.script->ads;
             for (auto& step : opts_.script->steps)
                 if (step.kind == ScriptStep::Kind::Call || step.kind == ScriptStep::Kind::Probe || step.kind == ScriptStep::Kind::Set)
                     header.steps.push_back(step);
@@ -178,6 +179,7 @@ bool Session::startReplay(std::vector<std::string>& errors) {
     Script script;
     script.store = h.preset;
     script.steps = h.steps;
+    script.ads = h.ads;
     opts_.script = std::move(script);
     return true;
 }
@@ -281,11 +283,17 @@ void Session::keyEvent(const std::string& key, bool down) {
         keys_->keyUp(key);
         return;
     }
-    // An interstitial never takes a key: the press closes it and then works in the game as usual,
-    // so that the key which resumes play resumes it. The close is recorded before the key, so that
-    // a replay hands the key on too (a replay has the close as its own input).
+    // Any key closes an interstitial. Escape then goes on to the game as well, so that the key
+    // which resumes play resumes it (and on a menu goes back); other keys stop at the advert, so
+    // that a key meant for the card presses nothing under it. A replay has the close as its own
+    // input, recorded before Escape (which a replay then hands on) and after any other key.
     bool covered = ads && ads->overlayActive();
     if (covered && ads->overlay().kind == AdOverlayKind::Interstitial && !replay_) {
+        if (key != "Escape") {
+            input.keyDown(key);
+            closeAdvert();
+            return;
+        }
         closeAdvert();
         covered = false;
     }

@@ -166,7 +166,7 @@ int eventsScenario() {
                 if (ads) ads->showInterstitial(1);
                 break;
             case 15:
-                // a key never goes to the advert: it closes it and works the game's control
+                // a key closes the advert; only Escape goes on to the game (see the level panels)
                 keyEvent(SDL_SCANCODE_SPACE, true);
                 keyEvent(SDL_SCANCODE_SPACE, false);
                 break;
@@ -264,13 +264,13 @@ int eventsScenario() {
     EXPECT_GE(padIndex, 0) << SDL_GetError();
     EXPECT_FLOAT_EQ(padForward, 1) << "the pad's stick is the game's stick";
     EXPECT_EQ(padCentred, 0);
-    EXPECT_EQ(clicksAfterPad, 5) << "the pad's A is the fire button";
+    EXPECT_EQ(clicksAfterPad, 4) << "the pad's A is the fire button";
     EXPECT_TRUE(audioPlays) << "sound goes to SDL when there is a device";
     EXPECT_NEAR(sliderOnPress, 0.8f, 0.01f);
     EXPECT_NEAR(sliderAfterDrag, 0.2f, 0.01f);
     EXPECT_NEAR(stickHeld, 0.5f, 0.01f) << "the stick follows the drag";
     EXPECT_EQ(stickLetGo, 0.f);
-    EXPECT_EQ(clicksAfterTouch, 4) << "a tap on the fire button";
+    EXPECT_EQ(clicksAfterTouch, 3) << "a tap on the fire button";
     EXPECT_TRUE(fullscreenSeen) << "F11 goes full screen";
     EXPECT_TRUE(windowedAgain) << "Alt+Enter comes back to the window's own size";
     EXPECT_TRUE(heldSpaceSeen);
@@ -279,7 +279,7 @@ int eventsScenario() {
     EXPECT_EQ(clicksUnderAdvert, 2) << "the game got a click through the advert";
     EXPECT_TRUE(adClosedByButton);
     EXPECT_TRUE(adClosedByKey);
-    EXPECT_EQ(clicksAfterAdvertKey, 3) << "the key that closed the advert did not reach the game";
+    EXPECT_EQ(clicksAfterAdvertKey, 2) << "the key that closed the advert pressed the control under it";
     int pngs = 0;
     for (auto& entry : fs::directory_iterator(data)) pngs += entry.path().extension() == ".png";
     EXPECT_EQ(pngs, 1) << "F12 writes one screenshot into the data directory";
