@@ -15,7 +15,7 @@ bool overviewPose(Engine& engine, float fovDegrees, float aspect, Vec3& position
         if (!g.activeInHierarchy()) return true;
         auto* box = g.getComponent<BoxCollider>();
         if (!box || box->isTrigger || !box->enabled()) return true;
-        Vec3 size = box->size * g.transform()->lossyScale();
+        Vec3 size = box->size.get() * g.transform()->lossyScale();
         float area = std::abs(size.x * size.z);
         if (area > best) { best = area; widest = &g; extent = glm::abs(size) * 0.5f; }
         return true;

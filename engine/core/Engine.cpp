@@ -625,7 +625,7 @@ void Engine::removeComponentNow(Component* c) {
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) {
         v.erase(it);
-        ++go->componentVersion_;
+        go->componentsChanged();
     }
 }
 

@@ -31,7 +31,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    ++componentVersion_;
+    componentsChanged();
     if (!dormant_ && Engine::exists()) Engine::current().componentAdded(raw);
     return raw;
 }
@@ -151,6 +151,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    WatchedWrites::note();  // a new parent changes the scale colliders are built with
 
     if (!go->dormant_) {
         bool parentActive = !parent_ || parent_->gameObject()->activeInHierarchy_;

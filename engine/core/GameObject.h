@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Watched.h"
 
 namespace ms {
 
@@ -70,7 +71,11 @@ public:
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalPosition(const Vec3& p) { localPosition_ = p; }
     void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        WatchedWrites::note();  // colliders' shapes follow the scale
+    }
     void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
 
     Vec3 position() const;
@@ -120,7 +125,11 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        WatchedWrites::note();  // the physics world filters by layer
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -161,6 +170,8 @@ public:
     // Changes whenever a component is added or removed, so that others may cache what they
     // learn from the list.
     uint32_t componentVersion() const { return componentVersion_; }
+    // Changes whenever any object's component list changes.
+    static uint64_t componentEpoch() { return componentEpoch_; }
 
     ~GameObject() override;
 
@@ -181,6 +192,11 @@ private:
     bool destroyQueued_ = false;
     bool keptAlive_ = false;
     uint32_t componentVersion_ = 0;
+    static inline uint64_t componentEpoch_ = 0;
+    void componentsChanged() {
+        ++componentVersion_;
+        ++componentEpoch_;
+    }
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform

@@ -10,8 +10,8 @@ enum CollisionFlags : int { CollisionNone = 0, CollisionSides = 1, CollisionAbov
 
 class CharacterController : public Collider {
 public:
-    float height = 2;
-    float radius = 0.5f;
+    Watched<float> height = 2;
+    Watched<float> radius = 0.5f;
     float slopeLimit = 45;   // degrees
     float stepOffset = 0.3f; // metres
     float skinWidth = 0.08f; // gap kept to what it touches

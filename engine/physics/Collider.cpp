@@ -39,7 +39,7 @@ ShapeDesc capsuleDesc(const Collider& c, float radius, float height, int axis) {
     float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     ShapeDesc d;
     d.kind = ShapeKind::Capsule;
-    d.center = c.center * c.transform()->lossyScale();
+    d.center = c.center.get() * c.transform()->lossyScale();
     d.radius = nonNegative(radius) * across;
     d.halfHeight = std::max(0.0f, nonNegative(height) * s[axis] * 0.5f - d.radius);
     d.axis = axis;
@@ -50,8 +50,8 @@ ShapeDesc capsuleDesc(const Collider& c, float radius, float height, int axis) {
 ShapeDesc BoxCollider::shape() const {
     ShapeDesc d;
     d.kind = ShapeKind::Box;
-    d.center = center * transform()->lossyScale();
-    d.halfExtents = glm::abs(size * transform()->lossyScale()) * 0.5f;
+    d.center = center.get() * transform()->lossyScale();
+    d.halfExtents = glm::abs(size.get() * transform()->lossyScale()) * 0.5f;
     return d;
 }
 
@@ -59,7 +59,7 @@ ShapeDesc SphereCollider::shape() const {
     Vec3 s = absScale(*this);
     ShapeDesc d;
     d.kind = ShapeKind::Sphere;
-    d.center = center * transform()->lossyScale();
+    d.center = center.get() * transform()->lossyScale();
     d.radius = nonNegative(radius) * std::max({s.x, s.y, s.z});
     return d;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 
 namespace ms {
 
@@ -39,8 +40,9 @@ struct ShapeDesc {
 
 class Collider : public Behaviour {
 public:
-    Vec3 center{0};
-    bool isTrigger = false;
+    // Watched: the physics world rebuilds a shape only after such a field was written.
+    Watched<Vec3> center{Vec3(0)};
+    Watched<bool> isTrigger = false;
 
     ~Collider() override;
 
@@ -71,21 +73,21 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1};
+    Watched<Vec3> size{Vec3(1)};
     ShapeDesc shape() const override;
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Watched<float> radius = 0.5f;
     ShapeDesc shape() const override;
 };
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;  // 0 = X, 1 = Y, 2 = Z
+    Watched<float> radius = 0.5f;
+    Watched<float> height = 2;
+    Watched<int> direction = 1;  // 0 = X, 1 = Y, 2 = Z
     ShapeDesc shape() const override;
 };
 

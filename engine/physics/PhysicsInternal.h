@@ -22,14 +22,18 @@ inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), 
 
 enum class Motion : int { Static = 0, Kinematic = 1, Dynamic = 2 };
 
-// What the pair filter needs, packed in a collision object's user index.
+// What the pair filter and the contact scan need, packed in a collision object's user index.
 struct ObjectInfo {
+    static constexpr int kListens = 1 << 8;
     static int pack(Motion m, bool trigger, int layer) {
         return static_cast<int>(m) | (trigger ? 4 : 0) | ((layer & 31) << 3);
     }
     static Motion motion(int v) { return static_cast<Motion>(v & 3); }
     static bool trigger(int v) { return (v & 4) != 0; }
     static int layer(int v) { return (v >> 3) & 31; }
+    // Something on the object hears its contacts (any set bit, for objects not ours).
+    static bool listens(int v) { return (v & kListens) != 0; }
+    static int withListens(int v, bool on) { return on ? v | kListens : v & ~kListens; }
 };
 
 // Kinematic bodies hand their target pose to Bullet through a motion state, so that Bullet
@@ -71,6 +75,7 @@ struct ColliderSlot {
     ListenerCache ownListener, bodyListener;
     // Contacts are kept and delivered only for pairs where a side listens.
     bool listens();
+    bool listening = false;  // listens(), as of the last refresh
 };
 
 struct BodySlot {
@@ -137,6 +142,11 @@ struct PhysicsWorld::Impl {
     uint64_t nextSequence = 1;
     bool structureDirty = false;
     bool delivering = false;
+    // Field writes and component changes already looked at: with nothing new, the per-step
+    // comparison of every collider and body is skipped.
+    uint64_t seenWrites = ~uint64_t{0};
+    uint64_t seenComponents = ~uint64_t{0};
+    bool listenersStale = true;
 
     Impl();
     ~Impl();
@@ -151,6 +161,7 @@ struct PhysicsWorld::Impl {
     detail::BodySlot* ownerOf(Collider* c) const;
     detail::ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
     void wakeAround(const btVector3& min, const btVector3& max);
+    void refreshListeners();
     void collectContacts();
     void dropPairs(detail::ColliderSlot* s, bool deliverExits);
     detail::ContactEvent makeEvent(detail::EventKind kind, const detail::Pair& p) const;

@@ -390,7 +390,7 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     s.shape = shape;
 
     bool kinematic = b->isKinematic;
-    float mass = kinematic ? 0.0f : (b->mass > 1e-4f && std::isfinite(b->mass) ? b->mass : 1e-4f);
+    float mass = kinematic ? 0.0f : (b->mass > 1e-4f && std::isfinite(b->mass) ? b->mass.get() : 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (s.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
@@ -399,8 +399,8 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     s.motion.pose = bt(bp, bq);
     btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? &s.motion : nullptr, shape.get(), inertia);
     info.m_startWorldTransform = bt(bp, bq);
-    info.m_friction = std::max(0.0f, b->friction);
-    info.m_restitution = std::clamp(b->bounciness, 0.0f, 1.0f);
+    info.m_friction = std::max(0.0f, b->friction.get());
+    info.m_restitution = std::clamp(b->bounciness.get(), 0.0f, 1.0f);
     info.m_linearDamping = dampingFor(b->drag);
     info.m_angularDamping = dampingFor(b->angularDrag);
     s.rb = std::make_unique<btRigidBody>(info);
@@ -454,6 +454,8 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
 
 // Notices changes made to components' fields, layers and scales since the last sync.
 void PhysicsWorld::Impl::checkChanges() {
+    if (WatchedWrites::count() == seenWrites) return;
+    seenWrites = WatchedWrites::count();
     for (auto& cp : colliders) {
         ColliderSlot& c = *cp;
         if (c.dirty) continue;
@@ -480,6 +482,7 @@ void PhysicsWorld::Impl::checkChanges() {
 void PhysicsWorld::Impl::rebuild() {
     if (!structureDirty) return;
     structureDirty = false;
+    listenersStale = true;  // rebuilt objects carry no listener flag yet
     for (auto& cp : colliders) {
         ColliderSlot& c = *cp;
         if (!c.dirty) continue;
@@ -653,16 +656,36 @@ ContactEvent PhysicsWorld::Impl::makeEvent(EventKind kind, const Pair& p) const 
     return e;
 }
 
+// Marks, on each Bullet object, whether anything hears its contacts, so that the contact scan
+// passes over the many pairs nobody listens to without looking up their colliders.
+void PhysicsWorld::Impl::refreshListeners() {
+    if (!listenersStale && GameObject::componentEpoch() == seenComponents) return;
+    listenersStale = false;
+    seenComponents = GameObject::componentEpoch();
+    for (auto& bp : bodies)
+        if (bp->rb) bp->rb->setUserIndex(ObjectInfo::withListens(bp->rb->getUserIndex(), false));
+    for (auto& cp : colliders) {
+        ColliderSlot& c = *cp;
+        c.listening = c.listens();
+        if (c.object) c.object->setUserIndex(ObjectInfo::withListens(c.object->getUserIndex(), c.listening));
+        else if (c.listening && c.body && c.body->rb)
+            c.body->rb->setUserIndex(ObjectInfo::withListens(c.body->rb->getUserIndex(), true));
+    }
+}
+
 void PhysicsWorld::Impl::collectContacts() {
+    refreshListeners();
     std::vector<Pair> now;
     int n = dispatcher.getNumManifolds();
     now.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(i);
-        int points = mf->getNumContacts();
-        if (points == 0) continue;
         const btCollisionObject* o0 = mf->getBody0();
         const btCollisionObject* o1 = mf->getBody1();
+        // Nobody hears this pair: Bullet still resolves it, the engine need not track it.
+        if (!ObjectInfo::listens(o0->getUserIndex()) && !ObjectInfo::listens(o1->getUserIndex())) continue;
+        int points = mf->getNumContacts();
+        if (points == 0) continue;
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
         float slop = trigger ? 0.0f : kTouchSlop;
         // Points of one manifold name different colliders only when a side is a compound.
@@ -676,8 +699,8 @@ void PhysicsWorld::Impl::collectContacts() {
             ColliderSlot* a = slotOf(o0, pt.m_index0);
             ColliderSlot* b = slotOf(o1, pt.m_index1);
             if (!a || !b || a == b) continue;
-            // Nobody hears this pair: Bullet still resolves it, the engine need not track it.
-            if (!a->listens() && !b->listens()) {
+            // Of a compound, only some parts may listen.
+            if (!a->listening && !b->listening) {
                 if (perPoint) continue;
                 break;
             }

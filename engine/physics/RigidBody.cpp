@@ -89,7 +89,7 @@ void RigidBody::addForce(const Vec3& f, ForceMode mode) {
     btRigidBody* rb = live(slot_);
     if (!rb) {
         // Outside a world only the immediate modes mean anything.
-        float m = mass > 1e-4f ? mass : 1e-4f;
+        float m = mass > 1e-4f ? mass.get() : 1e-4f;
         if (mode == ForceMode::Impulse) velocity_ += f / m;
         else if (mode == ForceMode::VelocityChange) velocity_ += f;
         return;

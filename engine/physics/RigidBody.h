@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Watched.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace ms {
@@ -30,15 +31,16 @@ enum RigidbodyConstraints : int {
 
 class RigidBody : public Behaviour {
 public:
-    float mass = 1;            // kg, > 0
-    float drag = 0;            // linear damping per second
-    float angularDrag = 0.05f; // angular damping per second
-    bool isKinematic = false;
-    bool useGravity = true;
-    bool freezeRotation = false;
-    int constraints = FreezeNone;  // RigidbodyConstraints bits
-    float friction = 0.6f;
-    float bounciness = 0;
+    // Watched: the physics world re-applies them only after one was written.
+    Watched<float> mass = 1;            // kg, > 0
+    Watched<float> drag = 0;            // linear damping per second
+    Watched<float> angularDrag = 0.05f; // angular damping per second
+    Watched<bool> isKinematic = false;
+    Watched<bool> useGravity = true;
+    Watched<bool> freezeRotation = false;
+    Watched<int> constraints = FreezeNone;  // RigidbodyConstraints bits
+    Watched<float> friction = 0.6f;
+    Watched<float> bounciness = 0;
 
     ~RigidBody() override;
 

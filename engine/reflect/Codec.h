@@ -2,6 +2,7 @@
 // How each C++ field type maps to a reflected Value. Included by Reflect.h.
 #include <type_traits>
 
+#include "engine/core/Watched.h"
 #include "engine/reflect/Curve.h"
 
 namespace ms {
@@ -115,10 +116,21 @@ template <class E> struct FieldCodec<std::vector<E>> {
     }
 };
 
+// A watched field reads and writes as the value it holds; a write goes through its assignment.
+template <class T> struct FieldCodec<Watched<T>> {
+    static FieldType type() { return FieldCodec<T>::type(); }
+    static Value get(const Watched<T>& w) { return FieldCodec<T>::get(w.get()); }
+    static void set(Watched<T>& out, const Value& v) {
+        T value = out.get();
+        FieldCodec<T>::set(value, v);
+        out = value;
+    }
+};
+
 // Records: plain structs registered with MS_RECORD.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !IsRef<T>::value && !IsVector<T>::value &&
-                                      !IsShared<T>::value>> {
+                                      !IsShared<T>::value && !IsWatched<T>::value>> {
     static FieldType type() { FieldType t{FieldKind::Record}; t.ref = std::type_index(typeid(T)); return t; }
     static Value get(const T& v) {
         Record r;
