@@ -87,7 +87,6 @@ struct BodySlot {
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
     Vec3 preVelocity{0};                           // before the step, for relative velocities
-    bool awake = false;                            // before the step
     // Configuration last applied, to notice changes made to the fields.
     float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
     bool isKinematic = false, useGravity = true, freezeRotation = false;
@@ -147,6 +146,8 @@ struct PhysicsWorld::Impl {
     uint64_t seenWrites = ~uint64_t{0};
     uint64_t seenComponents = ~uint64_t{0};
     bool listenersStale = true;
+    std::vector<uint8_t> moved;  // per body index: Bullet moved it in this step
+    std::vector<detail::BodySlot*> kinematics;
 
     Impl();
     ~Impl();
@@ -162,6 +163,8 @@ struct PhysicsWorld::Impl {
     detail::ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
     void wakeAround(const btVector3& min, const btVector3& max);
     void refreshListeners();
+    void markAwake(bool beforeStep);
+    void writeBack();
     void collectContacts();
     void dropPairs(detail::ColliderSlot* s, bool deliverExits);
     detail::ContactEvent makeEvent(detail::EventKind kind, const detail::Pair& p) const;

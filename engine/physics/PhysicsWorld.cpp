@@ -517,6 +517,9 @@ void PhysicsWorld::Impl::rebuild() {
             buildBody(*bp);
             if (!fresh && wasKinematic != bp->isKinematic) built.push_back(bp.get());
         }
+    kinematics.clear();
+    for (auto& bp : bodies)
+        if (bp->rb && bp->isKinematic) kinematics.push_back(bp.get());
     if (built.empty()) return;
     // A kinematic switch changes how the body's triggers are filtered.
     std::sort(built.begin(), built.end());
@@ -566,10 +569,6 @@ void PhysicsWorld::Impl::syncPoses() {
         const Transform* t = s.body->transform();
         Vec3 p = t->position();
         Quat q = t->rotation();
-        if (!s.isKinematic) {
-            s.preVelocity = toVec(s.rb->getLinearVelocity());
-            s.awake = s.rb->isActive();
-        }
         if (samePose(p, q, s.lastPos, s.lastRot)) continue;
         if (s.isKinematic) {
             s.motion.pose = bt(p, q);
@@ -598,25 +597,46 @@ void PhysicsWorld::syncTransforms() { impl_->sync(); }
 void PhysicsWorld::physicsStep(float dt) {
     Impl& m = *impl_;
     m.sync();
-    for (auto& bp : m.bodies) {
-        BodySlot& s = *bp;
-        if (s.isKinematic && s.rb) s.preVelocity = toVec(s.rb->getLinearVelocity());
-    }
+    m.markAwake(true);
     m.world.stepSimulation(dt, 0);
-    // Dynamic bodies write their pose back.
-    for (auto& bp : m.bodies) {
-        BodySlot& s = *bp;
-        // A body that fell asleep in this step still moved in it.
-        if (!s.rb || s.isKinematic || !(s.awake || s.rb->isActive())) continue;
+    m.markAwake(false);
+    m.writeBack();
+    // Controllers and triggers on bodies follow at the next sync; contacts now.
+    m.collectContacts();
+    afterStep_.emit(dt);
+}
+
+// Notes the dynamic bodies Bullet moves in a step: those awake before it and those awake after
+// it. Before the step it also keeps the velocities that contacts report, of these and of the
+// kinematic bodies. Sleeping bodies are not looked at, so a settled pile costs nothing here.
+void PhysicsWorld::Impl::markAwake(bool beforeStep) {
+    if (moved.size() != bodies.size()) moved.assign(bodies.size(), 0);
+    if (beforeStep)
+        for (BodySlot* s : kinematics) s->preVelocity = toVec(s->rb->getLinearVelocity());
+    auto& all = world.getNonStaticRigidBodies();
+    for (int i = 0; i < all.size(); ++i) {
+        btRigidBody* rb = all[i];
+        if (!rb->isActive() || rb->isStaticOrKinematicObject()) continue;
+        auto* s = static_cast<BodySlot*>(rb->getUserPointer());
+        moved[s->index] = 1;
+        if (beforeStep) s->preVelocity = toVec(rb->getLinearVelocity());
+    }
+}
+
+// Dynamic bodies that moved write their pose back, in the world's order of bodies.
+void PhysicsWorld::Impl::writeBack() {
+    for (size_t i = 0; i < moved.size(); ++i) {
+        if (!moved[i]) continue;
+        moved[i] = 0;
+        BodySlot& s = *bodies[i];
         const btTransform& tr = s.rb->getWorldTransform();
         Transform* t = s.body->transform();
         t->setPositionAndRotation(toVec(tr.getOrigin()), toQuat(tr.getRotation()));
         s.lastPos = t->position();
         s.lastRot = t->rotation();
+        // A body that fell asleep keeps the velocity it has now (Bullet zeroes it) until it wakes.
+        if (!s.rb->isActive()) s.preVelocity = toVec(s.rb->getLinearVelocity());
     }
-    // Controllers and triggers on bodies follow at the next sync; contacts now.
-    m.collectContacts();
-    afterStep_.emit(dt);
 }
 
 ColliderSlot* PhysicsWorld::Impl::slotOf(const btCollisionObject* o, int childIndex) const {
