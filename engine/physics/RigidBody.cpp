@@ -197,6 +197,7 @@ void RigidBody::sleep() {
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->setActivationState(ISLAND_SLEEPING);
+    slot_->preVelocity = Vec3(0);  // sleeping bodies are not read before a step
 }
 
 void RigidBody::wakeUp() {

@@ -164,3 +164,64 @@ TEST_F(PhysicsFixture, RejectsNonFiniteInput) {
     EXPECT_TRUE(world->overlapSphere({0, 0, 0}, -1).empty());
     EXPECT_FALSE(world->raycast({0, 5, 0}, {0, 0, 0}, 10));
 }
+
+// A settled scene is not polled each step; what code changes while it sleeps must still reach
+// the physics world at the next step.
+struct SleepingChange {
+    const char* label;
+    void (*change)(SphereCollider& ball, PhysicsWorld& world);
+    float minY, maxY;  // where the ball ends up
+};
+void PrintTo(const SleepingChange& c, std::ostream* os) { *os << c.label; }
+
+class ChangesWhileAsleep : public PhysicsFixture, public ::testing::WithParamInterface<SleepingChange> {};
+
+TEST_P(ChangesWhileAsleep, TakeEffect) {
+    BoxCollider* floor = ground();
+    floor->gameObject()->setLayer(8);
+    SphereCollider* ball = sphere("Ball", {0, 0.5f, 0}, 0.5f);
+    RigidBody* rb = body(ball);
+    steps(200);
+    ASSERT_TRUE(rb->isSleeping());
+    GetParam().change(*ball, *world);
+    steps(100);
+    float y = ball->transform()->position().y;
+    EXPECT_GE(y, GetParam().minY);
+    EXPECT_LE(y, GetParam().maxY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ChangesWhileAsleep,
+    ::testing::Values(
+        SleepingChange{"radius", [](SphereCollider& b, PhysicsWorld&) { b.radius = 1; }, 0.95f, 1.05f},
+        SleepingChange{"scale", [](SphereCollider& b, PhysicsWorld&) { b.transform()->setLocalScale(Vec3(2)); },
+                       0.95f, 1.05f},
+        SleepingChange{"layer",
+                       [](SphereCollider& b, PhysicsWorld& w) {
+                           w.ignoreLayerCollision(8, 9);
+                           b.gameObject()->setLayer(9);
+                       },
+                       -1000, -1},
+        SleepingChange{"unchanged", [](SphereCollider& b, PhysicsWorld&) { b.radius = 0.5f; }, 0.45f, 0.55f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Contacts report the velocities bodies had coming into the step; a body put to sleep reports
+// none, whatever it had before.
+TEST_F(PhysicsFixture, BodyPutToSleepReportsNoVelocityOfItsOwn) {
+    struct Hits : Behaviour {
+        std::vector<Vec3> seen;
+        void onCollisionEnter(const Collision& c) override { seen.push_back(c.relativeVelocity); }
+    };
+    BoxCollider* crate = box("Crate", {0, 5, 0}, {1, 1, 1});
+    RigidBody* rb = body(crate, false);
+    rb->setVelocity({3, 0, 0});
+    steps(5);
+    rb->sleep();
+    auto* hits = crate->gameObject()->addComponent<Hits>();
+    SphereCollider* ball = sphere("Ball", crate->transform()->position() + Vec3(0, 0.7f, 0), 0.25f);
+    body(ball, false)->setVelocity({0, -5, 0});
+    steps(1);
+    ASSERT_EQ(hits->seen.size(), 1u);
+    EXPECT_NEAR(hits->seen[0].x, 0, 1e-3f);
+    EXPECT_NEAR(hits->seen[0].y, 5, 1e-3f);
+}
