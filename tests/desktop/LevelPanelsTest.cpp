@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/level/UIManager.h"
 #include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
 
@@ -84,6 +85,11 @@ void openPanel(Engine& e, const Panel& p, int frame) {
     if (std::string(p.path) == "DialogCanvas/PauseDialog")
         EXPECT_TRUE(UISystem::of(e).click("HudCanvas/GeneralUI/PauseButton", error)) << error;
     else if (std::string(p.name) != "objective") {
+        // the loading dialog as a load is 60 % through (a handle the engine is not loading)
+        if (std::string(p.name) == "loading" && UIManager::instance) {
+            UIManager::instance->asyncOperation = std::make_shared<AsyncOperation>();
+            UIManager::instance->asyncOperation->progress = 0.6f;
+        }
         if (GameObject* go = e.activeScene()->findPath(p.path)) go->setActive(true);
     }
 }
@@ -124,6 +130,8 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     bool pausedShown = false, resumed = false, advertShown = false;
     int advertSequence = -1;
     std::vector<std::pair<std::string, Rect>> controls;   // the HUD's on-screen controls, but their lock covers
+    Rect barRect;   // the loading dialog's bar, and its fill's colour
+    Color barFill;
     DesktopOptions d;
     d.width = w;
     d.height = h;
@@ -154,6 +162,10 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
             resumed = dialog && !dialog->activeInHierarchy() && e.timeScale() > 0 && !(ads && ads->overlayActive());
         }
         if (f != (panel.escapeResumes ? 17 : 12)) return;
+        if (GameObject* fill = e.activeScene()->findPath("DialogCanvas/LoadingDialog/Bar/Fill")) {
+            barRect = fill->getComponent<RectTransform>()->screenRect(screen);
+            barFill = fill->getComponent<Image>()->color;
+        }
         if (!*panel.path) {
             for (const UIDrawItem& it : ui.drawList()) {
                 if (it.kind != UIDrawItem::ImageItem || !it.image || !it.image->gameObject()->getComponent<Button>()) continue;
@@ -246,6 +258,14 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
             const bool overlap = a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
             EXPECT_FALSE(overlap) << controls[i].first << " and " << controls[j].first << " overlap";
         }
+    if (std::string(panel.name) == "loading") {
+        // the bar filled to 60 %: its fill at a third of the way, its track at nine tenths
+        const Rect r = barRect;
+        const Color fill = pic.at(int(r.x + r.width * 0.3f), int(r.y + r.height / 2));
+        const Color track = pic.at(int(r.x + r.width * 0.9f), int(r.y + r.height / 2));
+        EXPECT_LT(diff(fill, barFill), 0.15f) << "the loading bar is not filled where the load is";
+        EXPECT_GT(diff(track, barFill), 0.5f) << "the loading bar is filled past the load";
+    }
     EXPECT_FALSE(labels.empty()) << "no text on " << panel.name;
     for (const Label& l : labels) {
         const float ratio = textContrast(pic, l.rect, l.colour);
