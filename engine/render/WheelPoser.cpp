@@ -14,15 +14,6 @@ MS_REFLECT(WheelPoser, Behaviour) {
     t.field("maxSteer", &WheelPoser::maxSteer);
 }
 
-namespace {
-float signedDegrees(float a) {
-    a = std::fmod(a, 360.f);
-    if (a > 180) a -= 360;
-    if (a < -180) a += 360;
-    return a;
-}
-}  // namespace
-
 MeshRenderer* WheelPoser::renderer() const {
     for (MeshRenderer* r : MeshRenderer::all())
         if (r->model && (r->gameObject() == gameObject() || r->transform()->isChildOf(transform()))) return r;
@@ -64,12 +55,12 @@ void WheelPoser::lateUpdate() {
     const Vec3 p = transform()->position();
     const float yaw = transform()->eulerAngles().y;
     const float ahead = glm::dot(p - lastPosition_, transform()->forward());
-    const float turned = signedDegrees(yaw - lastYaw_);
+    const float turned = deltaAngle(lastYaw_, yaw);
     lastPosition_ = p;
     lastYaw_ = yaw;
     const float speed = ahead / dt;
     if (std::fabs(speed) > 40) return;   // a teleport (a respawn, a change of form) drives nothing
-    roll_ = signedDegrees(roll_ + glm::degrees(ahead / std::max(radius, 0.01f)));
+    roll_ = deltaAngle(0, roll_ + glm::degrees(ahead / std::max(radius, 0.01f)));
     // Steady turning on a wheel base L at speed v by a rate w needs tan(steer) = L w / v.
     float target = 0;
     if (std::fabs(speed) > 0.5f && wheelBase_ > 0)
