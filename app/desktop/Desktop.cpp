@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include <SDL.h>
@@ -31,6 +32,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Processor time of the whole process, every thread (a software rasteriser's too): on a shared
+// machine a steadier measure of a frame's work than the clock on the wall.
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 int noDisplay(const std::string& why) {
     std::cerr << "mechshift: there is no display to open the game's window on (" << why << ").\n"
@@ -168,7 +177,11 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     int exitCode = 0;
     double gameSeconds = 0;
     auto last = Clock::now();
+    double processorAtFrame1 = 0;   // the first frame builds shaders and meshes: not counted
+    int frames = 0;
     for (int frame = 0;; ++frame) {
+        if (frame == 1) processorAtFrame1 = processorSeconds();
+        frames = frame;
         if (opts.beforeFrame) opts.beforeFrame(frame);
         router.pollAll();
 
@@ -216,9 +229,12 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
 
     if (const double median = debug.medianFrameTime(); median > 0 && opts.seconds) {
         const WindowSize fb = window->drawable();
-        std::fprintf(stderr, "mechshift: median frame %.2f ms at %dx%d (%s): game %.2f ms, drawing %.2f ms, present %.2f ms\n",
+        const double processor = frames > 1 ? (processorSeconds() - processorAtFrame1) / frames : 0;
+        std::fprintf(stderr,
+                     "mechshift: median frame %.2f ms at %dx%d (%s): game %.2f ms, drawing %.2f ms, present %.2f ms; "
+                     "processor %.2f ms a frame\n",
                      median * 1000, fb.width, fb.height, window->glRenderer().c_str(), debug.medianGame() * 1000,
-                     debug.medianDraw() * 1000, debug.medianPresent() * 1000);
+                     debug.medianDraw() * 1000, debug.medianPresent() * 1000, processor * 1000);
     }
     return exitCode ? exitCode : session.exitCode();
 }

@@ -24,7 +24,8 @@ struct LitVertex {
 
 // The lit shader comes in variants, one per combination of what a draw needs (textures, shadows,
 // glow), so that no pixel pays for a branch it does not take: a software rasteriser runs both
-// sides of every branch. All that is linear over a triangle is worked out per vertex.
+// sides of every branch. Light is worked out per vertex (exact on flat faces, which is most of the
+// world); the textures, the shadow and the fog stay per pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,10 +38,17 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uColor;
 uniform vec3 uEye;
-out vec3 vNormal;
-out vec3 vBase;
+uniform float uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyGround;
+uniform vec3 uAmbient;
+out vec3 vAmbient;   // the colour in shade (glow included)
+out vec3 vSun;       // what the sun adds where it reaches
+out float vShine;    // the sun's highlight, where it reaches
+out vec3 vGlow;      // a model part's own glow, neither textured nor shaded
 out vec3 vToEye;
-out vec3 vEmissive;
 #ifdef SHADOWS
 uniform mat4 uLightViewProj;
 out vec3 vShadow;
@@ -56,10 +64,23 @@ out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
-    vNormal = n;
-    vBase = mix(aColor, uColor.rgb, aPaint);
+    vec3 base = mix(aColor, uColor.rgb, aPaint);
     vToEye = uEye - w.xyz;
-    vEmissive = aEmissive;
+#ifdef GLOW
+    vAmbient = base * (1.0 + uEmission * 0.25);
+    vSun = vec3(0.0);
+    vShine = 0.0;
+    vGlow = vec3(0.0);
+#else
+    vGlow = aEmissive;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // The sky lights from above, the ground bounces warm light from below.
+    vAmbient = base * (mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient);
+    vSun = base * diffuse * uLightColor * 0.75;
+    float s = max(dot(n, normalize(normalize(vToEye) - uLightDir)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;   // to the 32nd power
+    vShine = s * 0.10 * diffuse;
+#endif
 #ifdef SHADOWS
     // Lifted off the surface along its normal against self-shadowing; an orthographic map, so
     // the coordinates interpolate exactly.
@@ -81,17 +102,13 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vShine;
+in vec3 vGlow;
 in vec3 vToEye;
-in vec3 vEmissive;
 uniform float uAlpha;
-uniform float uEmission;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyGround;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogScale;   // 1.2 / fog distance squared
 #ifdef SHADOWS
@@ -110,31 +127,20 @@ uniform sampler2D uModelTexture;
 out vec4 fragColor;
 
 void main() {
-    vec3 base = vBase;
+    vec3 tex = vec3(1.0);
 #ifdef PLANAR
-    base *= mix(vec3(1.0), texture(uTexture, vPlanarUv).rgb, vPlanar);
+    tex = mix(tex, texture(uTexture, vPlanarUv).rgb, vPlanar);
 #endif
 #ifdef MODEL_TEXTURE
-    base *= texture(uModelTexture, vUv).rgb;
+    tex *= texture(uModelTexture, vUv).rgb;
 #endif
-#ifdef GLOW
-    vec3 c = base * (1.0 + uEmission * 0.25);
-#else
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sun = 1.0;
 #ifdef SHADOWS
     // One lookup: the linear filter of the depth comparison already blends four texels; outside
     // the map the border reads as lit.
-    diffuse *= texture(uShadowMap, vShadow);
+    sun = texture(uShadowMap, vShadow);
 #endif
-    // The sky lights from above, the ground bounces warm light from below.
-    vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
-    vec3 c = base * (ambient + diffuse * uLightColor * 0.75);
-    vec3 h = normalize(normalize(vToEye) - uLightDir);
-    float s = max(dot(n, h), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s;   // to the 32nd power
-    c += s * 0.10 * uLightColor * diffuse + vEmissive;
-#endif
+    vec3 c = tex * (vAmbient + vSun * sun) + vShine * sun * uLightColor + vGlow;
     float f = min(dot(vToEye, vToEye) * uFogScale, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), uAlpha);
 }
