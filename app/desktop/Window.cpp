@@ -80,6 +80,7 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     // Vsync; virtual displays refuse it, which only means frames are not paced.
     SDL_GL_SetSwapInterval(1);
     w->glRenderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    w->offscreen_ = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -154,6 +155,11 @@ void Window::drawUi() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap hands nothing to the driver: without this the frames' work
+    // piles up unrasterised (memory grows, and the frame time says nothing).
+    if (offscreen_) glFinish();
+}
 
 }  // namespace ms::app

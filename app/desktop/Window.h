@@ -56,6 +56,7 @@ private:
     ImFont* uiFont_ = nullptr;
     WindowSize windowed_;
     bool cursorShown_ = true, cursorLocked_ = false;
+    bool offscreen_ = false;   // SDL's offscreen driver: no screen to show the frames on
     int sleepTimeout_ = 0;
 };
 
