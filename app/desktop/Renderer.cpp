@@ -47,8 +47,10 @@ uniform vec3 uAmbient;
 out vec3 vAmbient;   // the colour in shade (glow included)
 out vec3 vSun;       // what the sun adds where it reaches
 out float vShine;    // the sun's highlight, where it reaches
-out vec3 vGlow;      // a model part's own glow, neither textured nor shaded
 out vec3 vToEye;
+#ifdef PART_GLOW
+out vec3 vGlow;      // a model part's own glow, neither textured nor shaded
+#endif
 #ifdef SHADOWS
 uniform mat4 uLightViewProj;
 out vec3 vShadow;
@@ -56,7 +58,9 @@ out vec3 vShadow;
 #ifdef PLANAR
 uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
 out vec2 vPlanarUv;
-out float vPlanar;
+#ifdef SOME_PAINT
+out float vPlanar;   // whether the vertex takes the material (and its texture)
+#endif
 #endif
 #ifdef MODEL_TEXTURE
 out vec2 vUv;
@@ -70,9 +74,7 @@ void main() {
     vAmbient = base * (1.0 + uEmission * 0.25);
     vSun = vec3(0.0);
     vShine = 0.0;
-    vGlow = vec3(0.0);
 #else
-    vGlow = aEmissive;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     // The sky lights from above, the ground bounces warm light from below.
     vAmbient = base * (mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient);
@@ -92,10 +94,15 @@ void main() {
     vec3 a = abs(n);
     vec2 uv = a.y >= a.x && a.y >= a.z ? w.xz : (a.x >= a.z ? w.zy : w.xy);
     vPlanarUv = uv * uTexTransform.xy + uTexTransform.zw;
+#ifdef SOME_PAINT
     vPlanar = aPaint > 0.5 ? 1.0 : 0.0;
+#endif
 #endif
 #ifdef MODEL_TEXTURE
     vUv = aUv;
+#endif
+#ifdef PART_GLOW
+    vGlow = aEmissive;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -105,8 +112,10 @@ const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vSun;
 in float vShine;
-in vec3 vGlow;
 in vec3 vToEye;
+#ifdef PART_GLOW
+in vec3 vGlow;
+#endif
 uniform float uAlpha;
 uniform vec3 uLightColor;
 uniform vec3 uFogColor;
@@ -117,7 +126,9 @@ uniform sampler2DShadow uShadowMap;
 #endif
 #ifdef PLANAR
 in vec2 vPlanarUv;
+#ifdef SOME_PAINT
 in float vPlanar;
+#endif
 uniform sampler2D uTexture;
 #endif
 #ifdef MODEL_TEXTURE
@@ -129,7 +140,11 @@ out vec4 fragColor;
 void main() {
     vec3 tex = vec3(1.0);
 #ifdef PLANAR
+#ifdef SOME_PAINT
     tex = mix(tex, texture(uTexture, vPlanarUv).rgb, vPlanar);
+#else
+    tex = texture(uTexture, vPlanarUv).rgb;
+#endif
 #endif
 #ifdef MODEL_TEXTURE
     tex *= texture(uModelTexture, vUv).rgb;
@@ -140,7 +155,10 @@ void main() {
     // the map the border reads as lit.
     sun = texture(uShadowMap, vShadow);
 #endif
-    vec3 c = tex * (vAmbient + vSun * sun) + vShine * sun * uLightColor + vGlow;
+    vec3 c = tex * (vAmbient + vSun * sun) + vShine * sun * uLightColor;
+#ifdef PART_GLOW
+    c += vGlow;
+#endif
     float f = min(dot(vToEye, vToEye) * uFogScale, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), uAlpha);
 }
@@ -503,9 +521,13 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
             std::vector<LitVertex> v;
             std::vector<uint32_t> idx;
             const std::shared_ptr<Texture>* texture = nullptr;
+            GpuMesh m;
+            bool painted = false, plain = false;
             for (const ModelPrimitive& p : prims) {
                 if (p.texture.get() != group) continue;
                 texture = &p.texture;
+                (p.paint ? painted : plain) = true;
+                if (p.emissive != Vec3(0)) m.glows = true;
                 const auto base = static_cast<uint32_t>(v.size());
                 for (const ModelVertex& mv : p.vertices)
                     v.push_back({{mv.position.x, mv.position.y, mv.position.z},
@@ -517,7 +539,7 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
                 for (uint32_t i : p.indices) idx.push_back(base + i);
             }
             if (idx.empty()) continue;
-            GpuMesh m;
+            m.paint = !painted ? GpuMesh::kNoPaint : plain ? GpuMesh::kSomePaint : GpuMesh::kAllPaint;
             uploadLit(m.vao, m.vbo, m.ebo, v, idx);
             m.count = static_cast<GLsizei>(idx.size());
             if (group) m.texture = uploadTexture(*texture);
@@ -590,8 +612,8 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
     drawShadowMap(items, pass.eye, cam->transform()->forward());
     glViewport(vp.x, vp.y, vp.width, vp.height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No colour to clear: the sky fills every pixel nothing else covers.
+    glClear(GL_DEPTH_BUFFER_BIT);
     drawMeshes(items, pass);
     // The sky last, behind everything: only the pixels nothing covers are shaded.
     drawSky(pass);
@@ -678,6 +700,8 @@ Renderer::LitProgram* Renderer::litProgram(unsigned features) {
         if (features & kModelTexture) prelude += "#define MODEL_TEXTURE\n";
         if (features & kShadows) prelude += "#define SHADOWS\n";
         if (features & kGlow) prelude += "#define GLOW\n";
+        if (features & kPartGlow) prelude += "#define PART_GLOW\n";
+        if (features & kSomePaint) prelude += "#define SOME_PAINT\n";
         p.id = link(kLitVertex, kLitFragment, litError_, prelude);
     }
     if (!p.id) return nullptr;
@@ -750,8 +774,10 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
             unsigned features = kMapShapes;
             if (!pass.map) {
                 features = glow ? unsigned(kGlow) : (pass.shadows ? unsigned(kShadows) : 0u);
-                if (tex) features |= kPlanarTexture;
+                if (tex && mesh.paint != GpuMesh::kNoPaint) features |= kPlanarTexture;
+                if (tex && mesh.paint == GpuMesh::kSomePaint) features |= kSomePaint;
                 if (mesh.texture) features |= kModelTexture;
+                if (mesh.glows && !glow) features |= kPartGlow;
             }
             LitProgram* p = litProgram(features);
             if (!p) return;

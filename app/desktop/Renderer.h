@@ -68,6 +68,8 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
         GLuint texture = 0;   // a model part's own base-colour texture
+        bool glows = false;   // some vertices have a glow of their own
+        enum Paint { kNoPaint, kAllPaint, kSomePaint } paint = kAllPaint;   // which vertices take the material
     };
     struct LightSetup {
         Vec3 direction{0.3f, -1, 0.5f};   // towards which the light travels
@@ -94,7 +96,9 @@ private:
         bool map = false;   // the minimap's flat shapes
     };
     // What a lit draw needs; each combination is a shader variant of its own.
-    enum LitFeature : unsigned { kPlanarTexture = 1, kModelTexture = 2, kShadows = 4, kGlow = 8, kMapShapes = 16 };
+    enum LitFeature : unsigned {
+        kPlanarTexture = 1, kModelTexture = 2, kShadows = 4, kGlow = 8, kMapShapes = 16, kPartGlow = 32, kSomePaint = 64
+    };
     struct LitProgram {
         GLuint id = 0;
         GLint model = -1, normalMat = -1, color = -1, alpha = -1, emission = -1, texTransform = -1;

@@ -428,9 +428,9 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
         const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
         const ImVec2 at(std::round(x), std::round(y + (lineH - size) / 2));
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                if (dx || dy) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
+        // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
+        for (int dx : {-1, 1})
+            for (int dy : {-1, 1}) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
         dl->AddText(font, size, at, c, s, e);
         y += lineH;
     }
