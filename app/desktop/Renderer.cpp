@@ -210,42 +210,50 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: one triangle over the screen; each pixel's view ray picks its colour. The ray to the
-// far plane is linear over the screen, so the vertices work it out.
+// The sky: a dome of rings around the eye, drawn at the far plane where nothing else is. Its
+// colour runs from the horizon to the zenith (worked out per vertex: it changes only with the
+// height); the sun's disc and glow are per pixel. Below the dome's lowest ring the sky has the
+// ground's colour, which the frame is cleared to.
 const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
-out vec3 vRay;
+layout(location = 0) in vec4 aDir;   // w 1: the lowest ring, at the elevation uSkirt gives
+uniform mat4 uViewRot;               // projection times the view's turn (no move: the sky is far)
+uniform vec2 uSkirt;                 // cosine and sine of the lowest ring's elevation
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+out vec3 vColor;
+out vec3 vDir;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uEye;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vec3 d = aDir.w > 0.5 ? vec3(aDir.x * uSkirt.x, uSkirt.y, aDir.z * uSkirt.x) : aDir.xyz;
+    float up = d.y;
+    vColor = up > 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(min(up * 1.6, 1.0), 0.6))
+                      : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
+    vDir = d;
+    gl_Position = (uViewRot * vec4(d, 1.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyGround;
+in vec3 vColor;
+in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vRay);
-    float up = dir.y;
-    vec3 c = up > 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(min(up * 1.6, 1.0), 0.6))
-                      : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
     // The sun's disc (to the 600th power) and its glow (12th), by repeated squaring.
-    float s1 = max(dot(dir, uSunDir), 0.0);
+    float s1 = max(dot(normalize(vDir), uSunDir), 0.0);
     float s4 = s1 * s1; s4 *= s4;
     float s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16; s64 *= s64;
     float s512 = s64 * s64; s512 *= s512; s512 *= s512;
-    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(vColor + uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18), 1.0);
 }
 )";
+
+// Elevations (degrees) of the dome's rings above its lowest one: close together near the
+// horizon, where the colour changes fastest. The first is where the colour below the horizon
+// has become the ground's.
+constexpr float kSkyRings[] = {-9.594f, -6, -3, -1.5f, 0, 1, 2, 3.5f, 5, 7.5f, 10, 14, 19, 25, 32, 38.7f, 50, 65, 80, 90};
+constexpr int kSkySegments = 32;
 
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -349,6 +357,8 @@ Renderer::~Renderer() {
             for (GpuMesh& m : parts) freeMesh(m);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    for (GLuint b : {skyVbo_, skyEbo_})
+        if (b) glDeleteBuffers(1, &b);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -420,7 +430,37 @@ bool Renderer::init(std::string& error) {
         m.count = static_cast<GLsizei>(data.indices.size());
     }
 
-    glGenVertexArrays(1, &skyVao_);
+    {
+        // The dome: the lowest ring (moved by the shader), then the fixed rings up to the zenith.
+        std::vector<float> v;
+        std::vector<uint32_t> idx;
+        const int rings = 1 + static_cast<int>(std::size(kSkyRings));
+        for (int r = 0; r < rings; ++r) {
+            const float e = glm::radians(r == 0 ? 0.f : kSkyRings[r - 1]);
+            for (int k = 0; k < kSkySegments; ++k) {
+                const float a = 2 * glm::pi<float>() * static_cast<float>(k) / kSkySegments;
+                v.insert(v.end(), {std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e), r == 0 ? 1.f : 0.f});
+            }
+        }
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int k = 0; k < kSkySegments; ++k) {
+                const auto a = static_cast<uint32_t>(r * kSkySegments + k);
+                const auto b = static_cast<uint32_t>(r * kSkySegments + (k + 1) % kSkySegments);
+                idx.insert(idx.end(), {a, b, a + kSkySegments, b, b + kSkySegments, a + kSkySegments});
+            }
+        glGenVertexArrays(1, &skyVao_);
+        glBindVertexArray(skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &skyEbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glBindVertexArray(0);
+        skyCount_ = static_cast<GLsizei>(idx.size());
+    }
 
     // The sun's shadow map: a depth texture compared in the shader (hardware PCF where there is one).
     glGenTextures(1, &shadowTex_);
@@ -612,8 +652,11 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
     drawShadowMap(items, pass.eye, cam->transform()->forward());
     glViewport(vp.x, vp.y, vp.width, vp.height);
-    // No colour to clear: the sky fills every pixel nothing else covers.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The sky's colour where the dome does not reach: the ground's below it, or the one way an
+    // orthographic view looks.
+    const Vec3 clear = pass.proj[3][3] != 0 ? skyColor(pass.sky, cam->transform()->forward()) : pass.sky.ground;
+    glClearColor(clear.x, clear.y, clear.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawMeshes(items, pass);
     // The sky last, behind everything: only the pixels nothing covers are shaded.
     drawSky(pass);
@@ -666,24 +709,37 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+Vec3 Renderer::skyColor(const SkySetup& sky, const Vec3& dir) {
+    const float up = dir.y;
+    if (up > 0) return glm::mix(sky.horizon, sky.zenith, std::pow(std::min(up * 1.6f, 1.f), 0.6f));
+    return glm::mix(sky.horizon, sky.ground, std::min(-up * 6.f, 1.f));
+}
+
 void Renderer::drawSky(const Pass& pass) {
+    // An orthographic view looks one way only: its sky is the colour it was cleared to.
+    if (pass.proj[3][3] != 0) return;
     const LightSetup& l = light_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
-    const Mat4 inv = glm::inverse(pass.proj * pass.view);
-    glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(loc(skyProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
+    const Mat4 viewRot = pass.proj * Mat4(glm::mat3(pass.view));
+    glUniformMatrix4fv(loc(skyProgram_, "uViewRot"), 1, GL_FALSE, glm::value_ptr(viewRot));
     glUniform3fv(loc(skyProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
     glUniform3fv(loc(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(pass.sky.horizon));
     glUniform3fv(loc(skyProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
     const Vec3 sunDir = -l.direction;
+    // The lowest ring goes down as far as the sun's glow still shows (a low sun's reaches below
+    // the horizon), and no further: below it is ground colour, cleared, not drawn.
+    const float sunElevation = glm::degrees(std::asin(std::clamp(sunDir.y, -1.f, 1.f)));
+    const float skirt = glm::radians(std::clamp(std::min(kSkyRings[0] - 1, sunElevation - 40), -89.f, kSkyRings[0] - 1));
+    glUniform2f(loc(skyProgram_, "uSkirt"), std::cos(skirt), std::sin(skirt));
     glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(l.color));
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

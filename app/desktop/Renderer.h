@@ -109,6 +109,8 @@ private:
     void drawMeshes(const std::vector<RenderItem>& items, const Pass& pass);
     void drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward);
     void drawSky(const Pass& pass);
+    // The sky's colour looking along `dir` (unit), without the sun.
+    static Vec3 skyColor(const SkySetup& sky, const Vec3& dir);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& proj);
     // Calls `fn(mesh, world)` for every part of an item: its shape, or each posed node of its model.
     template <class Fn> void forEachPart(const RenderItem& it, Fn&& fn);
@@ -122,7 +124,8 @@ private:
     unsigned passSerial_ = 0;
     GLuint depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];
-    GLuint skyVao_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
+    GLsizei skyCount_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     Mat4 lightViewProj_{1};
     std::unordered_map<const Model*, GpuModel> models_;
