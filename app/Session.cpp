@@ -283,13 +283,14 @@ void Session::keyEvent(const std::string& key, bool down) {
         keys_->keyUp(key);
         return;
     }
-    // Any key closes an interstitial. Escape then goes on to the game as well, so that the key
-    // which resumes play resumes it (and on a menu goes back); other keys stop at the advert, so
-    // that a key meant for the card presses nothing under it. A replay has the close as its own
-    // input, recorded before Escape (which a replay then hands on) and after any other key.
+    // Any key closes an interstitial. Over the pause screen Escape then goes on to resume play, so
+    // that the advert never takes the key that resumes; any other key (and Escape on a menu, where
+    // it would go back a panel) stops at the advert, so that a key meant for the card presses
+    // nothing under it. A replay has the close as its own input, recorded before a key that goes
+    // on (which a replay then hands on) and after one that does not.
     bool covered = ads && ads->overlayActive();
     if (covered && ads->overlay().kind == AdOverlayKind::Interstitial && !replay_) {
-        if (key != "Escape") {
+        if (key != "Escape" || !findControl(e, {"ResumeButton"})) {
             input.keyDown(key);
             closeAdvert();
             return;
