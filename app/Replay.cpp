@@ -182,6 +182,7 @@ uint64_t stateHash(Engine& engine) {
         f.value(gm->robotdestroycounter);
     }
     f.value(SettingsStore::current().getInt("totalGolds"));
+    f.value(engine.random().peek());
     return f.h;
 }
 

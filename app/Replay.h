@@ -54,7 +54,8 @@ struct ReplayCheck {
 // An identifier of this binary: a hash of the executable file.
 std::string buildId();
 // A hash of what the game is: every active object's name and place, the player's health and
-// kills, the coins. The same inputs on the same build give the same hash.
+// kills, the coins, and where the random generator stands (particles and shakes draw from it
+// long before they move an object). The same inputs on the same build give the same hash.
 uint64_t stateHash(Engine& engine);
 std::string hashText(uint64_t h);
 

@@ -55,7 +55,9 @@ bool Session::start(std::vector<std::string>& errors) {
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
     e.setVerboseLog(opts_.verbose);
-    if (opts_.seed) e.random().seed(*opts_.seed);
+    // Seeded always, so that a recording keeps the seed the run really had.
+    const uint64_t seed = opts_.seed.value_or(Random::kDefaultSeed);
+    e.random().seed(seed);
 
     if (!opts_.eventsPath.empty() && !e.events().open(opts_.eventsPath)) {
         errors.push_back("mechshift: cannot write the event log '" + opts_.eventsPath + "'");
@@ -72,7 +74,7 @@ bool Session::start(std::vector<std::string>& errors) {
     const bool record = (!opts_.recordPath.empty() || opts_.keepRecording) && !replay_;
     if (record) {
         header.build = buildId();
-        header.seed = opts_.seed.value_or(0);
+        header.seed = seed;
         header.fps = opts_.fps;
         header.window = !opts_.headless;
         header.scene = opts_.scene;

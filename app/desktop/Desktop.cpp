@@ -172,6 +172,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     EngineHold hold{engine, hook, engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })};
     EventRouter router(session, *window, picture.painter(), debug);
     RenderSystem& screen = RenderSystem::of(engine);
+    router.playback().speed = opts.speed;
 
     FixedStep pacing(1.0 / session.options().fps);
     int exitCode = 0;

@@ -16,6 +16,9 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // How many times faster than the clock the game runs: still in whole fixed steps, more of
+    // them a window frame (tests of whole levels run at 4).
+    double speed = 1;
     // Called before each frame reads its events, with the frame's number (from 0): lets tests
     // post SDL events and look at the engine between frames.
     std::function<void(int frame)> beforeFrame;

@@ -21,6 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
@@ -79,16 +80,7 @@ void click(int x, int y) {
     mouse(SDL_MOUSEBUTTONUP, x, y);
 }
 
-void keyEvent(SDL_Scancode sc, bool down, Uint16 mod = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-}
-
+using mstest::keyEvent;
 using mstest::kNoWindow;
 
 // The scenario, in the child process; its expectations print as they fail.
@@ -249,9 +241,7 @@ int eventsScenario() {
                 break;
             case 40: {
                 if (pad) SDL_JoystickClose(pad);
-                SDL_Event q{};
-                q.type = SDL_QUIT;
-                SDL_PushEvent(&q);
+                mstest::quitEvent();
                 break;
             }
             default: break;

@@ -1,0 +1,142 @@
+// A session played in the window (keys as a player presses them, at four times the clock, so
+// that window frames run several steps) is recorded, replayed headless, and comes to the same
+// event log and the same state every second.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/Replay.h"
+#include "app/Session.h"
+#include "app/desktop/Desktop.h"
+#include "engine/core/Engine.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/WindowLibraries.h"
+
+namespace ms::app {
+namespace {
+
+namespace fs = std::filesystem;
+using mstest::keyEvent;
+using mstest::keyTap;
+
+std::string readAll(const fs::path& p) {
+    std::stringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+}
+
+// What the player does, by the game's unscaled time: start the level, walk, fire, a power,
+// pause, close the advert that comes with it, and resume. The kills that win the level are the script's.
+struct Action {
+    double t;
+    void (*act)();
+};
+const Action kPlayer[] = {
+    {0.3, [] { keyTap(SDL_SCANCODE_RETURN); }},   // the objective box's start button
+    {1.0, [] { keyEvent(SDL_SCANCODE_W, true); }},
+    {2.0, [] { keyEvent(SDL_SCANCODE_W, false); keyEvent(SDL_SCANCODE_SPACE, true); }},
+    {2.6, [] { keyEvent(SDL_SCANCODE_SPACE, false); keyTap(SDL_SCANCODE_1); }},   // the stomp
+    {3.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // pause, and the pause's advert shows
+    {3.8, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // closes the advert
+    {4.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // resume
+};
+constexpr const char* kKills = R"({"steps": [
+    {"t": 4.5, "call": "LevelStatistics.UpdateKillCount"}, {"t": 4.6, "call": "LevelStatistics.UpdateKillCount"},
+    {"t": 4.7, "call": "LevelStatistics.UpdateKillCount"}, {"t": 4.8, "call": "LevelStatistics.UpdateKillCount"},
+    {"t": 4.9, "call": "LevelStatistics.UpdateKillCount"}]})";
+
+int recordInTheWindowReplayHeadless() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path dir = fs::temp_directory_path() / ("ms_window_replay_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path rec = dir / "session.replay", a = dir / "a.jsonl", b = dir / "b.jsonl";
+    std::string error;
+    auto script = parseScript(kKills, error);
+    EXPECT_TRUE(script) << error;
+    if (!script) return 1;
+
+    std::optional<std::string> liveOutcome;
+    {
+        SessionOptions o;
+        o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+        o.dataDir = (dir / "data").string();
+        o.level = 1;
+        o.headless = false;
+        o.eventsPath = a.string();
+        o.recordPath = rec.string();
+        o.script = *script;
+        Session session(o);
+        DesktopOptions d;
+        d.width = 480;
+        d.height = 270;
+        d.speed = 4;
+        d.seconds = 40;   // a safety net: the win comes at about 15 s
+        size_t next = 0;
+        bool quitting = false;
+        d.beforeFrame = [&](int) {
+            const double t = session.engine().unscaledTime();
+            for (; next < std::size(kPlayer) && t >= kPlayer[next].t; ++next) kPlayer[next].act();
+            if (session.outcome() && !quitting) {
+                quitting = true;
+                mstest::quitEvent();
+            }
+        };
+        const int rc = runDesktop(session, d);
+        if (rc == 2) return mstest::kNoWindow;
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(next, std::size(kPlayer)) << "the session ended before the player was done";
+        liveOutcome = session.outcome();
+    }   // the recording is written as the session ends
+    EXPECT_EQ(liveOutcome.value_or("none"), "won");
+
+    auto recording = loadReplay(rec.string(), error);
+    EXPECT_TRUE(recording) << error;
+    if (!recording) return 1;
+    EXPECT_GE(recording->checks.size(), 10u);
+    std::set<std::string> keys;
+    for (auto& [f, frame] : recording->frames)
+        for (auto& in : frame.inputs)
+            if (in.kind == InputRecord::Kind::KeyDown) keys.insert(in.name);
+    EXPECT_EQ(keys, (std::set<std::string>{"Return", "W", "Space", "Alpha1", "Escape"})) << "the keys reached the game";
+
+    {
+        SessionOptions o;
+        o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+        o.dataDir = (dir / "replay-data").string();
+        o.eventsPath = b.string();
+        o.replayPath = rec.string();
+        Session replay(o);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(replay.start(errors)) << (errors.empty() ? "" : errors.front());
+        while (!replay.finished()) replay.frame(1.0 / replay.options().fps);
+        EXPECT_TRUE(replay.finishReplay());
+        EXPECT_EQ(replay.replayDivergence(), std::nullopt) << "the first second whose state differs";
+        EXPECT_EQ(replay.outcome().value_or("none"), "won");
+    }
+    const std::string live = readAll(a), again = readAll(b);
+    EXPECT_FALSE(live.empty());
+    EXPECT_EQ(live, again) << "the event logs differ";
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+    return 0;
+}
+
+TEST(WindowReplay, AWindowSessionReplaysHeadlessToTheSameLogAndStates) {
+    const int code = mstest::runWindowChild(recordInTheWindowReplayHeadless);
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above (-1: the window's process died)";
+}
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
