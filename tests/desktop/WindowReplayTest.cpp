@@ -17,6 +17,7 @@
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
 #include "engine/core/Engine.h"
+#include "engine/services/Ads.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/WindowLibraries.h"
 
@@ -33,8 +34,9 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-// What the player does, by the game's unscaled time: start the level, walk, fire, a power,
-// pause, close the advert that comes with it, and resume. The kills that win the level are the script's.
+// What the player does, by the game's unscaled time: start the level, walk, fire, a power and
+// pause; then Escape, a moment apart, until the advert that came with the pause is closed and the
+// game runs again. The kills that win the level are the script's.
 struct Action {
     double t;
     void (*act)();
@@ -45,13 +47,11 @@ const Action kPlayer[] = {
     {2.0, [] { keyEvent(SDL_SCANCODE_W, false); keyEvent(SDL_SCANCODE_SPACE, true); }},
     {2.6, [] { keyEvent(SDL_SCANCODE_SPACE, false); keyTap(SDL_SCANCODE_1); }},   // the stomp
     {3.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // pause, and the pause's advert shows
-    {3.8, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // closes the advert
-    {4.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // resume
 };
 constexpr const char* kKills = R"({"steps": [
-    {"t": 4.5, "call": "LevelStatistics.UpdateKillCount"}, {"t": 4.6, "call": "LevelStatistics.UpdateKillCount"},
-    {"t": 4.7, "call": "LevelStatistics.UpdateKillCount"}, {"t": 4.8, "call": "LevelStatistics.UpdateKillCount"},
-    {"t": 4.9, "call": "LevelStatistics.UpdateKillCount"}]})";
+    {"t": 5.0, "call": "LevelStatistics.UpdateKillCount"}, {"t": 5.1, "call": "LevelStatistics.UpdateKillCount"},
+    {"t": 5.2, "call": "LevelStatistics.UpdateKillCount"}, {"t": 5.3, "call": "LevelStatistics.UpdateKillCount"},
+    {"t": 5.4, "call": "LevelStatistics.UpdateKillCount"}]})";
 
 int recordInTheWindowReplayHeadless() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -82,10 +82,20 @@ int recordInTheWindowReplayHeadless() {
         d.speed = 4;
         d.seconds = 40;   // a safety net: the win comes at about 15 s
         size_t next = 0;
-        bool quitting = false;
+        bool quitting = false, paused = false, advert = false;
+        double lastEscape = 0;
         d.beforeFrame = [&](int) {
-            const double t = session.engine().unscaledTime();
+            Engine& e = session.engine();
+            const double t = e.unscaledTime();
             for (; next < std::size(kPlayer) && t >= kPlayer[next].t; ++next) kPlayer[next].act();
+            auto* ads = e.module<LocalAdService>();
+            const bool covered = ads && ads->overlayActive();
+            paused = paused || e.timeScale() == 0;
+            advert = advert || covered;
+            if (next == std::size(kPlayer) && (covered || e.timeScale() == 0) && t > lastEscape + 0.4) {
+                lastEscape = t;
+                keyTap(SDL_SCANCODE_ESCAPE);
+            }
             if (session.outcome() && !quitting) {
                 quitting = true;
                 mstest::quitEvent();
@@ -95,6 +105,8 @@ int recordInTheWindowReplayHeadless() {
         if (rc == 2) return mstest::kNoWindow;
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(next, std::size(kPlayer)) << "the session ended before the player was done";
+        EXPECT_TRUE(paused);
+        EXPECT_TRUE(advert) << "the pause's advert";
         liveOutcome = session.outcome();
     }   // the recording is written as the session ends
     EXPECT_EQ(liveOutcome.value_or("none"), "won");
