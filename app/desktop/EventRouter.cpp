@@ -178,8 +178,7 @@ bool EventRouter::advertTakesPress(float x, float y) {
 
 void EventRouter::saveReplay() {
     std::string err;
-    std::string path = nextScreenshotPath(session_.dataDir(), err);
-    if (!path.empty()) path = path.substr(0, path.rfind('.')) + ".replay.jsonl";
+    const std::string path = nextSavePath(session_.dataDir(), ".replay.jsonl", err);
     if (!path.empty() && session_.saveRecording(path, err)) session_.engine().log("replay " + path);
     else std::cerr << "mechshift: replay: " << err << '\n';
 }

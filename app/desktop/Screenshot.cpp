@@ -91,7 +91,7 @@ bool saveFramebuffer(const std::string& path, int width, int height, std::string
     return writePng(path, px, width, height, error);
 }
 
-std::string nextScreenshotPath(const std::string& dir, std::string& error) {
+std::string nextSavePath(const std::string& dir, const std::string& extension, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -105,11 +105,13 @@ std::string nextScreenshotPath(const std::string& dir, std::string& error) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     const std::string base = std::string("mechshift-") + stamp;
     for (int n = 1; n < 10000; ++n) {
-        std::filesystem::path p = std::filesystem::path(dir) / (n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png");
+        std::filesystem::path p = std::filesystem::path(dir) / (n == 1 ? base + extension : base + "-" + std::to_string(n) + extension);
         if (!std::filesystem::exists(p, ec)) return p.string();
     }
-    error = "too many screenshots named " + base + " in '" + dir + "'";
+    error = "too many files named " + base + extension + " in '" + dir + "'";
     return "";
 }
+
+std::string nextScreenshotPath(const std::string& dir, std::string& error) { return nextSavePath(dir, ".png", error); }
 
 }  // namespace ms::app

@@ -15,8 +15,10 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgb, int widt
 // Reads the current framebuffer (before the swap) and writes it; false with the reason.
 bool saveFramebuffer(const std::string& path, int width, int height, std::string& error);
 
-// A new file name in `dir` for an F12 screenshot: "mechshift-YYYYMMDD-HHMMSS.png", with "-2",
-// "-3" ... when that name is taken. Creates `dir` when missing.
+// A new file name in `dir` for something the player saves: "mechshift-YYYYMMDD-HHMMSS" and
+// `extension`, with "-2", "-3" ... when that name is taken. Creates `dir` when missing.
+std::string nextSavePath(const std::string& dir, const std::string& extension, std::string& error);
+// The F12 screenshot's: ".png".
 std::string nextScreenshotPath(const std::string& dir, std::string& error);
 
 }  // namespace ms::app

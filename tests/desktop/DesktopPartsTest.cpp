@@ -406,6 +406,11 @@ TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
     ASSERT_TRUE(writePng(first, px, w, h, err));
     std::string second = nextScreenshotPath(dir.string(), err);
     EXPECT_NE(first, second);
+    // Nor F9 names an earlier replay of the same second.
+    const std::string replay = nextSavePath(dir.string(), ".replay.jsonl", err);
+    ASSERT_FALSE(replay.empty()) << err;
+    std::ofstream(replay) << "{}\n";
+    EXPECT_NE(nextSavePath(dir.string(), ".replay.jsonl", err), replay);
     std::filesystem::remove_all(dir);
 }
 
