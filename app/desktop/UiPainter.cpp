@@ -163,6 +163,15 @@ std::string keyHintFor(const std::string& name) {
     return std::string();
 }
 
+StickShape stickShape(const Rect& knobRect, Vec2 value, float movementRange) {
+    StickShape s;
+    s.knob = knobRect.center();
+    s.base = s.knob - value * movementRange;
+    s.baseRadius = std::min(knobRect.width, knobRect.height) / 2;
+    s.knobRadius = s.baseRadius * 0.42f;
+    return s;
+}
+
 Color buttonTint(bool interactable, bool pressed, bool hovered) {
     if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
     if (pressed) return {0.78f, 0.78f, 0.78f, 1};
@@ -229,7 +238,10 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             Color c = item.color;
             GameObject* go = item.image->gameObject();
             // The touch stick is for fingers; keys, mouse and pads move the robot by themselves.
-            if (!touch && go->getComponent<Joystick>()) continue;
+            if (auto* stick = go->getComponent<Joystick>()) {
+                if (touch) drawStick(dl, stickShape(item.rect, stick->value(), stick->movementRange), c, h);
+                continue;
+            }
             if (isEdgeTint(go->name())) {
                 drawVignette(dl, item.rect, c, h);
                 continue;
@@ -257,6 +269,18 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             dl->AddRect(toIm({r.x - pad, r.y + r.height + pad}, h), toIm({r.x + r.width + pad, r.y - pad}, h),
                         toU32({1, 0.85f, 0.2f, 1}), 6, 0, 4);
         }
+}
+
+void UiPainter::drawStick(ImDrawList* dl, const StickShape& s, Color c, float screenH) {
+    if (s.baseRadius < 4 || c.a <= 0) return;
+    // A dark see-through base with a light rim reads on sky and sand; the knob is the one solid
+    // thing, so the thumb's place is plain at a glance. The image's colour tints both.
+    const float rim = std::max(2.f, s.baseRadius * 0.04f);
+    const ImVec2 base = toIm(s.base, screenH), knob = toIm(s.knob, screenH);
+    dl->AddCircleFilled(base, s.baseRadius, toU32({0.05f, 0.07f, 0.12f, 0.35f}), 48);
+    dl->AddCircle(base, s.baseRadius - rim / 2, toU32({c.r, c.g, c.b, 0.75f}), 48, rim);
+    dl->AddCircleFilled(knob, s.knobRadius, toU32({c.r * 0.92f, c.g * 0.92f, c.b * 0.92f, 0.9f}), 32);
+    dl->AddCircle(knob, s.knobRadius, toU32({0.05f, 0.07f, 0.12f, 0.8f}), 32, rim);
 }
 
 void UiPainter::drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH) {

@@ -34,6 +34,17 @@ std::string iconFor(const std::string& objectName);
 // The hint of the key that works a control on the desktop ("Q", "Esc"); empty when none.
 std::string keyHintFor(const std::string& objectName);
 
+// The touch stick as drawn: a round base where the stick rests and a knob where the thumb has
+// pulled it. `knobRect` is the stick's own rect, which follows the drag; `value` is its -1..1
+// offset and `movementRange` its reach in pixels. Screen pixels, y up.
+struct StickShape {
+    Vec2 base;
+    float baseRadius = 0;
+    Vec2 knob;
+    float knobRadius = 0;
+};
+StickShape stickShape(const Rect& knobRect, Vec2 value, float movementRange);
+
 // How a button's image is tinted: pressed and non-interactable looks, as on a phone.
 Color buttonTint(bool interactable, bool pressed, bool hovered);
 
@@ -68,6 +79,7 @@ private:
     void drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH);
     void drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
     void drawMeter(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
+    void drawStick(ImDrawList* dl, const StickShape& s, Color c, float screenH);
     void drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH);
     void drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
                          bool keyHints, float screenH);

@@ -33,6 +33,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 
 namespace ms::app {
@@ -150,6 +151,53 @@ TEST(DesktopFill, ButtonLooks) {
     EXPECT_EQ(pressed.a, 1.f);
     EXPECT_LT(off.a, 1.f);   // a locked button shows through
     EXPECT_EQ(buttonTint(false, true, true), off);
+}
+
+// The stick's base stays where the stick rests while its knob follows the thumb, on a canvas
+// scaled up from its reference size (the stick moves in canvas units, the thumb in pixels).
+TEST(DesktopStick, BaseStaysAndKnobFollowsTheThumb) {
+    Engine engine;
+    addPresentationModules(engine);
+    const Vec2 screen(1920, 1080);
+    RenderSystem::of(engine).setScreenSize(screen);
+    GameObject* canvas = engine.createObject("Canvas");
+    canvas->addComponent<Canvas>()->referenceResolution = {1280, 720};
+    canvas->addComponent<RectTransform>();
+    GameObject* go = engine.createObject("Joystick", canvas->transform());
+    auto* rt = go->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {170, 170};
+    rt->sizeDelta = {180, 180};
+    go->addComponent<Image>();
+    auto* stick = go->addComponent<Joystick>();
+    stick->movementRange = 60;
+    engine.runFrame(1.0 / 60);
+    const Rect rest = rt->screenRect(screen);
+    const StickShape atRest = stickShape(rest, stick->value(), stick->movementRange);
+    EXPECT_EQ(atRest.base, rest.center());
+    EXPECT_EQ(atRest.knob, rest.center());
+    EXPECT_FLOAT_EQ(atRest.baseRadius, 135);   // 180 units at 1.5 pixels each, halved
+    EXPECT_LT(atRest.knobRadius, atRest.baseRadius);
+
+    struct Case {
+        Vec2 pull;   // thumb offset in pixels
+        Vec2 knob;   // where the knob is drawn, from the base
+    };
+    const Case cases[] = {{{30, 0}, {30, 0}}, {{-20, 45}, {-20, 45}}, {{200, -90}, {60, -60}}};
+    const Vec2 press = rest.center();
+    for (const Case& c : cases) {
+        stick->onPointerDown({0, press, press});
+        stick->onDrag({0, press + c.pull, press});
+        const StickShape s = stickShape(rt->screenRect(screen), stick->value(), stick->movementRange);
+        EXPECT_NEAR(s.base.x, rest.center().x, 0.01f) << c.pull.x << "," << c.pull.y;
+        EXPECT_NEAR(s.base.y, rest.center().y, 0.01f) << c.pull.x << "," << c.pull.y;
+        EXPECT_NEAR(s.knob.x - s.base.x, c.knob.x, 0.01f) << c.pull.x << "," << c.pull.y;
+        EXPECT_NEAR(s.knob.y - s.base.y, c.knob.y, 0.01f) << c.pull.x << "," << c.pull.y;
+        stick->onPointerUp({});
+        const StickShape back = stickShape(rt->screenRect(screen), stick->value(), stick->movementRange);
+        EXPECT_EQ(back.knob, back.base);
+        EXPECT_EQ(back.base, rest.center());
+    }
 }
 
 TEST(DesktopText, EveryTextColourGetsAnOutlineAtLeastAaContrast) {
