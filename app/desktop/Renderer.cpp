@@ -872,18 +872,14 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
     glDisable(GL_BLEND);
     const std::vector<size_t> order = opaqueDrawOrder(items, pass.view, frustum);
     for (size_t i : order) draw(items[i], true);
-    if (!pass.map) stats_.culled = static_cast<int>(items.size() - order.size());
 
     std::vector<std::pair<float, const RenderItem*>> transparent;
     for (const RenderItem& it : items) {
-        if (it.color.a <= 0 || it.color.a >= 1) continue;
-        if (!frustum.mayShow(worldBounds(it))) {
-            if (!pass.map) ++stats_.culled;
-            continue;
-        }
-        transparent.push_back({(pass.view * it.world[3]).z, &it});
+        if (it.color.a <= 0) continue;
+        const bool shows = frustum.mayShow(worldBounds(it));
+        if (!shows && !pass.map) ++stats_.culled;
+        if (shows && it.color.a < 1) transparent.push_back({(pass.view * it.world[3]).z, &it});
     }
-    if (!pass.map) stats_.culled -= static_cast<int>(transparent.size());
     if (!transparent.empty()) {
         // farthest first (view space looks down -z)
         std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first < b.first; });
