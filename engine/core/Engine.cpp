@@ -535,6 +535,7 @@ void Engine::keepAlive(GameObject* object) {
     roots.erase(it);
     go->scene_ = keptAlive_.get();
     go->keptAlive_ = true;
+    ++GameObject::orderVersion_;
 }
 
 void Engine::runRemovals() {

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/Behaviour.h"
@@ -17,7 +18,24 @@ const std::string& Component::name() const { return owner_->name(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
 
+Component::~Component() {
+    if (attached_) GameObject::countPopulation(*this);
+}
+
 // ---------------------------------------------------------------- GameObject
+
+void GameObject::countPopulation(const Component& c) {
+    ++everyPopulation_;
+    const TypeChain* chain = c.chain_;
+    if (!chain || !chain->complete()) {
+        ++untypedPopulation_;
+        return;
+    }
+    if (populations_.size() < chain->known) populations_.resize(chain->known);
+    for (size_t w = 0; w < chain->isA.size(); ++w)
+        for (uint64_t bits = chain->isA[w]; bits; bits &= bits - 1)
+            ++populations_[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+}
 
 GameObject::GameObject() { transform_.owner_ = this; }
 
@@ -30,6 +48,9 @@ GameObject::~GameObject() {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->chain_ = typeChainOf(*raw);
+    raw->attached_ = true;
+    countPopulation(*raw);
     components_.push_back(std::move(c));
     componentsChanged();
     if (!dormant_ && Engine::exists()) Engine::current().componentAdded(raw);
@@ -98,6 +119,7 @@ void Transform::setSiblingIndex(int index) {
     v.erase(std::find(v.begin(), v.end(), this));
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    ++GameObject::orderVersion_;
 }
 
 bool Transform::isChildOf(const Transform* other) const {
@@ -135,6 +157,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;  // dormant template roots are owned elsewhere
 
     parent_ = newParent;
+    changed();
+    ++GameObject::orderVersion_;
     if (newParent) {
         newParent->children_.push_back(this);
         newParent->gameObject()->ownedChildren_.push_back(std::move(owned));
@@ -148,8 +172,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                           ps.z != 0 ? ws.z / ps.z : ws.z);
+        setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     WatchedWrites::note();  // a new parent changes the scale colliders are built with
 
@@ -164,36 +188,61 @@ void Transform::detachChildren() {
     while (!children_.empty()) children_.back()->setParent(nullptr, true);
 }
 
-Mat4 Transform::localToWorld() const {
+void Transform::changed() {
+    localStamp_ = ++changeClock_;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (stale_ == kAll) return;
+    stale_ = kAll;
+    for (Transform* c : children_) c->invalidate();
+}
+
+// Each world value is computed from the parent's the same way as when nothing was cached, so the
+// results are bit for bit what they were.
+void Transform::refreshPose() const {
+    if (!parent_) {
+        world_ = {localPosition_, localRotation_, localScale_, localStamp_};
+    } else {
+        const Pose& p = parent_->pose();
+        world_.position = Vec3(parent_->matrix() * Vec4(localPosition_, 1));
+        world_.rotation = glm::normalize(p.rotation * localRotation_);
+        world_.scale = p.scale * localScale_;
+        world_.stamp = std::max(p.stamp, localStamp_);
+    }
+    stale_ &= static_cast<uint8_t>(~kPose);
+}
+
+void Transform::refreshMatrix() const {
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    matrix_ = parent_ ? parent_->matrix() * local : local;
+    stale_ &= static_cast<uint8_t>(~kMatrix);
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
-
-Vec3 Transform::position() const {
-    return parent_ ? Vec3(parent_->localToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+const Mat4& Transform::inverseMatrix() const {
+    if (stale_ & kInverse) {
+        inverse_ = glm::inverse(matrix());
+        stale_ &= static_cast<uint8_t>(~kInverse);
+    }
+    return inverse_;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Mat4 Transform::worldToLocal() const { return inverseMatrix(); }
 
 void Transform::setPosition(const Vec3& p) {
-    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p;
+    localPosition_ = parent_ ? Vec3(parent_->inverseMatrix() * Vec4(p, 1)) : p;
+    changed();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    changed();
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
-Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(matrix() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(inverseMatrix() * Vec4(p, 1)); }
 
 void Transform::translate(const Vec3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
@@ -201,12 +250,12 @@ void Transform::translate(const Vec3& delta, Space space) {
 
 void Transform::rotate(const Vec3& euler, Space space) {
     Quat q = quatFromEuler(euler);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) setLocalRotation(localRotation_ * q);
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * angleAxis(degrees, axis));
+    if (space == Space::Self) setLocalRotation(localRotation_ * angleAxis(degrees, axis));
     else setRotation(angleAxis(degrees, axis) * rotation());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Game objects, their components and transforms. Objects are owned by their scene (or by a
 // template, when dormant); code holds them through Ref<T>.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeId.h"
 #include "engine/core/Watched.h"
 
 namespace ms {
@@ -25,6 +27,7 @@ protected:
     Component() = default;
 
 public:
+    ~Component() override;
     GameObject* gameObject() const { return owner_; }
     Transform* transform() const;
     const std::string& name() const;
@@ -34,6 +37,21 @@ public:
     template <class T> T* getComponent() const;
     template <class T> T* getComponentInParent() const;
     template <class T> T* getComponentInChildren() const;
+    const TypeInfo* typeInfo() const override { return chain_ ? chain_->info : Object::typeInfo(); }
+
+    // This component as a T, or null: by the registered type ids when both types are
+    // registered, else by dynamic_cast.
+    template <class T> T* as() {
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
+            const TypeKey key = typeKeyOf<std::remove_cv_t<T>>;
+            if (key.id && chain_ && chain_->answers(key)) {
+                T* fast = chain_->is(key) ? static_cast<T*>(this) : nullptr;
+                assert(fast == dynamic_cast<T*>(this) && "a registered base does not match the C++ base");
+                return fast;
+            }
+        }
+        return dynamic_cast<T*>(this);
+    }
 
 protected:
     // Called once, when the object is first active in the hierarchy (objects made inactive wait
@@ -46,6 +64,8 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    const TypeChain* chain_ = nullptr;  // null until attached, or when the type is not registered
+    bool attached_ = false;
     bool awakened_ = false;
     bool destroyed_ = false;  // removal has run its callbacks
 };
@@ -69,19 +89,22 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; changed(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); changed(); }
     void setLocalScale(const Vec3& s) {
         if (s == localScale_) return;
         localScale_ = s;
+        changed();
         WatchedWrites::note();  // colliders' shapes follow the scale
     }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); changed(); }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    // The world values are cached and rebuilt only after this transform, its parent or an
+    // ancestor changed.
+    Vec3 position() const { return pose().position; }
+    Quat rotation() const { return pose().rotation; }
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return pose().scale; }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
@@ -91,7 +114,7 @@ public:
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
 
-    Mat4 localToWorld() const;
+    Mat4 localToWorld() const { return matrix(); }
     Mat4 worldToLocal() const;
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
@@ -106,15 +129,53 @@ public:
     void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
     void lookAt(const Transform& target, const Vec3& worldUp = kUp) { lookAt(target.position(), worldUp); }
 
+    // Change tracking: a stamp that grows whenever the world pose may have changed (this
+    // transform's local values, its parent, or any ancestor's), so that a system keeping a copy
+    // of the pose asks "changed since the stamp I saw" instead of comparing poses. Stamps of
+    // different transforms are comparable: they come from one clock.
+    uint64_t changeStamp() const { return pose().stamp; }
+    bool changedSince(uint64_t stamp) const { return changeStamp() > stamp; }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class Template;
+    // Which cached world values are stale.
+    enum : uint8_t { kPose = 1, kMatrix = 2, kInverse = 4, kAll = 7 };
+    struct Pose {
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+        uint64_t stamp = 0;
+    };
+    // A local value or the parent changed: stamps the change and marks the subtree stale.
+    void changed();
+    void invalidate();
+    const Pose& pose() const {
+        if (stale_ & kPose) refreshPose();
+        return world_;
+    }
+    const Mat4& matrix() const {
+        if (stale_ & kMatrix) refreshMatrix();
+        return matrix_;
+    }
+    const Mat4& inverseMatrix() const;
+    void refreshPose() const;
+    void refreshMatrix() const;
+
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    uint64_t localStamp_ = ++changeClock_;  // a new transform counts as changed
+    // Stale flags never sit clean under a fully stale ancestor: invalidate() stops at a subtree
+    // that is already fully stale, and a refresh cleans the parent first.
+    mutable uint8_t stale_ = kAll;
+    mutable Pose world_;
+    mutable Mat4 matrix_{1};
+    mutable Mat4 inverse_{1};
+    static inline uint64_t changeClock_ = 0;
 };
 
 class GameObject final : public Object {
@@ -151,14 +212,18 @@ public:
 
     template <class T> T* getComponent() const {
         if constexpr (std::is_same_v<T, Transform>) return const_cast<Transform*>(&transform_);
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-        return nullptr;
+        else {
+            for (auto& c : components_)
+                if (!c->destroyed_)
+                    if (T* t = c->template as<T>()) return t;
+            return nullptr;
+        }
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (!c->destroyed_)
+                if (T* t = c->template as<T>()) out.push_back(t);
         return out;
     }
     // Searches this object, then its children depth first. Inactive objects are searched only
@@ -173,15 +238,28 @@ public:
     // Changes whenever any object's component list changes.
     static uint64_t componentEpoch() { return componentEpoch_; }
 
+    // For caches of "the objects that hold a T, in forEachObject's order": such a cache is stale
+    // once one of these has changed since it was made. populationVersion<T>() changes when a
+    // component that is a T is attached or deleted (anywhere, templates included);
+    // orderVersion() when objects are re-parented, reordered or moved to another scene.
+    template <class T> static uint64_t populationVersion() {
+        const TypeKey key = typeKeyOf<std::remove_cv_t<T>>;
+        if (!key.id) return everyPopulation_;
+        return untypedPopulation_ + (key.id < populations_.size() ? populations_[key.id] : 0);
+    }
+    static uint64_t orderVersion() { return orderVersion_; }
+
     ~GameObject() override;
 
 private:
     friend class Engine;
     friend class Transform;
+    friend class Component;
     friend class Scene;
     friend class Template;
     GameObject();
     Component* attach(std::unique_ptr<Component> c);
+    static void countPopulation(const Component& c);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -201,6 +279,11 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+
+    static inline std::vector<uint64_t> populations_;  // by type id
+    static inline uint64_t untypedPopulation_ = 0;     // components whose is-a set is unknown or out of date
+    static inline uint64_t everyPopulation_ = 0;
+    static inline uint64_t orderVersion_ = 0;
 };
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {

@@ -200,9 +200,12 @@ template <class T, class Base> void registerType(const char* name, void (*descri
     if constexpr (!std::is_void_v<Base>)
         if (!Registry::get().find(typeid(Base)))
             throw ReflectError(std::string("type ") + name + " is registered before its base");
+    if constexpr (!std::is_void_v<Base>)
+        static_assert(std::is_base_of_v<Base, T>, "the base named in MS_REFLECT is not a base of the type");
     TypeInfo& ti = Registry::get().add(name, typeid(T));
     if constexpr (!std::is_void_v<Base>) ti.baseType = std::type_index(typeid(Base));
     if constexpr (std::is_base_of_v<Component, T>) {
+        typeKeyOf<T> = Registry::get().assignKey(ti, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
         ti.isComponent = true;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             ti.create = [] { return std::unique_ptr<Component>(new T()); };

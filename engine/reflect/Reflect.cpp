@@ -157,6 +157,37 @@ TypeInfo& Registry::add(const std::string& name, std::type_index t) {
     return *slot;
 }
 
+TypeKey Registry::assignKey(TypeInfo& t, bool (*holds)(const Object&)) {
+    if (!t.key.id) {
+        components_.push_back(&t);
+        t.key.id = static_cast<uint32_t>(components_.size());
+        componentTypeCount = t.key.id;
+        t.chain.info = &t;
+        t.chain.holds = holds;
+    }
+    return t.key;
+}
+
+// The set is worked out from a live object rather than from the bases named at registration, so
+// a type registered under a more distant base still answers for every registered base it has.
+const TypeChain& Registry::updateChain(const TypeInfo& t, const Object& instance) const {
+    TypeChain& c = t.chain;
+    const auto known = static_cast<uint32_t>(components_.size()) + 1;
+    if (c.known == known) return c;
+    c.isA.assign((known + 63) / 64, 0);
+    for (const TypeInfo* other : components_)
+        if (other->chain.holds(instance)) c.isA[other->key.id >> 6] |= uint64_t{1} << (other->key.id & 63);
+    c.known = known;
+    return c;
+}
+
+const TypeChain* typeChainOf(const Object& o) {
+    Registry& r = Registry::get();
+    const TypeInfo* t = r.typeOf(o);
+    if (!t || !t->key.id) return nullptr;
+    return &r.updateChain(*t, o);
+}
+
 void Registry::addEnum(std::type_index t, EnumInfo e) { enums_[t] = std::make_unique<EnumInfo>(std::move(e)); }
 
 const TypeInfo* Registry::find(const std::string& name) const {
@@ -185,7 +216,7 @@ std::vector<const TypeInfo*> Registry::all() const {
 // ---------------------------------------------------------------- by-name access
 
 static const TypeInfo& typeOrThrow(const Object& o) {
-    const TypeInfo* t = Registry::get().typeOf(o);
+    const TypeInfo* t = o.typeInfo();
     if (!t) throw ReflectError(std::string("type ") + typeid(o).name() + " is not registered");
     return *t;
 }
@@ -211,7 +242,7 @@ void setField(Object& o, const std::string& field, const Value& v) {
 }
 
 bool hasOp(const Object& o, const std::string& op) {
-    const TypeInfo* t = Registry::get().typeOf(o);
+    const TypeInfo* t = o.typeInfo();
     return t && !t->findOps(op).empty();
 }
 
@@ -256,12 +287,12 @@ int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
     ObjectId targetId = target.id();
     std::vector<ObjectId> behaviours;
     for (auto& c : target.components())
-        if (dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(c->id());
+        if (c->as<Behaviour>()) behaviours.push_back(c->id());
     for (ObjectId id : behaviours) {
         if (!Object::resolve(targetId)) break;
         Object* o = Object::resolve(id);
         if (!o) continue;
-        const TypeInfo* t = Registry::get().typeOf(*o);
+        const TypeInfo* t = o->typeInfo();
         if (!t) continue;
         auto ops = t->findOps(op);
         if (ops.empty()) continue;
@@ -311,7 +342,7 @@ Value getPath(const Object& o, const std::string& path) {
         size_t dot = path.find('.', start);
         std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (obj) {
-            const TypeInfo* t = Registry::get().typeOf(*obj);
+            const TypeInfo* t = obj->typeInfo();
             auto builtin = (!t || !t->findField(part)) ? builtinField(*obj, part) : std::nullopt;
             cur = builtin ? *builtin : getField(*obj, part);
         } else if (auto* f = cur.field(part)) {

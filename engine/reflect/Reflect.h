@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -79,6 +80,10 @@ public:
     std::function<void(void*)> destroyRecord;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Components: the id and is-a set that component lookups test (engine/core/TypeId.h); the
+    // set is made when the first component of the type is attached.
+    TypeKey key;
+    mutable TypeChain chain;
 
     const TypeInfo* base() const;
     bool isA(const TypeInfo* other) const;
@@ -93,6 +98,11 @@ class Registry {
 public:
     static Registry& get();
     TypeInfo& add(const std::string& name, std::type_index t);
+    // Gives a component type its id; `holds` tells whether an object is of the type.
+    TypeKey assignKey(TypeInfo& t, bool (*holds)(const Object&));
+    // The is-a set of a component type, brought up to date with the types registered since it
+    // was made; `instance` is an object of exactly that type.
+    const TypeChain& updateChain(const TypeInfo& t, const Object& instance) const;
     void addEnum(std::type_index t, EnumInfo e);
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index t) const;
@@ -102,8 +112,10 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
+    uint32_t lastId_ = 0;
+    std::vector<const TypeInfo*> components_;  // by id - 1
 };
 
 // ---- reading and writing fields and calling operations by name on a live object
