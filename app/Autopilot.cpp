@@ -68,16 +68,28 @@ bool under(const GameObject& g, const GameObject* root) {
 
 }  // namespace
 
+struct Autopilot::Lists {
+    HolderList<EnemyFireGroundedRobot, TurretFireGrounded, CarDamageAi, MuscleCarHealthFunctionality, CollectPoint,
+               DonutCollision, GiftCollect>
+        targets;
+    HolderList<Button> buttons;
+};
+
+Autopilot::Autopilot(Engine& engine) : engine_(engine), lists_(std::make_unique<Lists>()) {}
+Autopilot::~Autopilot() = default;
+
+const std::vector<GameObject*>& Autopilot::buttons() { return lists_->buttons.of(engine_); }
+
 bool Autopilot::press(const std::string& operation) {
     Button* chosen = nullptr;
-    engine_.forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy()) return true;
-        if (auto* b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable) {
+    for (GameObject* g : buttons()) {
+        if (!g->activeInHierarchy()) continue;
+        if (auto* b = g->getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable) {
             for (auto& binding : b->onClick)
-                if (binding.operation == operation) { chosen = b; return false; }
+                if (binding.operation == operation) { chosen = b; break; }
         }
-        return true;
-    });
+        if (chosen) break;
+    }
     if (!chosen) return false;
     // A press and release at the middle of the button, as a finger would: whatever lies over it
     // (a power's cover) takes the press instead.
@@ -104,18 +116,18 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
 
     GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    engine_.forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy()) return true;
+    for (GameObject* candidate : lists_->targets.of(engine_)) {
+        GameObject& g = *candidate;
+        if (!g.activeInHierarchy()) continue;
         bool collect = isCollectible(g);
-        if (!collect && !isStageTarget(g)) return true;
-        if (level && !under(g, level)) return true;
+        if (!collect && !isStageTarget(g)) continue;
+        if (level && !under(g, level)) continue;
         float d = glm::length(g.transform()->position() - from);
         // Gifts first (the gift levels are played for them), then things of the current stage.
         float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f) -
                       (g.getComponent<GiftCollect>() ? 2000.0f : 0.0f);
         if (score < bestScore) { bestScore = score; best = &g; }
-        return true;
-    });
+    }
     return best;
 }
 

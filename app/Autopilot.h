@@ -2,6 +2,7 @@
 // The autopilot: plays a level the way a player would, through the virtual stick and the
 // interface's buttons only. It reads the scene to choose where to go and what to press; it never
 // calls enemies, counters or the game manager directly.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,34 @@
 
 namespace ms::app {
 
+// The objects holding one of Ts, in the order Engine::forEachObject visits them; made again only
+// when a component of those types comes or goes or objects are reordered, not every frame.
+template <class... Ts> class HolderList {
+public:
+    const std::vector<GameObject*>& of(const Engine& engine) {
+        const uint64_t v = GameObject::orderVersion() + (GameObject::populationVersion<Ts>() + ...);
+        if (!made_ || v != version_) {
+            list_.clear();
+            engine.forEachObject([this](GameObject& g) {
+                if ((g.getComponent<Ts>() || ...)) list_.push_back(&g);
+                return true;
+            });
+            version_ = v;
+            made_ = true;
+        }
+        return list_;
+    }
+
+private:
+    std::vector<GameObject*> list_;
+    uint64_t version_ = 0;
+    bool made_ = false;
+};
+
 class Autopilot {
 public:
-    explicit Autopilot(Engine& engine) : engine_(engine) {}
+    explicit Autopilot(Engine& engine);
+    ~Autopilot();
     // Called after every frame.
     void frame();
 
@@ -36,7 +62,12 @@ private:
     };
     ArenaMemory arena_;
 
+    // What chooseTarget and press look through.
+    const std::vector<GameObject*>& buttons();
+
     Engine& engine_;
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
     double nextFire_ = 0, nextPower_ = 0, nextPotion_ = 0, nextStart_ = 0;
     int powerTurn_ = 0;
     Vec3 lastPos_{0};
