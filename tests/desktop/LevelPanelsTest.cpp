@@ -18,6 +18,7 @@
 #include "app/desktop/Desktop.h"
 #include "app/desktop/Overlays.h"
 #include "app/desktop/UiPainter.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -314,6 +315,86 @@ INSTANTIATE_TEST_SUITE_P(Keys, LevelPanels,
                                                               Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
                                             ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
                          panelName);
+
+void finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 5;
+    e.tfinger.x = x / 1280.f;
+    e.tfinger.y = y / 720.f;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+}
+
+// On a landscape window the stick shows once a finger is used; pulled to the right, its knob is
+// drawn under the thumb and its round base stays where the stick rests.
+int dragStick(const fs::path& dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = (dir / "data").string();
+    o.level = 1;
+    o.headless = false;
+    Session session(o);
+    const fs::path png = dir / "level-stick-1280x720.png";
+    // the stick rests at (170, 170) from the bottom left, 180 wide, and reaches 60 pixels
+    const float restX = 170, restY = 720 - 170, pull = 55;
+    float held = 0;
+    DesktopOptions d;
+    d.screenshotPath = png.string();
+    d.seconds = 30;
+    d.beforeFrame = [&](int f) {
+        Engine& e = session.engine();
+        std::string error;
+        if (f == 3) {
+            EXPECT_TRUE(UISystem::of(e).click("DialogCanvas/LevelInfoPanel/StartButton", error)) << error;
+        }
+        if (f == 6) finger(SDL_FINGERDOWN, restX, restY);
+        if (f == 7) finger(SDL_FINGERMOTION, restX + pull / 2, restY);
+        if (f == 8) finger(SDL_FINGERMOTION, restX + pull, restY);
+        if (f != 12) return;
+        held = VirtualInput::state().virtualAxis("Horizontal");
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+    };
+    const int rc = runDesktop(session, d);
+    if (rc == 2) return kNoWindow;
+    EXPECT_EQ(rc, 0);
+    EXPECT_NEAR(held, pull / 60, 0.02f) << "the finger did not pull the stick";
+    Picture pic;
+    if (!pic.load(png)) {
+        ADD_FAILURE() << png;
+        return 0;
+    }
+    if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep)
+        fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+    // y up from here on
+    const int cy = 170;
+    const Color knob = pic.at(int(restX + pull), cy);
+    const auto light = [](const Color& c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_TRUE(light(knob)) << "no knob under the thumb";
+    EXPECT_FALSE(light(pic.at(int(restX), cy))) << "the knob is still drawn at rest";
+    // the base's rim, light, on its left edge where the knob is not; the square's corner is not drawn
+    bool rim = false;
+    for (int x = int(restX) - 90; x <= int(restX) - 84; ++x) rim = rim || light(pic.at(x, cy));
+    EXPECT_TRUE(rim) << "no round base where the stick rests";
+    EXPECT_GT(diff(pic.at(int(restX) - 86, cy + 86), pic.at(int(restX) - 88, cy)), 0.3f)
+        << "the stick's square corner is drawn like its rim";
+    return 0;
+}
+
+TEST(TouchStick, AFingerPullsTheKnobAndTheBaseStays) {
+    const fs::path dir = fs::temp_directory_path() / ("ms_stick_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const int code = mstest::runWindowChild([&] { return dragStick(dir); });
+    fs::remove_all(dir);
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above";
+}
 
 }  // namespace
 }  // namespace ms::app
