@@ -216,7 +216,11 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         if (router.takeScreenshotRequest()) {
             const std::string path = nextScreenshotPath(session.dataDir(), why);
             if (path.empty()) std::cerr << "mechshift: screenshot: " << why << '\n';
-            else if (saveShot(path, fb)) engine.log("screenshot " + path);
+            else if (saveShot(path, fb)) {
+                // as F9's: out of the game's event log, which a replay writes again
+                std::cerr << "mechshift: screenshot saved to " << path << '\n';
+                debug.addEvent("screenshot " + path);
+            }
         }
         const bool timeUp = opts.seconds && gameSeconds >= *opts.seconds - 1e-9;
         const bool done = router.quitRequested() || timeUp || session.finished();

@@ -179,8 +179,14 @@ bool EventRouter::advertTakesPress(float x, float y) {
 void EventRouter::saveReplay() {
     std::string err;
     const std::string path = nextSavePath(session_.dataDir(), ".replay.jsonl", err);
-    if (!path.empty() && session_.saveRecording(path, err)) session_.engine().log("replay " + path);
-    else std::cerr << "mechshift: replay: " << err << '\n';
+    // Told on stderr and in the debug panel, not in the game's event log, which a replay of this
+    // session (without its F9) must write again byte for byte.
+    if (!path.empty() && session_.saveRecording(path, err)) {
+        std::cerr << "mechshift: replay saved to " << path << '\n';
+        debug_.addEvent("replay " + path);
+    } else {
+        std::cerr << "mechshift: replay: " << err << '\n';
+    }
 }
 
 void EventRouter::releaseEverything() {

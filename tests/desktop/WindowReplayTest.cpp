@@ -1,6 +1,6 @@
-// A session played in the window (keys as a player presses them, at four times the clock, so
-// that window frames run several steps) is recorded, replayed headless, and comes to the same
-// event log and the same state every second.
+// A session played in the window (keys as a player presses them, F9 among them, at four times
+// the clock, so that window frames run several steps) is recorded, replayed headless, and comes
+// to the same event log and the same state every second; F9's file replays to its moment too.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
 #include <cstdlib>
@@ -46,12 +46,30 @@ const Action kPlayer[] = {
     {1.0, [] { keyEvent(SDL_SCANCODE_W, true); }},
     {2.0, [] { keyEvent(SDL_SCANCODE_W, false); keyEvent(SDL_SCANCODE_SPACE, true); }},
     {2.6, [] { keyEvent(SDL_SCANCODE_SPACE, false); keyTap(SDL_SCANCODE_1); }},   // the stomp
+    {2.9, [] { keyTap(SDL_SCANCODE_F9); }},   // the session so far, into the data directory
     {3.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // pause, and the pause's advert shows
 };
 constexpr const char* kKills = R"({"steps": [
     {"t": 5.0, "call": "LevelStatistics.UpdateKillCount"}, {"t": 5.1, "call": "LevelStatistics.UpdateKillCount"},
     {"t": 5.2, "call": "LevelStatistics.UpdateKillCount"}, {"t": 5.3, "call": "LevelStatistics.UpdateKillCount"},
     {"t": 5.4, "call": "LevelStatistics.UpdateKillCount"}]})";
+
+// Plays a recording headless to its end; the outcome it came to, or "none".
+std::string replayHeadless(const fs::path& file, const fs::path& data, const fs::path& events) {
+    SessionOptions o;
+    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+    o.dataDir = data.string();
+    o.eventsPath = events.string();
+    o.replayPath = file.string();
+    Session replay(o);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(replay.start(errors)) << (errors.empty() ? "" : errors.front());
+    if (!errors.empty()) return "none";
+    while (!replay.finished()) replay.frame(1.0 / replay.options().fps);
+    EXPECT_TRUE(replay.finishReplay()) << file;
+    EXPECT_EQ(replay.replayDivergence(), std::nullopt) << file << ": the first second whose state differs";
+    return replay.outcome().value_or("none");
+}
 
 int recordInTheWindowReplayHeadless() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -119,22 +137,17 @@ int recordInTheWindowReplayHeadless() {
     for (auto& [f, frame] : recording->frames)
         for (auto& in : frame.inputs)
             if (in.kind == InputRecord::Kind::KeyDown) keys.insert(in.name);
-    EXPECT_EQ(keys, (std::set<std::string>{"Return", "W", "Space", "Alpha1", "Escape"})) << "the keys reached the game";
+    EXPECT_EQ(keys, (std::set<std::string>{"Return", "W", "Space", "Alpha1", "Escape"})) << "the game's keys reached it";
 
-    {
-        SessionOptions o;
-        o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-        o.dataDir = (dir / "replay-data").string();
-        o.eventsPath = b.string();
-        o.replayPath = rec.string();
-        Session replay(o);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(replay.start(errors)) << (errors.empty() ? "" : errors.front());
-        while (!replay.finished()) replay.frame(1.0 / replay.options().fps);
-        EXPECT_TRUE(replay.finishReplay());
-        EXPECT_EQ(replay.replayDivergence(), std::nullopt) << "the first second whose state differs";
-        EXPECT_EQ(replay.outcome().value_or("none"), "won");
-    }
+    EXPECT_EQ(replayHeadless(rec, dir / "replay-data", b), "won");
+
+    // F9's file plays to the moment it was saved.
+    std::vector<fs::path> saved;
+    for (auto& entry : fs::directory_iterator(dir / "data"))
+        if (entry.path().string().ends_with(".replay.jsonl")) saved.push_back(entry.path());
+    EXPECT_EQ(saved.size(), 1u) << "F9 saves one replay";
+    if (!saved.empty()) { EXPECT_EQ(replayHeadless(saved.front(), dir / "f9-data", dir / "f9.jsonl"), "none"); }
+
     const std::string live = readAll(a), again = readAll(b);
     EXPECT_FALSE(live.empty());
     EXPECT_EQ(live, again) << "the event logs differ";
