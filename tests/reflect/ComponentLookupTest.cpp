@@ -77,3 +77,36 @@ TEST_F(ComponentLookup, TypeRegisteredAfterTheComponentWasAttached) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a cache of "objects holding a T" relies on: the version of T moves when a T (or a type
+// derived from it) is attached or deleted, also with its object, and not for other types; the
+// order version moves when objects are re-parented or reordered.
+TEST_F(ComponentLookup, VersionsTellACacheWhenItIsStale) {
+    using G = ms::GameObject;
+    ms::GameObject* a = engine.createObject("a");
+    ms::GameObject* b = engine.createObject("b");
+    uint64_t parts = G::populationVersion<Part>(), wheels = G::populationVersion<Wheel>();
+    uint64_t motors = G::populationVersion<Motor>(), order = G::orderVersion();
+    a->addComponent<SpareWheel>();
+    EXPECT_NE(G::populationVersion<Part>(), parts);
+    EXPECT_NE(G::populationVersion<Wheel>(), wheels) << "by its C++ base too";
+    EXPECT_EQ(G::populationVersion<Motor>(), motors);
+
+    parts = G::populationVersion<Part>();
+    wheels = G::populationVersion<Wheel>();
+    b->transform()->setParent(a->transform());
+    EXPECT_NE(G::orderVersion(), order);
+    order = G::orderVersion();
+    b->transform()->setPosition({1, 2, 3});
+    EXPECT_EQ(G::orderVersion(), order) << "moving is no reordering";
+    EXPECT_EQ(G::populationVersion<Part>(), parts);
+
+    engine.destroyImmediate(a);  // its wheel goes with it
+    EXPECT_NE(G::populationVersion<Wheel>(), wheels);
+    EXPECT_NE(G::populationVersion<Part>(), parts);
+    EXPECT_EQ(G::populationVersion<Motor>(), motors);
+}
+
+}  // namespace
