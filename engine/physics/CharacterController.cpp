@@ -38,12 +38,20 @@ struct Sweeper {
     const btCollisionObject* self;
     btConvexShape* shape;
     int layer;
+    enum class Only { All, Static, Moving } only = Only::All;
 
     bool blocks(const btCollisionObject* o) const {
         if (o == self || !o->hasContactResponse()) return false;
         int info = o->getUserIndex();
         if (info < 0) return false;
+        if (only != Only::All && (ObjectInfo::motion(info) == detail::Motion::Static) != (only == Only::Static))
+            return false;
         return (m.ignore[layer] & (1u << ObjectInfo::layer(info))) == 0;
+    }
+    Sweeper restricted(Only o) const {
+        Sweeper s = *this;
+        s.only = o;
+        return s;
     }
 
     Hit sweep(const Vec3& from, const Vec3& to) const {
@@ -108,36 +116,65 @@ struct Sweeper {
         return best;
     }
 
-    // Pushes the capsule at `pos` out of anything it has sunk into.
-    Vec3 recover(btCollisionObject* obj, Vec3 pos) const {
+    // How far the capsule at `pos` must go to leave what it has sunk into, or zero.
+    Vec3 overlapPush(btCollisionObject* obj, const Vec3& pos) const {
+        obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
+        struct Push : btCollisionWorld::ContactResultCallback {
+            const Sweeper* s;
+            const btCollisionObject* self;
+            Vec3 push{0};
+            float deepest = 0;
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                float d = cp.getDistance();
+                if (d >= -1e-4f) return 0;
+                Vec3 n = toVec(cp.m_normalWorldOnB);  // towards w0
+                if (w0->getCollisionObject() != self) n = -n;
+                push += n * (-d);
+                deepest = std::max(deepest, -d);
+                return 0;
+            }
+        } cb;
+        cb.s = this;
+        cb.self = obj;
+        m.world.contactTest(obj, cb);
+        if (cb.deepest <= 0) return Vec3(0);
+        float len = glm::length(cb.push);
+        if (len < 1e-6f) return Vec3(0);
+        return cb.push * (std::min(len, cb.deepest * 2) / len);
+    }
+
+    // Pushes the capsule at `pos` out of anything it has sunk into. A moving body that walks
+    // into it shoves it only as far as static geometry lets it go, sliding along walls, so that
+    // being pinned in a corner never carries it into or through a wall.
+    Vec3 recover(btCollisionObject* obj, Vec3 pos, float gap) const {
+        const Sweeper movers = restricted(Only::Moving), statics = restricted(Only::Static);
         for (int iter = 0; iter < 4; ++iter) {
-            obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
-            struct Push : btCollisionWorld::ContactResultCallback {
-                const Sweeper* s;
-                const btCollisionObject* self;
-                Vec3 push{0};
-                float deepest = 0;
-                bool needsCollision(btBroadphaseProxy* p) const override {
-                    return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
+            Vec3 delta = movers.overlapPush(obj, pos);
+            if (glm::dot(delta, delta) < 1e-12f) break;
+            Vec3 before = pos;
+            for (int slideIter = 0; slideIter < 3; ++slideIter) {
+                float dist = glm::length(delta);
+                if (dist < 1e-5f) break;
+                Hit h = statics.sweep(pos, pos + delta);
+                if (!h.hit) {
+                    pos += delta;
+                    break;
                 }
-                btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                         const btCollisionObjectWrapper*, int, int) override {
-                    float d = cp.getDistance();
-                    if (d >= -1e-4f) return 0;
-                    Vec3 n = toVec(cp.m_normalWorldOnB);  // towards w0
-                    if (w0->getCollisionObject() != self) n = -n;
-                    push += n * (-d);
-                    deepest = std::max(deepest, -d);
-                    return 0;
-                }
-            } cb;
-            cb.s = this;
-            cb.self = obj;
-            m.world.contactTest(obj, cb);
-            if (cb.deepest <= 0) break;
-            float len = glm::length(cb.push);
-            if (len < 1e-6f) break;
-            pos += cb.push * (std::min(len, cb.deepest * 2) / len);
+                float travel = std::max(0.0f, h.fraction * dist - gap);
+                pos += delta * (travel / dist);
+                Vec3 rest = delta * (1 - travel / dist);
+                delta = rest - h.normal * glm::dot(rest, h.normal);
+            }
+            if (glm::distance(pos, before) < 1e-5f) break;  // pinned: it stays where it is
+        }
+        for (int iter = 0; iter < 4; ++iter) {
+            Vec3 push = statics.overlapPush(obj, pos);
+            if (glm::dot(push, push) < 1e-12f) break;
+            pos += push;
         }
         return pos;
     }
@@ -175,7 +212,7 @@ int CharacterController::move(const Vec3& motion) {
 
     const float gap = std::clamp(skinWidth * 0.25f, 0.001f, 0.02f);
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
-    const Vec3 start = sw.recover(obj, t->position() + d.center);
+    const Vec3 start = sw.recover(obj, t->position() + d.center, gap);
     int flags = CollisionNone;
     Vec3 groundNormal{0};
     bool landed = false;
@@ -235,7 +272,7 @@ int CharacterController::move(const Vec3& motion) {
         float stepPart = raised - std::min(raised, rise);
         slide(pos, horizontal);
         // Sweeps can graze past an edge they start very near; never end a move inside one.
-        pos = sw.recover(obj, pos);
+        pos = sw.recover(obj, pos, gap);
         float down = stepPart + std::max(0.0f, -motion.y);
         if (down > 0) {
             Hit h = vertical(pos, -down);

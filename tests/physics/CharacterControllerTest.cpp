@@ -94,3 +94,42 @@ TEST_F(Walker, TriggersDoNotBlockButSeeIt) {
     EXPECT_EQ(log.count("Zone.triggerEnter:Robot"), 1);
     EXPECT_EQ(log.count("Zone.triggerExit:Robot"), 1);
 }
+
+TEST_F(Walker, AShovingBodyPushesItButNeverThroughAWall) {
+    // A kinematic capsule (a charging beast) walks on through the walker; in a corner of two 1 m
+    // walls, at several angles, the walker is shoved along them but never into or through them.
+    struct Case { bool corner; float degrees; };
+    for (Case c : {Case{true, 0}, Case{true, 20}, Case{true, 45}, Case{true, 70}, Case{false, 20}}) {
+        std::vector<GameObject*> walls;
+        if (c.corner) {
+            walls.push_back(box("WallX", {1.5f, 1, 0}, {1, 4, 8})->gameObject());  // face at x = 1
+            walls.push_back(box("WallZ", {0, 1, 1.5f}, {8, 4, 1})->gameObject());  // face at z = 1
+        }
+        cc->transform()->setPosition({0.4f, 1, 0.4f});
+        auto* beast = object("Beast", {0, 1, -3})->addComponent<CapsuleCollider>();
+        beast->radius = 0.6f;
+        beast->height = 1.4f;
+        RigidBody* rb = body(beast, false, true);
+        Vec3 dir(std::sin(glm::radians(c.degrees)), 0, std::cos(glm::radians(c.degrees)));
+        Vec3 at = Vec3(0.4f, 1, 0.4f) - dir * 3.0f;
+        for (int i = 0; i < 120; ++i) {
+            at += dir * (3.0f / 60);
+            rb->movePosition(at);
+            engine.runFrame(1.0 / 60);
+            cc->move({0, -0.05f, 0});
+            Vec3 p = cc->transform()->position();
+            if (c.corner) {
+                ASSERT_LT(p.x, 0.52f) << c.degrees << " frame " << i;
+                ASSERT_LT(p.z, 0.52f) << c.degrees << " frame " << i;
+            }
+            ASSERT_NEAR(p.y, 1, 0.05f) << c.degrees << " frame " << i;
+        }
+        // In the open the beast, 3 m on past the walker's start, has shoved it out of its way.
+        Vec3 p = cc->transform()->position();
+        if (!c.corner) {
+            EXPECT_GT(glm::length(Vec3(p.x - at.x, 0, p.z - at.z)), 1.0f);
+        }
+        engine.destroyImmediate(beast->gameObject());
+        for (GameObject* w : walls) engine.destroyImmediate(w);
+    }
+}
