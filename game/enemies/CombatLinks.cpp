@@ -17,18 +17,24 @@ ms::GameObject* activePlayer() {
     return gm ? gm->activePlayer.get() : nullptr;
 }
 
-ms::Vec3 aimPoint(const ms::GameObject& form) {
-    if (ms::Transform* aim = form.transform()->find("AimPoint")) return aim->position();
+bool solidBounds(const ms::GameObject& go, ms::Bounds& out) {
     bool any = false;
     ms::Vec3 lo(0), hi(0);
-    for (ms::Collider* c : form.getComponents<ms::Collider>()) {
+    for (ms::Collider* c : go.getComponents<ms::Collider>()) {
         if (!c->enabled() || c->isTrigger) continue;
         ms::Bounds b = c->bounds();
         lo = any ? glm::min(lo, b.min()) : b.min();
         hi = any ? glm::max(hi, b.max()) : b.max();
         any = true;
     }
-    return any ? (lo + hi) * 0.5f : form.transform()->position();
+    if (any) out = ms::Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    return any;
+}
+
+ms::Vec3 aimPoint(const ms::GameObject& form) {
+    if (ms::Transform* aim = form.transform()->find("AimPoint")) return aim->position();
+    ms::Bounds body;
+    return solidBounds(form, body) ? body.center : form.transform()->position();
 }
 
 bool gameOver() {

@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 
+namespace ms { struct Bounds; }
+
 namespace combat {
 
 using TemplateRef = std::shared_ptr<ms::Template>;
@@ -16,6 +18,8 @@ ms::GameObject* activePlayer();
 // Where shots at a player form should go: its "AimPoint" child (the robot's chest) when it has
 // one, else the middle of its colliders, else its origin (which is at its feet).
 ms::Vec3 aimPoint(const ms::GameObject& form);
+// The box around an object's enabled solid colliders (its body); false when it has none.
+bool solidBounds(const ms::GameObject& go, ms::Bounds& out);
 bool gameOver();
 bool isTransforming();
 // The player's health, or nothing without a game manager.

@@ -46,6 +46,42 @@ ms::Transform* EnemyRobotShooter::aimChild(ms::GameObject& form, bool atDetectio
     return form.transform()->child(index);
 }
 
+ms::Transform* EnemyRobotShooter::detectionAim(ms::GameObject& form) {
+    if (ms::Transform* aim = aimChild(form, true)) return aim;
+    // Forms the table does not name (the arena's fighters) are still fought: at their aim point
+    // when they have one, else at themselves.
+    if (ms::Transform* aim = form.transform()->find("AimPoint")) return aim;
+    return form.transform();
+}
+
+namespace {
+
+// The body a target point belongs to: the nearest object, from the point up, with solid colliders.
+bool targetBody(ms::Transform* point, ms::Bounds& out) {
+    for (ms::Transform* t = point; t; t = t->parent())
+        if (combat::solidBounds(*t->gameObject(), out)) return true;
+    return false;
+}
+
+}  // namespace
+
+ms::Vec3 EnemyRobotShooter::shotDirection(const ms::Transform& muzzle) const {
+    ms::Vec3 forward = muzzle.forward();
+    ms::Bounds body;
+    if (!playerTarget || !targetBody(playerTarget.get(), body)) return forward;
+    // A straight shot that crosses the target's body keeps its line; one that would pass over or
+    // under it (a crocodile lower than the muzzle, a flyer above it) goes at the body's middle.
+    ms::Vec3 from = muzzle.position();
+    ms::Vec3 to = body.center - from;
+    float ahead = glm::length(ms::Vec3(forward.x, 0, forward.z));
+    if (ahead > 1e-3f) {
+        float y = from.y + forward.y * glm::length(ms::Vec3(to.x, 0, to.z)) / ahead;
+        if (y >= body.min().y && y <= body.max().y) return forward;
+    }
+    float len = glm::length(to);
+    return len > 1e-4f ? to / len : forward;
+}
+
 void EnemyRobotShooter::onEnable() {
     if (enabledOnce_) return;
     enabledOnce_ = true;
@@ -144,6 +180,9 @@ void EnemyRobotShooter::AttackPlayer() {
 void EnemyRobotShooter::EnemyShoot() {
     if (!bulletParticle) return;
     if (isflame) {
+        ms::Transform* flame = bulletParticle->transform();
+        ms::Vec3 dir = shotDirection(*flame);
+        flame->lookAt(flame->position() + dir);
         bulletParticle->setActive(true);
         if (auto* audio = bulletParticle->getComponent<ms::AudioSource>()) audio->play();
         return;
@@ -153,7 +192,7 @@ void EnemyRobotShooter::EnemyShoot() {
         ms::engine().instantiate(*bulletParticle, bulletSpawnPoint->position(), ms::Quat(1, 0, 0, 0));
     if (!copy) return;
     copy->setActive(true);
-    if (auto* body = copy->getComponent<ms::RigidBody>()) body->setVelocity(bulletSpawnPoint->forward() * bulletSpeed);
+    if (auto* body = copy->getComponent<ms::RigidBody>()) body->setVelocity(shotDirection(*bulletSpawnPoint) * bulletSpeed);
 }
 
 void EnemyRobotShooter::DisableFlame() { flameOff(); }
@@ -173,7 +212,7 @@ void EnemyRobotShooter::onTriggerEnter(ms::Collider* other) {
     ms::GameObject* go = other->gameObject();
     if (go->compareTag("Player")) {
         isTarget = true;
-        if (ms::Transform* aim = aimChild(*go, true)) playerTarget = aim;
+        playerTarget = detectionAim(*go);
         isWalker = true;
         // Detection happens once: the robot's own detection volume goes off.
         if (auto* sphere = getComponent<ms::SphereCollider>()) sphere->setEnabled(false);

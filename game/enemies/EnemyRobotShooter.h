@@ -36,6 +36,12 @@ public:
 
     // The child of a player form that robots aim at: when detected, and refreshed each frame.
     static ms::Transform* aimChild(ms::GameObject& form, bool atDetection);
+    // What a robot aims at when it detects `form`: the table's child, or for other forms their
+    // "AimPoint" child or the form itself.
+    static ms::Transform* detectionAim(ms::GameObject& form);
+    // Where a shot from `muzzle` goes: along the muzzle, unless that line misses the target's
+    // body above or below, in which case at the body's middle.
+    ms::Vec3 shotDirection(const ms::Transform& muzzle) const;
 
     // The once-a-second decision: patrol, or approach and shoot.
     void WalkingWayPoints();

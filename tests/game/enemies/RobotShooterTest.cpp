@@ -3,8 +3,10 @@
 #include <set>
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/EnemyRobotMover.h"
+#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyTank.h"
 #include "tests/game/enemies/ArenaFixture.h"
 
@@ -150,6 +152,80 @@ TEST_F(RobotShooter, ShotsFromAnimationEvents) {
     EXPECT_TRUE(flame->bulletParticle->activeSelf());
     flame->DisableFlame();
     EXPECT_FALSE(flame->bulletParticle->activeSelf());
+}
+
+// A player form outside the robot's aim table, with an upright body of `height` metres.
+ms::GameObject* arenaForm(ms::Engine& engine, const char* name, ms::Vec3 at, float height) {
+    ms::GameObject* form = engine.createObject(name);
+    form->setTag("Player");
+    form->transform()->setPosition(at);
+    auto* cc = form->addComponent<ms::CharacterController>();
+    cc->height = height;
+    cc->radius = std::min(0.6f, height / 2);
+    cc->center = ms::Vec3(0, height / 2 + 0.05f, 0);
+    return form;
+}
+
+TEST_F(RobotShooter, ShotsGoAtTheTargetsBodyWhateverItsHeight) {
+    // The robot form's body crosses the muzzle's line, which is kept; a low crocodile and a flyer
+    // overhead would be missed by it, and are shot at their bodies' middles instead.
+    struct Case { const char* name; ms::Vec3 at; float height; bool straight; };
+    for (Case c : {Case{"robot", {0, 0, 8}, 0, true}, Case{"Crocodile", {0, 0, 8}, 1.2f, false},
+                   Case{"Crocodile", {3, 0, 14}, 1.2f, false}, Case{"Flyer", {0, 6, 9}, 1.9f, false}}) {
+        SCOPED_TRACE(c.name);
+        ms::GameObject* form = c.height > 0 ? arenaForm(engine, c.name, c.at, c.height) : player;
+        form->transform()->setPosition(c.at);
+        frame();
+        EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+        r->isTarget = true;
+        r->playerTarget = c.height > 0 ? EnemyRobotShooter::detectionAim(*form) : player->transform()->child(2);
+        r->AttackPlayer();
+        r->EnemyShoot();
+        ms::GameObject* shot = nullptr;
+        engine.forEachObject([&](ms::GameObject& g) {
+            if (g.name() == "Bullet" && g.activeSelf()) shot = &g;
+            return !shot;
+        });
+        ASSERT_TRUE(shot);
+        ms::Vec3 v = shot->getComponent<ms::RigidBody>()->velocity();
+        EXPECT_NEAR(glm::length(v), r->bulletSpeed, 1e-3f);
+        if (c.straight) {
+            EXPECT_LT(glm::distance(v, r->bulletSpawnPoint->forward() * r->bulletSpeed), 1e-4f);
+        } else {
+            // Its line passes through the middle of the body.
+            ms::Bounds body;
+            ASSERT_TRUE(combat::solidBounds(*form, body));
+            ms::Vec3 from = shot->transform()->position(), to = body.center - from;
+            EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(to)), 0.9999f);
+        }
+        engine.destroy(r->gameObject());
+        engine.destroy(shot);
+        if (form != player) engine.destroy(form);
+        frame();
+    }
+}
+
+TEST_F(RobotShooter, FightsAFormOutsideItsAimTableAndFollowsItWhenItLeaves) {
+    // A crocodile, lower than the robot's muzzle: found, approached, shot and hurt; when it walks
+    // off past the shooting distance the robot follows and shoots again.
+    player->transform()->setPosition(ms::Vec3(0, 0, -60));
+    ms::GameObject* croc = arenaForm(engine, "Crocodile", ms::Vec3(0, 0, 14), 1.2f);
+    gm->activePlayer = croc;
+    EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
+    runFor(6);
+    ASSERT_TRUE(r->isTarget);
+    EXPECT_TRUE(anim(r)->getBool("Shoot"));
+    EXPECT_LT(flat(r->transform()->position(), croc->transform()->position()), r->targetdistance);
+    float before = gm->playerHealth;
+    runFor(3);
+    EXPECT_LT(gm->playerHealth, before);
+
+    croc->transform()->setPosition(ms::Vec3(20, 0, -10));
+    runFor(1.5);
+    EXPECT_TRUE(anim(r)->getBool("StartWalk"));
+    runFor(8);
+    EXPECT_LT(flat(r->transform()->position(), croc->transform()->position()), r->targetdistance);
+    EXPECT_TRUE(anim(r)->getBool("Shoot"));
 }
 
 TEST_F(RobotShooter, FlameRobotBurnsThePlayerAFewTimesASecond) {
