@@ -1,5 +1,7 @@
 #include "game/enemies/EnemyRobotShooter.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavAgent.h"
@@ -65,18 +67,18 @@ bool targetBody(ms::Transform* point, ms::Bounds& out) {
 
 }  // namespace
 
-ms::Vec3 EnemyRobotShooter::shotDirection(const ms::Transform& muzzle) const {
+ms::Vec3 EnemyRobotShooter::shotDirection(const ms::Transform& muzzle, float reach) const {
     ms::Vec3 forward = muzzle.forward();
     ms::Bounds body;
     if (!playerTarget || !targetBody(playerTarget.get(), body)) return forward;
-    // A straight shot that crosses the target's body keeps its line; one that would pass over or
-    // under it (a crocodile lower than the muzzle, a flyer above it) goes at the body's middle.
+    // A straight shot that would touch the target's body keeps its line; one that would pass over
+    // or under it (a crocodile lower than the muzzle, a flyer above it) goes at the body's middle.
     ms::Vec3 from = muzzle.position();
     ms::Vec3 to = body.center - from;
     float ahead = glm::length(ms::Vec3(forward.x, 0, forward.z));
     if (ahead > 1e-3f) {
         float y = from.y + forward.y * glm::length(ms::Vec3(to.x, 0, to.z)) / ahead;
-        if (y >= body.min().y && y <= body.max().y) return forward;
+        if (y >= body.min().y - reach && y <= body.max().y + reach) return forward;
     }
     float len = glm::length(to);
     return len > 1e-4f ? to / len : forward;
@@ -181,7 +183,7 @@ void EnemyRobotShooter::EnemyShoot() {
     if (!bulletParticle) return;
     if (isflame) {
         ms::Transform* flame = bulletParticle->transform();
-        ms::Vec3 dir = shotDirection(*flame);
+        ms::Vec3 dir = shotDirection(*flame, 0);
         flame->lookAt(flame->position() + dir);
         bulletParticle->setActive(true);
         if (auto* audio = bulletParticle->getComponent<ms::AudioSource>()) audio->play();
@@ -192,7 +194,10 @@ void EnemyRobotShooter::EnemyShoot() {
         ms::engine().instantiate(*bulletParticle, bulletSpawnPoint->position(), ms::Quat(1, 0, 0, 0));
     if (!copy) return;
     copy->setActive(true);
-    if (auto* body = copy->getComponent<ms::RigidBody>()) body->setVelocity(shotDirection(*bulletSpawnPoint) * bulletSpeed);
+    float reach = 0;  // how far above and below its line the shot itself touches
+    for (ms::Collider* c : copy->getComponents<ms::Collider>()) reach = std::max(reach, c->bounds().extents.y);
+    if (auto* body = copy->getComponent<ms::RigidBody>())
+        body->setVelocity(shotDirection(*bulletSpawnPoint, reach) * bulletSpeed);
 }
 
 void EnemyRobotShooter::DisableFlame() { flameOff(); }

@@ -39,9 +39,9 @@ public:
     // What a robot aims at when it detects `form`: the table's child, or for other forms their
     // "AimPoint" child or the form itself.
     static ms::Transform* detectionAim(ms::GameObject& form);
-    // Where a shot from `muzzle` goes: along the muzzle, unless that line misses the target's
-    // body above or below, in which case at the body's middle.
-    ms::Vec3 shotDirection(const ms::Transform& muzzle) const;
+    // Where a shot from `muzzle`, touching `reach` metres above and below its line, goes: along
+    // the muzzle, unless it would miss the target's body above or below, then at its middle.
+    ms::Vec3 shotDirection(const ms::Transform& muzzle, float reach) const;
 
     // The once-a-second decision: patrol, or approach and shoot.
     void WalkingWayPoints();
