@@ -7,6 +7,7 @@
 #include "app/Autopilot.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
@@ -33,6 +34,7 @@ struct Foe {
     bool robot = false;  // falls to strikes and missiles, but only once it has found the player
     bool hurtable = true;
     float radius = 0.45f;
+    float watch = 0;     // a sleeping robot's watch volume, which stops missiles
 };
 
 std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
@@ -50,6 +52,8 @@ std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
             if (r->dead) return true;
             f.robot = true;
             f.hurtable = r->eRS && r->eRS->isTarget;
+            if (auto* sphere = g.getComponent<SphereCollider>(); sphere && sphere->enabled() && sphere->isTrigger)
+                f.watch = sphere->bounds().extents.x;
         }
         foes.push_back(f);
         return true;
@@ -64,8 +68,19 @@ std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
 const Foe* chooseFoe(const std::vector<Foe>& foes, bool wakeRobots = false, bool slowTurner = false) {
     const Foe* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
+    // A woken robot comes after the fighter and shoots: it is fought before the next is woken,
+    // unless that one's watch volume stands between them.
+    const Foe* awake = nullptr;
+    for (const Foe& f : foes)
+        if (f.robot && f.hurtable && (!awake || f.dist < awake->dist)) awake = &f;
+    auto inTheWay = [&](const Foe& f) {
+        if (!awake) return true;
+        const Vec3 b = awake->to;
+        const float t = std::clamp(glm::dot(f.to, b) / std::max(glm::dot(b, b), 1e-4f), 0.0f, 1.0f);
+        return glm::length(f.to - b * t) < f.watch + 1.0f;
+    };
     for (const Foe& f : foes) {
-        const bool wake = wakeRobots && f.robot && !f.hurtable && f.dist < 40;
+        const bool wake = wakeRobots && f.robot && !f.hurtable && f.dist < 40 && inTheWay(f);
         const bool close = f.hurtable && f.dist < 10 && (!wakeRobots || !f.robot);
         // A beast runs fast and bites hard: a slow turner turns to it while it is still coming.
         const bool beast = slowTurner && f.radius > 0.5f && f.dist < 15;
@@ -112,6 +127,40 @@ bool onGunLine(const Vec3& fwd, const Vec3& to, float gun, float within, float r
 Vec3 rightGunAim(const Vec3& to, float gun) {
     float d = glm::length(to);
     return d > 1e-3f ? to - Vec3(to.z / d, 0, -to.x / d) * gun : to;
+}
+
+// Whether a shot from either gun (`gun` metres to each side) would be stopped before it got as
+// far as the foe: by something that does not move (a rock, a crate, a wall) or by a sleeping
+// robot's watch volume.
+bool shotsBlocked(const GameObject& fighter, const GameObject& foe, float gun) {
+    PhysicsWorld* world = PhysicsWorld::current();
+    if (!world) return false;
+    Vec3 to = foe.transform()->position() - fighter.transform()->position();
+    to.y = 0;
+    const float len = glm::length(to) + 1.0f;
+    // Shots fly where it faces.
+    const Vec3 dir = flatForward(fighter), side(dir.z, 0, -dir.x);
+    // What a ray from `from` along `d` meets before the foe: true when that stops a shot.
+    auto stopped = [&](const Vec3& from, const Vec3& d, float reach) {
+        for (const RaycastHit& h : world->raycastAll(from, d, reach, kAllLayers, true)) {
+            GameObject* g = h.gameObject();
+            if (!g || g == &foe || g->transform()->isChildOf(foe.transform())) return false;
+            if (g == &fighter || g->transform()->isChildOf(fighter.transform())) continue;
+            if (!h.collider->isTrigger) {
+                if (!h.rigidbody()) return true;
+                continue;
+            }
+            if (g->getComponent<EnemyFireGroundedRobot>()) return true;
+        }
+        return false;
+    };
+    const Vec3 centre = fighter.transform()->position() + Vec3(0, 1, 0);
+    for (float s : {-gun, gun}) {
+        // Out from its middle to the gun (a rock it leans on may cover the muzzle), then ahead.
+        const Vec3 muzzle = centre + side * s + dir * 1.0f, out = muzzle - centre;
+        if (stopped(centre, glm::normalize(out), glm::length(out)) || stopped(muzzle, dir, len)) return true;
+    }
+    return false;
 }
 
 bool inField(const Vec3& p) { return std::abs(p.x) < kFieldEdge && std::abs(p.z) < kFieldEdge; }
@@ -178,6 +227,18 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         arena_.detourUntil = now + (croc ? 4.0 : 2.0);
         arena_.blockedSince = -1;
     }
+    // A rock between it and a woken robot stops its shots: it walks on, and so round the rock.
+    // So does a woken robot it has not hurt for a few seconds, whatever is in the way.
+    bool hidden = target->robot && target->hurtable &&
+                  shotsBlocked(fighter, *target->go, croc ? kCrocGun : kFlyerGun);
+    if (auto* r = target->robot && target->hurtable ? target->go->getComponent<EnemyFireGroundedRobot>() : nullptr) {
+        if (target->go != arena_.foe || r->enemyHealth < arena_.foeHealth) {
+            arena_.foe = target->go;
+            arena_.foeHealth = r->enemyHealth;
+            arena_.foeSince = now;
+        }
+        if (now - arena_.foeSince > 4) hidden = true;
+    }
     arena_.wantedToMove = false;
     if (!(flight && flight->fly) && now < arena_.detourUntil) {
         Vec3 to = arena_.detourTo - pos;
@@ -221,7 +282,7 @@ void Autopilot::arenaFrame(GameObject& fighter) {
                 if (arena_.stuckSince < 0) arena_.stuckSince = now;
                 else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
             }
-        } else if (dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f) && std::abs(angle) < 25) {
+        } else if ((hidden || dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f)) && std::abs(angle) < 25) {
             ahead = 1;
             arena_.wantedToMove = true;
         }
@@ -296,9 +357,8 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         const float angle = angleTo(fwd, aim);
         // Zombies and beasts come to it once it is near: it waits for them within range of
         // its guns.
-        const float walk = dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f) && std::abs(angle) < 20
-                               ? 1.0f
-                               : 0.05f;   // a small wish only turns it
+        const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
+        const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;   // a small wish only turns it
         wishStick(glm::normalize(aim) * walk);
         arena_.wantedToMove = walk > 0.5f;
         if (target->robot) {

@@ -59,6 +59,10 @@ private:
         Vec3 lastPos{0}, runTo{0}, detourTo{0};
         bool wantedToMove = false;
         float detourSide = 1;
+        // The woken robot it is fighting, its health, and since when that has not dropped.
+        const GameObject* foe = nullptr;
+        float foeHealth = 0;
+        double foeSince = 0;
     };
     ArenaMemory arena_;
 

@@ -33,8 +33,8 @@ ENTRIES = [
     (7, [("EnemyRobot", 3), ("FlameRobot", 1)]),
     (7, [("EnemyRobot", 3), ("MissileRobot", 1), ("FlameRobot", 1)]),
     (8, [("EnemyRobot", 3), ("MissileRobot", 1), ("FlameRobot", 1)]),
-    (8, [("EnemyRobot", 3), ("MissileRobot", 2), ("FlameRobot", 1)]),
-    (9, [("EnemyRobot", 3), ("MissileRobot", 2), ("FlameRobot", 1)]),
+    (9, [("EnemyRobot", 3), ("MissileRobot", 1), ("FlameRobot", 1)]),
+    (10, [("EnemyRobot", 3), ("MissileRobot", 1), ("FlameRobot", 1)]),
     (10, [("EnemyRobot", 3), ("MissileRobot", 1), ("FlameRobot", 2), ("BossRobot", 1)]),
 ]
 
