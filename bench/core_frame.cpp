@@ -1,7 +1,13 @@
 // Frame cost of the engine core: many behaviours with a frame callback, and many pending
 // delayed calls. "per_behaviour" is the frame time divided by the behaviour count; it should
-// stay flat as the count grows.
+// stay flat as the count grows. After the benchmarks the program prints
+//   frame cost per behaviour: 1k A ns, 100k B ns, ratio 100k/1k: R
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 
 #include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
@@ -48,7 +54,7 @@ void BM_FrameWithUpdates(benchmark::State& state) {
         state.SkipWithError("a behaviour missed its frame callback");
     perBehaviour(state, n);
 }
-BENCHMARK(BM_FrameWithUpdates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithUpdates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // 1,000 waiters sharing `pending` delayed calls, none due for a long while.
 std::vector<Waiter*> waitersHolding(ms::Engine& engine, int64_t pending) {
@@ -140,9 +146,31 @@ void BM_SceneReload(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Seconds per behaviour of one frame with n tickers: the best of several rounds, so that a busy
+// machine disturbs the figure as little as it can.
+double secondsPerBehaviour(int n) {
+    auto engine = std::make_unique<ms::Engine>();
+    for (int i = 0; i < n; ++i) engine->createObject("ticker")->addComponent<Ticker>();
+    engine->runFrame(kFrame);
+    const int frames = std::max(4, 2'000'000 / n);
+    double best = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < frames; ++f) engine->runFrame(kFrame);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = std::min(best, s / frames / n);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ms::registerEngineTypes();
-    return msbench::runBenchmarks(argc, argv);
+    int rc = msbench::runBenchmarks(argc, argv);
+    if (rc) return rc;
+    double small = secondsPerBehaviour(1000), big = secondsPerBehaviour(100000);
+    std::printf("frame cost per behaviour: 1k %.2f ns, 100k %.2f ns, ratio 100k/1k: %.2f\n", small * 1e9, big * 1e9,
+                small > 0 ? big / small : 0.0);
+    return 0;
 }

@@ -11,10 +11,6 @@
 namespace ms {
 
 namespace {
-std::vector<Animator*>& live() {
-    static std::vector<Animator*> v;
-    return v;
-}
 // More passes than this in one step are skipped without events (a huge frame, a tiny clip).
 constexpr int kMaxPassesPerStep = 64;
 
@@ -30,16 +26,16 @@ const char* typeName(ParamType t) {
 
 }  // namespace
 
-const std::vector<Animator*>& Animator::all() { return live(); }
+const std::vector<Animator*>& Animator::all() { return liveObjects<Animator>(); }
 
 void Animator::awake() { bind(); }
 
 void Animator::onEnable() {
     bind();
-    live().push_back(this);
+    listLive(this);
 }
 
-void Animator::onDisable() { std::erase(live(), this); }
+void Animator::onDisable() { unlistLive(this); }
 
 void Animator::bind() {
     if (bound_ == controller.get()) return;
@@ -347,7 +343,8 @@ Animation& Animation::of(Engine& e) { return e.requireModule<Animation>("animati
 
 void Animation::animate(float dt) {
     if (!(dt > 0)) return;   // a frozen game: no clip moves, no event fires
-    std::vector<Ref<Animator>> list(live().begin(), live().end());
+    auto& live = liveObjects<Animator>();
+    std::vector<Ref<Animator>> list(live.begin(), live.end());
     for (auto& r : list)
         if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->step(dt);
 }

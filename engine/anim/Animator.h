@@ -19,6 +19,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 
 namespace ms {
 
@@ -63,6 +64,8 @@ protected:
     void onDisable() override;
 
 private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled animators
     struct LayerState {
         int state = 0;
         float time = 0;        // seconds into the current pass

@@ -4,27 +4,24 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/reflect/ReflectProperty.h"
 
 namespace ms {
 
 namespace {
-std::vector<AudioSource*>& live() {
-    static std::vector<AudioSource*> v;
-    return v;
-}
 AudioSystem& sys() { return AudioSystem::of(Engine::current()); }
 }  // namespace
 
-const std::vector<AudioSource*>& AudioSource::all() { return live(); }
+const std::vector<AudioSource*>& AudioSource::all() { return liveObjects<AudioSource>(); }
 
 void AudioSource::onEnable() {
-    live().push_back(this);
+    listLive(this);
     if (playOnAwake && clip) play();
 }
 
 void AudioSource::onDisable() {
-    std::erase(live(), this);
+    unlistLive(this);
     delay_ = -1;
     if (Engine::exists())
         if (auto* s = Engine::current().module<AudioSystem>()) s->stopVoicesOf(*this);

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 
 namespace ms {
 
@@ -47,6 +48,8 @@ protected:
     void onDisable() override;
 
 private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled sources
     friend class AudioSystem;
     float volume_ = 1, pitch_ = 1;
     int mainVoice_ = 0;                 // voice id in the AudioSystem, 0 for none

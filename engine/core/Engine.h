@@ -25,6 +25,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
@@ -148,6 +149,14 @@ public:
         return static_cast<T*>(modules_.back().get());
     }
 
+    // The enabled components of type T in this engine (see LiveList.h).
+    template <class T> LiveList<T>& live() {
+        const size_t key = liveListKey<T>();
+        if (key >= live_.size()) live_.resize(key + 1);
+        if (!live_[key]) live_[key] = std::make_unique<LiveList<T>>();
+        return static_cast<LiveList<T>&>(*live_[key]);
+    }
+
     // ---- services of the run
     Random& random() { return random_; }
     EventLog& events() { return events_; }
@@ -192,6 +201,7 @@ private:
     void callEach(int list);
 
     std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<LiveListBase>> live_;  // by liveListKey<T>()
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> keptAlive_;
@@ -214,5 +224,21 @@ inline float deltaTime() { return Engine::current().deltaTime(); }
 inline void debugLog(const std::string& text) { Engine::current().log(text); }
 inline void destroy(GameObject* o, float delay = 0) { Engine::current().destroy(o, delay); }
 inline void destroy(Component* c, float delay = 0) { Engine::current().destroy(c, delay); }
+
+// The enabled components of type T in the running engine, in the order they were enabled; empty
+// when no engine runs. Listed types call these from onEnable and onDisable.
+template <class T> const std::vector<T*>& liveObjects() {
+    if (!Engine::exists()) {
+        static const std::vector<T*> none;
+        return none;
+    }
+    return Engine::current().live<T>().items();
+}
+template <class T> void listLive(T* item) {
+    if (Engine::exists()) Engine::current().live<T>().add(item);
+}
+template <class T> void unlistLive(T* item) {
+    if (Engine::exists()) Engine::current().live<T>().remove(item);
+}
 
 }  // namespace ms

@@ -4,29 +4,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
 namespace ms {
 
-namespace {
-std::vector<Camera*>& live() {
-    static std::vector<Camera*> v;
-    return v;
-}
-}  // namespace
-
-void Camera::onEnable() { live().push_back(this); }
-void Camera::onDisable() { std::erase(live(), this); }
+void Camera::onEnable() { listLive(this); }
+void Camera::onDisable() { unlistLive(this); }
 
 Camera* Camera::main() {
-    for (Camera* c : live())
+    for (Camera* c : liveObjects<Camera>())
         if (c->isActiveAndEnabled() && c->compareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : live()) if (c->isActiveAndEnabled()) out.push_back(c);
+    for (Camera* c : liveObjects<Camera>()) if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 
 namespace ms {
 
@@ -40,6 +41,10 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled cameras
 };
 
 }  // namespace ms

@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
 namespace ms {
 
-namespace {
-std::vector<Light*>& live() {
-    static std::vector<Light*> v;
-    return v;
-}
-}  // namespace
-
-const std::vector<Light*>& Light::all() { return live(); }
-void Light::onEnable() { live().push_back(this); }
-void Light::onDisable() { std::erase(live(), this); }
+const std::vector<Light*>& Light::all() { return liveObjects<Light>(); }
+void Light::onEnable() { listLive(this); }
+void Light::onDisable() { unlistLive(this); }
 
 MS_ENUM(LightType, {"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot});
 

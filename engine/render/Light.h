@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 
 namespace ms {
 
@@ -18,6 +19,10 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled lights
 };
 
 }  // namespace ms

@@ -2,51 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
 namespace ms {
 
-namespace {
-// Enabled renderers in the order they were enabled. Disabling leaves a hole, closed the next
-// time the list is read, so that unloading a big scene stays linear and the order is kept.
-struct LiveList {
-    std::vector<MeshRenderer*> items;
-    size_t holes = 0;
-};
-LiveList& live() {
-    static LiveList v;
-    return v;
-}
-}  // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::all() {
-    LiveList& l = live();
-    if (l.holes) {
-        size_t n = 0;
-        for (MeshRenderer* r : l.items)
-            if (r) {
-                r->liveIndex_ = n;
-                l.items[n++] = r;
-            }
-        l.items.resize(n);
-        l.holes = 0;
-    }
-    return l.items;
-}
-
-void MeshRenderer::onEnable() {
-    LiveList& l = live();
-    liveIndex_ = l.items.size();
-    l.items.push_back(this);
-}
-
-void MeshRenderer::onDisable() {
-    LiveList& l = live();
-    if (liveIndex_ < l.items.size() && l.items[liveIndex_] == this) {
-        l.items[liveIndex_] = nullptr;
-        ++l.holes;
-    }
-}
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return liveObjects<MeshRenderer>(); }
+void MeshRenderer::onEnable() { listLive(this); }
+void MeshRenderer::onDisable() { unlistLive(this); }
 
 void MeshRenderer::setMaterial(const std::shared_ptr<Material>& m, int slot) {
     if (slot < 0) return;

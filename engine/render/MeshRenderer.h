@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 
@@ -41,8 +42,9 @@ protected:
     void onDisable() override;
 
 private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled renderers
     std::vector<Quat> pose_;
-    size_t liveIndex_ = 0;  // place in the list of enabled renderers
 };
 
 }  // namespace ms

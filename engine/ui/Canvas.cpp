@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 
 namespace ms {
 
-namespace {
-std::vector<Canvas*>& live() {
-    static std::vector<Canvas*> v;
-    return v;
-}
-}  // namespace
-
-const std::vector<Canvas*>& Canvas::all() { return live(); }
-void Canvas::onEnable() { live().push_back(this); }
-void Canvas::onDisable() { std::erase(live(), this); }
+const std::vector<Canvas*>& Canvas::all() { return liveObjects<Canvas>(); }
+void Canvas::onEnable() { listLive(this); }
+void Canvas::onDisable() { unlistLive(this); }
 
 float Canvas::scaleFactor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;

@@ -6,6 +6,7 @@
 // times its object's scale is its size in metres, seen through the main camera. It is drawn
 // behind the screen canvases and takes no pointer presses.
 #include "engine/core/Behaviour.h"
+#include "engine/core/LiveList.h"
 #include "engine/ui/RectTransform.h"
 
 namespace ms {
@@ -31,6 +32,10 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled canvases
 };
 
 }  // namespace ms
