@@ -93,6 +93,7 @@ struct Engine::Impl {
 Engine::Engine() : impl_(std::make_unique<Impl>()), keptAlive_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     previous_ = gCurrent;
     gCurrent = this;
+    ObjectTable::makeRunning(&objects_);
 }
 
 Engine::~Engine() {
@@ -110,6 +111,7 @@ Engine::~Engine() {
     keptAlive_.reset();
     modules_.clear();
     gCurrent = previous_;
+    ObjectTable::makeRunning(gCurrent ? &gCurrent->objects_ : nullptr);
 }
 
 Engine& Engine::current() {

@@ -134,6 +134,9 @@ public:
     bool sceneFailed() const { return sceneFailed_; }
     std::vector<std::string> sceneNames() const;
 
+    // The slots of this engine's objects.
+    ObjectTable& objects() { return objects_; }
+
     // ---- modules
     template <class T> T* module() const {
         for (auto& m : modules_) if (auto* t = dynamic_cast<T*>(m.get())) return t;
@@ -200,6 +203,7 @@ private:
     void dropFromList(Behaviour* b, int list);
     void callEach(int list);
 
+    ObjectTable objects_;  // first in, last out: every object below leaves it before it goes
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<LiveListBase>> live_;  // by liveListKey<T>()
     std::vector<std::unique_ptr<EngineModule>> modules_;

@@ -48,6 +48,7 @@ GameObject::~GameObject() {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    if (dormant_) raw->moveTo(ObjectTable::detached());
     raw->chain_ = typeChainOf(*raw);
     raw->attached_ = true;
     countPopulation(*raw);
@@ -296,9 +297,17 @@ GameObject* Scene::findPath(const std::string& path) const {
 
 // ---------------------------------------------------------------- Template
 
+// A template's objects belong to no engine: they are copied by whichever engine runs, and the
+// asset cache that holds them may outlive it.
+static void makeDormant(GameObject* go, Transform* transform) {
+    go->moveTo(ObjectTable::detached());
+    transform->moveTo(ObjectTable::detached());
+}
+
 Template::Template(const std::string& rootName) : root_(new GameObject()) {
     root_->name_ = rootName;
     root_->dormant_ = true;
+    makeDormant(root_.get(), root_->transform());
     setAssetName(rootName);
 }
 
@@ -308,6 +317,7 @@ GameObject* Template::createChild(const std::string& name, Transform* parent) {
     auto* go = new GameObject();
     go->name_ = name;
     go->dormant_ = true;
+    makeDormant(go, go->transform());
     Transform* p = parent ? parent : root_->transform();
     go->transform_.parent_ = p;
     p->children_.push_back(&go->transform_);

@@ -1,54 +1,75 @@
 #include "engine/core/Object.h"
 
-#include <cassert>
-
 namespace ms {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-// Slot 0 is reserved so that a zeroed id is never live.
-std::vector<Slot>& slots() {
-    static std::vector<Slot> s(1);
-    return s;
-}
-std::vector<uint32_t>& freeSlots() {
-    static std::vector<uint32_t> f;
-    return f;
+// One stamp sequence for every table, so that a handle into another engine's table (or into an
+// engine gone since) never matches a slot of this one.
+uint32_t nextStamp() {
+    static uint32_t stamp = 0;
+    if (++stamp == 0) ++stamp;
+    return stamp;
 }
 
 }  // namespace
 
-Object::Object() {
-    auto& s = slots();
-    uint32_t index;
-    if (!freeSlots().empty()) {
-        index = freeSlots().back();
-        freeSlots().pop_back();
-    } else {
-        index = static_cast<uint32_t>(s.size());
-        s.push_back({});
-    }
-    s[index].object = this;
-    id_ = {index, s[index].generation};
+ObjectTable* ObjectTable::running_ = nullptr;
+
+ObjectTable::ObjectTable(bool detached) : slots_(1), tag_(detached ? kDetachedBit : 0) {}
+
+ObjectTable::~ObjectTable() {
+    if (running_ == this) running_ = nullptr;
 }
+
+ObjectTable& ObjectTable::detached() {
+    // Never destroyed: templates held by statics may be released after it would have been.
+    static ObjectTable* table = new ObjectTable(true);
+    return *table;
+}
+
+ObjectTable* ObjectTable::makeRunning(ObjectTable* table) {
+    ObjectTable* was = running_;
+    running_ = table;
+    return was;
+}
+
+ObjectId ObjectTable::acquire(Object* object) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[slot] = {object, nextStamp()};
+    return {slot | tag_, slots_[slot].stamp};
+}
+
+void ObjectTable::release(ObjectId id, const Object* object) {
+    if (!owns(id)) return;
+    const uint32_t slot = id.index & ~kDetachedBit;
+    if (slot >= slots_.size() || slots_[slot].object != object || slots_[slot].stamp != id.generation) return;
+    slots_[slot] = {};
+    free_.push_back(slot);
+}
+
+// An object is released by the table it was made in: the detached one, or the running engine's
+// (an engine removes its objects while it runs; one left over after it leaves no slot to free).
+static ObjectTable* tableOf(ObjectId id) {
+    return (id.index & ObjectTable::kDetachedBit) ? &ObjectTable::detached() : ObjectTable::running();
+}
+
+Object::Object() : id_(ObjectTable::current().acquire(this)) {}
 
 Object::~Object() {
-    auto& s = slots();
-    assert(id_.index < s.size() && s[id_.index].object == this);
-    s[id_.index].object = nullptr;
-    ++s[id_.index].generation;
-    freeSlots().push_back(id_.index);
+    if (ObjectTable* t = tableOf(id_)) t->release(id_, this);
 }
 
-Object* Object::resolve(ObjectId id) {
-    auto& s = slots();
-    if (id.index == 0 || id.index >= s.size()) return nullptr;
-    const Slot& slot = s[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+void Object::moveTo(ObjectTable& table) {
+    if (table.owns(id_)) return;
+    if (ObjectTable* t = tableOf(id_)) t->release(id_, this);
+    id_ = table.acquire(this);
 }
 
 }  // namespace ms

@@ -1,7 +1,12 @@
 #pragma once
-// Every engine object (game objects and their components) lives in one slot table. Handles hold
-// a slot index and the generation the slot had when they were taken, so a handle to something
+// Every engine object (game objects and their components) has a slot in an object table. Handles
+// hold a slot index and the stamp the slot had when they were taken, so a handle to something
 // that has been removed reads as null instead of dangling.
+//
+// Each engine owns the table of its objects. Objects that belong to no engine share the table of
+// detached objects: the dormant trees of templates (every engine copies them, and they may
+// outlive an engine) and whatever is made while no engine runs. A handle resolves in the running
+// engine's table, or in the detached one when its index says so.
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -12,10 +17,52 @@ namespace ms {
 class TypeInfo;
 
 struct ObjectId {
-    uint32_t index = 0;       // 0 is never a live slot
-    uint32_t generation = 0;
+    uint32_t index = 0;       // 0 is never a live slot; kDetachedBit marks the detached table
+    uint32_t generation = 0;  // the slot's stamp
     bool operator==(const ObjectId&) const = default;
     explicit operator bool() const { return index != 0; }
+};
+
+class Object;
+
+class ObjectTable {
+public:
+    static constexpr uint32_t kDetachedBit = 0x8000'0000u;
+
+    explicit ObjectTable(bool detached = false);
+    ~ObjectTable();
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
+    ObjectId acquire(Object* object);
+    // Frees the slot of `id` if it still holds `object`.
+    void release(ObjectId id, const Object* object);
+    Object* resolve(ObjectId id) const {
+        const uint32_t slot = id.index & ~kDetachedBit;
+        if (slot == 0 || slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.stamp == id.generation ? s.object : nullptr;
+    }
+    bool owns(ObjectId id) const { return id && (id.index & kDetachedBit) == tag_; }
+    size_t liveCount() const { return slots_.size() - 1 - free_.size(); }
+
+    // The table of the running engine (null when none runs), and the table of detached objects.
+    static ObjectTable* running() { return running_; }
+    static ObjectTable& detached();
+    // Where new objects go: the running engine's table, else the detached one.
+    static ObjectTable& current() { return running_ ? *running_ : detached(); }
+    // An engine makes its table the running one while it is current; returns the one it replaces.
+    static ObjectTable* makeRunning(ObjectTable* table);
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t stamp = 0;
+    };
+    std::vector<Slot> slots_;  // [0] is reserved, so that a zeroed id is never live
+    std::vector<uint32_t> free_;
+    uint32_t tag_;
+    static ObjectTable* running_;
 };
 
 class Object {
@@ -30,7 +77,14 @@ public:
     virtual const TypeInfo* typeInfo() const;
 
     // Resolves an id to a live object, or null.
-    static Object* resolve(ObjectId id);
+    static Object* resolve(ObjectId id) {
+        if (id.index & ObjectTable::kDetachedBit) return ObjectTable::detached().resolve(id);
+        ObjectTable* t = ObjectTable::running();
+        return t ? t->resolve(id) : nullptr;
+    }
+    // Moves this object into `table` (a new id) unless it is there already; handles taken
+    // before read as null.
+    void moveTo(ObjectTable& table);
 
 private:
     ObjectId id_;
