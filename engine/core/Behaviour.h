@@ -39,6 +39,10 @@ struct InvokeKey {
     }
 };
 
+// The frame callbacks the engine keeps a list of behaviours for.
+enum class FrameCall : uint8_t { PhysicsStep, Frame, LateFrame };
+inline constexpr FrameCall kFrameCalls[] = {FrameCall::PhysicsStep, FrameCall::Frame, FrameCall::LateFrame};
+
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -68,9 +72,9 @@ protected:
     virtual void start() {}
     // The defaults note that they were not overridden, and the engine stops calling them: a
     // behaviour costs a frame only for the callbacks it has.
-    virtual void update() { skipped_ |= kUpdateCall; }
-    virtual void fixedUpdate() { skipped_ |= kFixedCall; }
-    virtual void lateUpdate() { skipped_ |= kLateCall; }
+    virtual void update() { skipped_ |= callBit(FrameCall::Frame); }
+    virtual void fixedUpdate() { skipped_ |= callBit(FrameCall::PhysicsStep); }
+    virtual void lateUpdate() { skipped_ |= callBit(FrameCall::LateFrame); }
 
 public:
     // Contact callbacks, delivered after each physics step.
@@ -85,18 +89,19 @@ public:
 
 private:
     friend class Engine;
+    friend class Scheduler;
     void scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate);
     void cancelInvokes(InvokeKey key, bool byKey);
     int countInvokes(InvokeKey key, bool byKey) const;
 
-    static constexpr uint8_t kFixedCall = 1, kUpdateCall = 2, kLateCall = 4;  // as the engine's lists
-    uint8_t skipped_ = 0;        // frame callbacks found not overridden
+    static constexpr uint8_t callBit(FrameCall call) { return static_cast<uint8_t>(1u << static_cast<unsigned>(call)); }
+    uint8_t skipped_ = 0;        // bits of the frame callbacks found not overridden
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false;          // onEnable has run without a matching onDisable
     bool startQueued_ = false;
-    int slots_[3] = {-1, -1, -1};  // index in the engine's physics-step, frame and late lists, or -1
-    std::vector<RoutineState*> routines_;
+    int slots_[3] = {-1, -1, -1};  // index in the engine's list of each FrameCall, or -1
+    RoutineState* routines_ = nullptr;  // the newest running routine, linked to the older ones
 };
 
 }  // namespace ms

@@ -9,33 +9,7 @@
 
 namespace ms {
 
-struct RoutineState {
-    Routine::Handle handle;
-    ObjectId owner;
-    Behaviour* ownerPtr = nullptr;
-    bool dead = false;
-    bool running = false;
-};
-
-struct Engine::Timed {
-    double due = 0;
-    uint64_t seq = 0;
-    int filedFrame = 0;
-    RoutineState* routine = nullptr;  // a routine waiting, or else a delayed call
-    ObjectId owner;
-    InvokeKey key;
-    std::function<void()> fn;
-    float rate = -1;
-    bool cancelled = false;
-};
-
 namespace {
-struct TimedLater {
-    template <class T> bool operator()(const T& a, const T& b) const {
-        if (a->due != b->due) return a->due > b->due;
-        return a->seq > b->seq;
-    }
-};
 struct SceneEntry {
     std::string name;
     int buildIndex;
@@ -66,9 +40,6 @@ template <class Seq, class T> auto findOwned(Seq& seq, const T* p) {
     return seq.end();
 }
 Engine* gCurrent = nullptr;
-// Delays arrive as floats: a call due within a microsecond of now is due now, so that a 0.1 s
-// delay at 50 frames a second runs on the fifth frame and not the sixth.
-constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 struct Engine::Impl {
@@ -77,9 +48,6 @@ struct Engine::Impl {
     std::vector<Behaviour*> lists[3];
     size_t holes = 0;
     std::vector<ObjectId> startQueue;
-    std::vector<std::unique_ptr<Timed>> timed;  // a min-heap by (due, seq)
-    std::vector<std::pair<RoutineState*, int>> nextFrame;  // routine, frame it was filed in
-    std::vector<RoutineState*> physicsWaiters;
     std::vector<Removal> removals;  // a min-heap by (due, seq)
     uint64_t seq = 0;
     int batchDepth = 0;
@@ -90,7 +58,8 @@ struct Engine::Impl {
     Scene* building = nullptr;
 };
 
-Engine::Engine() : impl_(std::make_unique<Impl>()), keptAlive_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+Engine::Engine()
+    : impl_(std::make_unique<Impl>()), scheduler_(std::make_unique<Scheduler>(*this)), keptAlive_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     previous_ = gCurrent;
     gCurrent = this;
     ObjectTable::makeRunning(&objects_);
@@ -102,11 +71,7 @@ Engine::~Engine() {
         for (GameObject* r : active_->rootObjects()) removeNow(r);
     }
     for (GameObject* r : keptAlive_->rootObjects()) removeNow(r);
-    for (auto& t : impl_->timed)
-        if (t->routine) { if (!t->routine->dead) t->routine->handle.destroy(); delete t->routine; }
-    for (auto& [r, f] : impl_->nextFrame) { if (!r->dead) r->handle.destroy(); delete r; }
-    for (RoutineState* r : impl_->physicsWaiters) { if (!r->dead) r->handle.destroy(); delete r; }
-    impl_->timed.clear();
+    scheduler_.reset();
     active_.reset();
     keptAlive_.reset();
     modules_.clear();
@@ -155,10 +120,10 @@ void Engine::runFrame(double dt) {
         runFixedStep();
     }
 
-    callEach(1);
-    runDue();
+    callEach<FrameCall::Frame>();
+    scheduler_->runDue();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->animate(static_cast<float>(delta_));
-    callEach(2);
+    callEach<FrameCall::LateFrame>();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->lateFrame();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->draw();
     runRemovals();
@@ -181,45 +146,10 @@ void Engine::runStarts() {
 
 void Engine::runFixedStep() {
     inFixedStep_ = true;
-    callEach(0);
-    std::vector<RoutineState*> waiting;
-    waiting.swap(impl_->physicsWaiters);
-    for (RoutineState* r : waiting) resumeRoutine(r);
+    callEach<FrameCall::PhysicsStep>();
+    scheduler_->resumePhysicsWaiters();
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->physicsStep(static_cast<float>(kFixedDelta));
     inFixedStep_ = false;
-}
-
-void Engine::runDue() {
-    auto& heap = impl_->timed;
-    while (!heap.empty()) {
-        Timed* top = heap.front().get();
-        if (top->due > time_ + kTimeEpsilon || top->filedFrame >= frame_) break;
-        std::pop_heap(heap.begin(), heap.end(), TimedLater{});
-        std::unique_ptr<Timed> t = std::move(heap.back());
-        heap.pop_back();
-        if (t->routine) {
-            resumeRoutine(t->routine);
-            continue;
-        }
-        if (t->cancelled || !Object::resolve(t->owner)) continue;
-        auto fn = t->fn;  // the call may cancel or re-file this entry's siblings
-        if (t->rate >= 0) {
-            t->due += std::max(static_cast<double>(t->rate), 1e-6);
-            t->seq = impl_->seq++;
-            t->filedFrame = frame_;
-            heap.push_back(std::move(t));
-            std::push_heap(heap.begin(), heap.end(), TimedLater{});
-        }
-        fn();
-    }
-    std::vector<std::pair<RoutineState*, int>> later;
-    std::vector<std::pair<RoutineState*, int>> waiting;
-    waiting.swap(impl_->nextFrame);
-    for (auto& [r, filed] : waiting) {
-        if (filed >= frame_) later.emplace_back(r, filed);
-        else resumeRoutine(r);
-    }
-    impl_->nextFrame.insert(impl_->nextFrame.begin(), later.begin(), later.end());
 }
 
 void Engine::compactFrameList() {
@@ -237,133 +167,38 @@ void Engine::compactFrameList() {
     impl_->holes = 0;
 }
 
-// The physics-step, frame and late-frame lists, by Behaviour's bits for their callbacks.
-static constexpr uint8_t kCallBit[3] = {1, 2, 4};
-
 void Engine::addToFrameLists(Behaviour* b) {
-    for (int k = 0; k < 3; ++k) {
-        if (b->slots_[k] >= 0 || (b->skipped_ & kCallBit[k])) continue;
+    for (FrameCall call : kFrameCalls) {
+        const auto k = static_cast<size_t>(call);
+        if (b->slots_[k] >= 0 || (b->skipped_ & Behaviour::callBit(call))) continue;
         b->slots_[k] = static_cast<int>(impl_->lists[k].size());
         impl_->lists[k].push_back(b);
     }
 }
 
-void Engine::dropFromList(Behaviour* b, int k) {
+void Engine::dropFromList(Behaviour* b, FrameCall call) {
+    const auto k = static_cast<size_t>(call);
     if (b->slots_[k] < 0) return;
     impl_->lists[k][static_cast<size_t>(b->slots_[k])] = nullptr;
     b->slots_[k] = -1;
     ++impl_->holes;
 }
 
-void Engine::callEach(int k) {
-    auto& list = impl_->lists[k];
+template <FrameCall call> void Engine::callEach() {
+    // Behaviours lie wherever they were made; the list is dense. Asking for the ones a few places
+    // ahead lets their memory arrive while the current one runs.
+    constexpr size_t kAhead = 8;
+    auto& list = impl_->lists[static_cast<size_t>(call)];
     for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
         if (!b) continue;
-        if (k == 0) b->fixedUpdate();
-        else if (k == 1) b->update();
+        if constexpr (call == FrameCall::PhysicsStep) b->fixedUpdate();
+        else if constexpr (call == FrameCall::Frame) b->update();
         else b->lateUpdate();
         // The slot is still b's unless the call removed it; a default body marks itself skipped.
-        if (list[i] == b && (b->skipped_ & kCallBit[k])) dropFromList(b, k);
+        if (list[i] == b && (b->skipped_ & Behaviour::callBit(call))) dropFromList(b, call);
     }
-}
-
-// ---------------------------------------------------------------- routines
-
-void Engine::startRoutine(Behaviour* owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    // A routine belongs to an active object: started on an inactive one, it is dropped unrun.
-    if (!owner->gameObject()->activeInHierarchy()) {
-        h.destroy();
-        return;
-    }
-    auto* r = new RoutineState{h, owner->id(), owner};
-    owner->routines_.push_back(r);
-    resumeRoutine(r);
-}
-
-void Engine::resumeRoutine(RoutineState* r) {
-    if (r->dead) {
-        delete r;
-        return;
-    }
-    r->running = true;
-    r->handle.promise().wait = WaitKind::None;
-    r->handle.resume();
-    r->running = false;
-    if (r->dead || r->handle.done()) {
-        if (!r->dead) std::erase(r->ownerPtr->routines_, r);
-        r->handle.destroy();
-        delete r;
-        return;
-    }
-    fileRoutine(r);
-}
-
-void Engine::fileRoutine(RoutineState* r) {
-    auto& p = r->handle.promise();
-    switch (p.wait) {
-        case WaitKind::Seconds: {
-            auto t = std::make_unique<Timed>();
-            t->due = time_ + std::max(0.0, p.seconds);
-            t->seq = impl_->seq++;
-            t->filedFrame = frame_;
-            t->routine = r;
-            impl_->timed.push_back(std::move(t));
-            std::push_heap(impl_->timed.begin(), impl_->timed.end(), TimedLater{});
-            break;
-        }
-        case WaitKind::PhysicsStep: impl_->physicsWaiters.push_back(r); break;
-        case WaitKind::NextFrame:
-        case WaitKind::None: impl_->nextFrame.emplace_back(r, frame_); break;
-    }
-}
-
-void Engine::stopRoutines(Behaviour* owner) {
-    for (RoutineState* r : owner->routines_) {
-        // A suspended routine sits in exactly one queue, which frees it when it comes up.
-        if (!r->running) r->handle.destroy();
-        r->dead = true;
-    }
-    owner->routines_.clear();
-}
-
-// ---------------------------------------------------------------- delayed calls
-
-void Engine::scheduleInvoke(Behaviour* owner, InvokeKey key, std::function<void()> fn, float delay, float rate) {
-    auto t = std::make_unique<Timed>();
-    t->due = time_ + std::max(0.0f, std::isfinite(delay) ? delay : 0.0f);
-    t->seq = impl_->seq++;
-    t->filedFrame = frame_;
-    t->owner = owner->id();
-    t->key = key;
-    t->fn = std::move(fn);
-    t->rate = rate;
-    impl_->timed.push_back(std::move(t));
-    std::push_heap(impl_->timed.begin(), impl_->timed.end(), TimedLater{});
-}
-
-void Engine::cancelInvokes(Behaviour* owner, InvokeKey key, bool byKey) {
-    auto& heap = impl_->timed;
-    size_t cancelled = 0;
-    for (auto& t : heap) {
-        if (!t->routine && t->owner == owner->id() && (!byKey || t->key == key)) t->cancelled = true;
-        if (t->cancelled) ++cancelled;
-    }
-    // Cancelled calls wait for their time to be dropped; when they are most of the queue (long
-    // delays scheduled and cancelled over and over), sweep them out now.
-    if (cancelled > 64 && cancelled * 2 > heap.size()) {
-        std::erase_if(heap, [](const std::unique_ptr<Timed>& t) { return t->cancelled; });
-        std::make_heap(heap.begin(), heap.end(), TimedLater{});
-    }
-}
-
-int Engine::countInvokes(const Behaviour* owner, InvokeKey key, bool byKey) const {
-    int n = 0;
-    for (auto& t : impl_->timed)
-        if (!t->routine && !t->cancelled && t->owner == owner->id() && (!byKey || t->key == key)) ++n;
-    return n;
 }
 
 // ---------------------------------------------------------------- objects
@@ -375,24 +210,35 @@ void Engine::endBatch() {
     if (--impl_->batchDepth > 0) return;
     std::vector<ObjectId> made;
     made.swap(impl_->batchObjects);
-    // Everything is created (awake) before anything is enabled.
-    std::vector<GameObject*> live;
-    for (ObjectId id : made)
-        if (auto* g = dynamic_cast<GameObject*>(Object::resolve(id)); g && g->activeInHierarchy_) live.push_back(g);
-    for (GameObject* g : live) {
-        if (!Object::resolve(g->id()) || !g->activeInHierarchy_) continue;
+    wake(made);
+}
+
+void Engine::wake(const std::vector<ObjectId>& objects) {
+    // Everything is created (awake) before anything is enabled. A callback may remove or switch
+    // off objects further down the list: each is looked up again when its turn comes.
+    for (ObjectId id : objects) {
+        auto* g = dynamic_cast<GameObject*>(Object::resolve(id));
+        if (!g || !g->activeInHierarchy_) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             if (!c->awakened_) { c->awakened_ = true; c->awake(); }
         }
     }
-    for (ObjectId id : made) {
+    for (ObjectId id : objects) {
         auto* g = dynamic_cast<GameObject*>(Object::resolve(id));
         if (!g || !g->activeInHierarchy_) continue;
         for (size_t i = 0; i < g->components_.size(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()); b && b->enabled_ && !b->live_ && b->awakened_)
                 enableBehaviour(b);
     }
+}
+
+void Engine::sleep(GameObject* g, bool endRoutines) {
+    for (size_t i = 0; i < g->components_.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+            if (b->live_) disableBehaviour(b);
+            if (endRoutines) scheduler_->stopRoutines(b);
+        }
 }
 
 GameObject* Engine::createObject(const std::string& name, Transform* parent) {
@@ -447,27 +293,14 @@ void Engine::activeChanged(GameObject* root, bool nowActive) {
         for (GameObject* g : changed) impl_->batchObjects.push_back(g->id());
         return;
     }
+    std::vector<ObjectId> ids;
+    ids.reserve(changed.size());
+    for (GameObject* g : changed) ids.push_back(g->id());
     if (nowActive) {
-        for (GameObject* g : changed)
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component* c = g->components_[i].get();
-                if (!c->awakened_ && g->activeInHierarchy_) { c->awakened_ = true; c->awake(); }
-            }
-        for (GameObject* g : changed) {
-            if (!Object::resolve(g->id()) || !g->activeInHierarchy_) continue;
-            for (size_t i = 0; i < g->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()); b && b->enabled_ && !b->live_)
-                    enableBehaviour(b);
-        }
+        wake(ids);
     } else {
-        for (GameObject* g : changed) {
-            if (!Object::resolve(g->id())) continue;
-            for (size_t i = 0; i < g->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
-                    if (b->live_) disableBehaviour(b);
-                    stopRoutines(b);
-                }
-        }
+        for (ObjectId id : ids)
+            if (auto* g = dynamic_cast<GameObject*>(Object::resolve(id))) sleep(g, true);
     }
 }
 
@@ -493,7 +326,7 @@ void Engine::enableBehaviour(Behaviour* b) {
 
 void Engine::disableBehaviour(Behaviour* b) {
     b->live_ = false;
-    for (int k = 0; k < 3; ++k) dropFromList(b, k);
+    for (FrameCall call : kFrameCalls) dropFromList(b, call);
     b->onDisable();
 }
 
@@ -545,7 +378,7 @@ void Engine::runRemovals() {
     auto& heap = impl_->removals;
     for (int pass = 0; pass < 64 && !heap.empty(); ++pass) {
         std::vector<Removal> due;
-        while (!heap.empty() && heap.front().due <= time_ + kTimeEpsilon) {
+        while (!heap.empty() && heap.front().due <= time_ + kDueEpsilon) {
             std::pop_heap(heap.begin(), heap.end(), RemovalLater{});
             due.push_back(heap.back());
             heap.pop_back();
@@ -565,7 +398,7 @@ void Engine::teardown(GameObject* go) {
         Component* c = go->components_[i].get();
         if (c->destroyed_) continue;
         c->destroyed_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) stopRoutines(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_->stopRoutines(b);
         if (c->awakened_) c->onDestroy();
     }
     for (size_t i = 0; i < go->transform_.children_.size(); ++i) teardown(go->transform_.children_[i]->gameObject());
@@ -576,8 +409,6 @@ void Engine::removeNow(GameObject* go) {
     go->destroyQueued_ = true;
     if (go->activeInHierarchy_) {
         // Disabled first, then removed, like a deactivation followed by removal.
-        std::vector<GameObject*> changed;
-        setHierarchyFlags(go, true, changed);
         std::vector<GameObject*> subtree;
         std::function<void(GameObject*)> collect = [&](GameObject* g) {
             subtree.push_back(g);
@@ -587,8 +418,7 @@ void Engine::removeNow(GameObject* go) {
         for (GameObject* g : subtree) {
             if (!g->activeInHierarchy_) continue;
             g->activeInHierarchy_ = false;
-            for (size_t i = 0; i < g->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()); b && b->live_) disableBehaviour(b);
+            sleep(g, false);  // its routines end with the removal's callbacks
         }
     }
     teardown(go);
@@ -620,7 +450,7 @@ void Engine::removeComponentNow(Component* c) {
     GameObject* go = c->gameObject();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (b->live_) disableBehaviour(b);
-        stopRoutines(b);
+        scheduler_->stopRoutines(b);
     }
     c->destroyed_ = true;
     if (c->awakened_) c->onDestroy();

@@ -28,6 +28,7 @@
 #include "engine/core/LiveList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace ms {
 
@@ -172,27 +173,23 @@ public:
     void componentAdded(Component* c);
     void activeChanged(GameObject* go, bool nowActive);
     void behaviourEnabledChanged(Behaviour* b);
-    void startRoutine(Behaviour* owner, Routine r);
-    void stopRoutines(Behaviour* owner);
-    void scheduleInvoke(Behaviour* owner, InvokeKey key, std::function<void()> fn, float delay, float rate);
-    void cancelInvokes(Behaviour* owner, InvokeKey key, bool byKey);
-    int countInvokes(const Behaviour* owner, InvokeKey key, bool byKey) const;
+    Scheduler& scheduler() { return *scheduler_; }
     // Objects made while a batch is open wait for endBatch to be woken (awake, then enable).
     void beginBatch();
     void endBatch();
 
 private:
-    struct Timed;
     struct Impl;
     void applySceneChange();
     void runStarts();
     void runFixedStep();
-    void runDue();
-    void resumeRoutine(RoutineState* r);
-    void fileRoutine(RoutineState* r);
     void runRemovals();
-    void wake(GameObject* go);            // awake + enable for a subtree that became active
-    void sleep(GameObject* go);           // disable for a subtree that became inactive
+    // Awake, then enable, the behaviours of objects that became active (each object alone, not
+    // its children: callers list every object that changed).
+    void wake(const std::vector<ObjectId>& objects);
+    // Disables the live behaviours of an object that became inactive; with endRoutines, ends
+    // their routines too.
+    void sleep(GameObject* go, bool endRoutines);
     void enableBehaviour(Behaviour* b);
     void disableBehaviour(Behaviour* b);
     void removeNow(GameObject* go);
@@ -200,11 +197,12 @@ private:
     void teardown(GameObject* go);
     void compactFrameList();
     void addToFrameLists(Behaviour* b);
-    void dropFromList(Behaviour* b, int list);
-    void callEach(int list);
+    void dropFromList(Behaviour* b, FrameCall list);
+    template <FrameCall call> void callEach();
 
     ObjectTable objects_;  // first in, last out: every object below leaves it before it goes
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::unique_ptr<LiveListBase>> live_;  // by liveListKey<T>()
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unique_ptr<Scene> active_;

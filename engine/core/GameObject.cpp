@@ -340,15 +340,15 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject() && gameObject()->activeInHierarchy();
 }
 
-void Behaviour::startRoutine(Routine r) { Engine::current().startRoutine(this, std::move(r)); }
-void Behaviour::stopAllRoutines() { Engine::current().stopRoutines(this); }
+void Behaviour::startRoutine(Routine r) { Engine::current().scheduler().startRoutine(this, std::move(r)); }
+void Behaviour::stopAllRoutines() { Engine::current().scheduler().stopRoutines(this); }
 
 void Behaviour::scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate) {
-    Engine::current().scheduleInvoke(this, key, std::move(fn), delay, rate);
+    Engine::current().scheduler().scheduleInvoke(this, key, std::move(fn), delay, rate);
 }
-void Behaviour::cancelInvokes(InvokeKey key, bool byKey) { Engine::current().cancelInvokes(this, key, byKey); }
+void Behaviour::cancelInvokes(InvokeKey key, bool byKey) { Engine::current().scheduler().cancelInvokes(this, key, byKey); }
 int Behaviour::countInvokes(InvokeKey key, bool byKey) const {
-    return Engine::current().countInvokes(this, key, byKey);
+    return Engine::current().scheduler().countInvokes(this, key, byKey);
 }
 
 }  // namespace ms

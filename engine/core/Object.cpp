@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/ObjectHeap.h"
+
 namespace ms {
 namespace {
 
@@ -59,6 +61,9 @@ void ObjectTable::release(ObjectId id, const Object* object) {
 static ObjectTable* tableOf(ObjectId id) {
     return (id.index & ObjectTable::kDetachedBit) ? &ObjectTable::detached() : ObjectTable::running();
 }
+
+void* Object::operator new(std::size_t bytes) { return ObjectHeap::allocate(bytes); }
+void Object::operator delete(void* p, std::size_t bytes) { ObjectHeap::release(p, bytes); }
 
 Object::Object() : id_(ObjectTable::current().acquire(this)) {}
 

@@ -7,7 +7,9 @@
 // detached objects: the dormant trees of templates (every engine copies them, and they may
 // outlive an engine) and whatever is made while no engine runs. A handle resolves in the running
 // engine's table, or in the detached one when its index says so.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -73,6 +75,13 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
+
+    // Objects come from the object heap (ObjectHeap.h), which keeps those made together close.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+    static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) { ::operator delete(p, a); }
+
     // The reflected type of this object (never null for registered types).
     virtual const TypeInfo* typeInfo() const;
 

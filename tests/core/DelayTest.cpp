@@ -17,6 +17,13 @@ public:
     }
     void Ping() { note("ping"); }
     void Tick() { note("tick"); }
+    Routine stopsAll(float wait) {
+        co_await seconds(wait);
+        note("stopping");
+        stopAllRoutines();
+        co_await nextFrame();
+        note("after stop");
+    }
     Routine steps(float wait) {
         note("begin");
         co_await seconds(wait);
@@ -113,6 +120,29 @@ TEST_F(DelayFixture, SeveralRoutinesRunSideBySide) {
     EXPECT_EQ(log.count("begin@1"), 2);
     EXPECT_TRUE(log.has("waited@2"));
     EXPECT_TRUE(log.has("waited@3"));
+}
+
+// A behaviour's routines end in any order: one finishing between others leaves them running,
+// and stopping them all (from outside or from one of them) ends every one still alive.
+TEST_F(DelayFixture, RoutinesEndInAnyOrder) {
+    frames(1);
+    t->startRoutine(t->steps(0.2f));
+    t->startRoutine(t->steps(0.02f));  // done by frame 4, while the others wait
+    t->startRoutine(t->steps(0.2f));
+    frames(5);
+    EXPECT_EQ(log.count("physics@4"), 1);
+    t->gameObject()->setActive(false);
+    t->gameObject()->setActive(true);
+    frames(20);
+    EXPECT_EQ(log.count("waited@11"), 0) << "the two long ones ended with the deactivation";
+    EXPECT_EQ(log.count("begin@1"), 3);
+
+    log.lines.clear();
+    t->startRoutine(t->steps(0.2f));
+    t->startRoutine(t->stopsAll(0.04f));
+    t->startRoutine(t->steps(0.2f));
+    frames(20);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"begin@26", "begin@26", "stopping@28"}));
 }
 
 TEST(Random, SeedGivesSameSequence) {

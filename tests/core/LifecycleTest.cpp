@@ -48,6 +48,50 @@ TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
     EXPECT_EQ(log.count("a.disable"), 1);
 }
 
+namespace {
+// Removes another object from its awake, as a spawner replacing a placeholder might.
+class Remover : public Recorder {
+public:
+    GameObject* victim = nullptr;
+
+protected:
+    void awake() override {
+        Recorder::awake();
+        if (victim) Engine::current().destroyImmediate(victim);
+    }
+};
+}  // namespace
+
+// Waking a subtree or a batch looks each object up again: one removed by an earlier awake is
+// skipped, and the rest still wake, every awake before any enable.
+TEST(Lifecycle, AwakeThatRemovesAnotherObjectOfTheSameWaking) {
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "activation");
+        CallLog log;
+        Engine e;
+        GameObject* root = e.createObject("root");
+        root->setActive(false);
+        GameObject* a = e.createObject("a", root->transform());
+        GameObject* b = e.createObject("b", root->transform());
+        GameObject* c = e.createObject("c", root->transform());
+        if (batch) e.beginBatch();
+        auto* remover = a->addComponent<Remover>();
+        remover->log = &log;
+        remover->label = "a";
+        remover->victim = b;
+        addRecorder(b, log, "b");
+        addRecorder(c, log, "c");
+        if (batch) {
+            root->setActive(true);
+            e.endBatch();
+        } else {
+            root->setActive(true);
+        }
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"a.awake", "c.awake", "a.enable", "c.enable"}));
+        EXPECT_EQ(root->transform()->childCount(), 2);
+    }
+}
+
 TEST(Lifecycle, ObjectCreatedDuringFrameStartsNextFrame) {
     struct Spawner : Behaviour {
         CallLog* log = nullptr;
