@@ -135,6 +135,8 @@ public:
     // different transforms are comparable: they come from one clock.
     uint64_t changeStamp() const { return pose().stamp; }
     bool changedSince(uint64_t stamp) const { return changeStamp() > stamp; }
+    // The stamp of the latest change to any transform: unchanged means nothing moved anywhere.
+    static uint64_t latestStamp() { return changeClock_; }
 
 private:
     friend class GameObject;

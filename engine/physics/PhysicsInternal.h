@@ -34,6 +34,13 @@ struct ObjectInfo {
     // Something on the object hears its contacts (any set bit, for objects not ours).
     static bool listens(int v) { return (v & kListens) != 0; }
     static int withListens(int v, bool on) { return on ? v | kListens : v & ~kListens; }
+    // A body's place in the world's list, so that a pass over Bullet's bodies need not look
+    // the slot up.
+    static constexpr int kIndexShift = 9;
+    static size_t index(int v) { return static_cast<size_t>(v) >> kIndexShift; }
+    static int withIndex(int v, size_t i) {
+        return (v & ((1 << kIndexShift) - 1)) | static_cast<int>(i << kIndexShift);
+    }
 };
 
 // Kinematic bodies hand their target pose to Bullet through a motion state, so that Bullet
@@ -69,6 +76,7 @@ struct ColliderSlot {
     int childIndex = -1;                           // in the body's compound shape
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
+    uint64_t seenStamp = 0;                        // of its transform, when lastPos was taken
     bool dirty = true;
     size_t index = 0;                              // in the world's list
     ObjectId id;                                   // the collider's id, for safe delivery
@@ -86,6 +94,9 @@ struct BodySlot {
     KinematicState motion;
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
+    uint64_t seenStamp = 0;                        // of its transform, when lastPos was taken
+    // Some other slot with a pose of its own (a trigger, a controller, a body) moves with it.
+    bool hasDependents = true;
     Vec3 preVelocity{0};                           // before the step, for relative velocities
     // Configuration last applied, to notice changes made to the fields.
     float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
@@ -146,14 +157,18 @@ struct PhysicsWorld::Impl {
     uint64_t seenWrites = ~uint64_t{0};
     uint64_t seenComponents = ~uint64_t{0};
     bool listenersStale = true;
+    // The latest transform change the poses were compared after; posesStale forces a pass.
+    uint64_t seenClock = 0;
+    bool posesStale = true;
     std::vector<uint8_t> moved;  // per body index: Bullet moved it in this step
     std::vector<detail::BodySlot*> kinematics;
 
     Impl();
     ~Impl();
     void sync();
-    void checkChanges();
-    void rebuild();
+    bool checkChanges();
+    bool rebuild();
+    void findDependents();
     void syncPoses();
     void buildOwnObject(detail::ColliderSlot& c);
     void buildBody(detail::BodySlot& b);

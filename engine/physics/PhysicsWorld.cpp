@@ -284,7 +284,11 @@ void PhysicsWorld::removeBody(RigidBody* b, bool deliverExits) {
         }
     impl_->removeBodyObject(*s);
     b->slot_ = nullptr;
-    swapRemove(impl_->bodies, s->index);
+    size_t at = s->index;
+    swapRemove(impl_->bodies, at);
+    if (at < impl_->bodies.size())
+        if (btRigidBody* moved = impl_->bodies[at]->rb.get())
+            moved->setUserIndex(ObjectInfo::withIndex(moved->getUserIndex(), at));
     impl_->structureDirty = true;
 }
 
@@ -336,6 +340,7 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderSlot& c) {
     o->setWorldTransform(bt(p, q));
     c.lastPos = p;
     c.lastRot = q;
+    c.seenStamp = c.collider->transform()->changeStamp();
     o->setUserIndex(ObjectInfo::pack(m, c.isTrigger, c.layer));
     o->setUserIndex2(c.body ? static_cast<int>(c.body->body->sequence_ & 0x7FFFFFFF) : 0);
     o->setUserIndex3(static_cast<int>(SlotTag::Collider));
@@ -426,7 +431,8 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     }
 
     int layer = b->gameObject()->layer();
-    rb->setUserIndex(ObjectInfo::pack(kinematic ? Motion::Kinematic : Motion::Dynamic, false, layer));
+    rb->setUserIndex(
+        ObjectInfo::withIndex(ObjectInfo::pack(kinematic ? Motion::Kinematic : Motion::Dynamic, false, layer), s.index));
     rb->setUserIndex2(static_cast<int>(b->sequence_ & 0x7FFFFFFF));
     rb->setUserIndex3(static_cast<int>(SlotTag::Body));
     rb->setUserPointer(&s);
@@ -439,6 +445,7 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     }
     s.lastPos = bp;
     s.lastRot = bq;
+    s.seenStamp = t->changeStamp();
     s.mass = b->mass;
     s.drag = b->drag;
     s.angularDrag = b->angularDrag;
@@ -453,8 +460,8 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
 }
 
 // Notices changes made to components' fields, layers and scales since the last sync.
-void PhysicsWorld::Impl::checkChanges() {
-    if (WatchedWrites::count() == seenWrites) return;
+bool PhysicsWorld::Impl::checkChanges() {
+    if (WatchedWrites::count() == seenWrites) return false;
     seenWrites = WatchedWrites::count();
     for (auto& cp : colliders) {
         ColliderSlot& c = *cp;
@@ -477,12 +484,14 @@ void PhysicsWorld::Impl::checkChanges() {
             structureDirty = true;
         }
     }
+    return true;
 }
 
-void PhysicsWorld::Impl::rebuild() {
-    if (!structureDirty) return;
+bool PhysicsWorld::Impl::rebuild() {
+    if (!structureDirty) return false;
     structureDirty = false;
     listenersStale = true;  // rebuilt objects carry no listener flag yet
+    posesStale = true;
     for (auto& cp : colliders) {
         ColliderSlot& c = *cp;
         if (!c.dirty) continue;
@@ -520,11 +529,26 @@ void PhysicsWorld::Impl::rebuild() {
     kinematics.clear();
     for (auto& bp : bodies)
         if (bp->rb && bp->isKinematic) kinematics.push_back(bp.get());
-    if (built.empty()) return;
+    if (built.empty()) return true;
     // A kinematic switch changes how the body's triggers are filtered.
     std::sort(built.begin(), built.end());
     for (auto& cp : colliders)
         if (cp->body && cp->object && std::binary_search(built.begin(), built.end(), cp->body)) buildOwnObject(*cp);
+    return true;
+}
+
+// Marks the bodies that other posed slots move with: their own triggers, and the triggers,
+// controllers and bodies below them. Poses written back for other bodies change nothing else.
+void PhysicsWorld::Impl::findDependents() {
+    for (auto& bp : bodies) bp->hasDependents = false;
+    auto markAbove = [](const Transform* t, bool includingSelf) {
+        for (t = includingSelf ? t : t->parent(); t; t = t->parent())
+            for (RigidBody* b : t->gameObject()->getComponents<RigidBody>())
+                if (b->slot_) b->slot_->hasDependents = true;
+    };
+    for (auto& cp : colliders)
+        if (cp->object) markAbove(cp->collider->transform(), true);
+    for (auto& bp : bodies) markAbove(bp->body->transform(), false);
 }
 
 void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
@@ -539,10 +563,15 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
 }
 
 void PhysicsWorld::Impl::syncPoses() {
+    if (!posesStale && Transform::latestStamp() == seenClock) return;  // nothing moved anywhere
+    posesStale = false;
     // Static colliders, triggers and controllers follow their objects.
     for (auto& cp : colliders) {
         ColliderSlot& c = *cp;
         if (!c.object) continue;
+        const Transform* t = c.collider->transform();
+        if (!t->changedSince(c.seenStamp)) continue;
+        c.seenStamp = t->changeStamp();
         Vec3 p;
         Quat q;
         colliderPose(*c.collider, c.desc, p, q, c.isController);
@@ -567,6 +596,8 @@ void PhysicsWorld::Impl::syncPoses() {
         BodySlot& s = *bp;
         if (!s.rb) continue;
         const Transform* t = s.body->transform();
+        if (!t->changedSince(s.seenStamp)) continue;
+        s.seenStamp = t->changeStamp();
         Vec3 p = t->position();
         Quat q = t->rotation();
         if (samePose(p, q, s.lastPos, s.lastRot)) continue;
@@ -582,11 +613,12 @@ void PhysicsWorld::Impl::syncPoses() {
         s.lastPos = p;
         s.lastRot = q;
     }
+    seenClock = Transform::latestStamp();
 }
 
 void PhysicsWorld::Impl::sync() {
-    checkChanges();
-    rebuild();
+    bool written = checkChanges();  // a new parent is written too
+    if (rebuild() || written) findDependents();
     syncPoses();
 }
 
@@ -617,14 +649,16 @@ void PhysicsWorld::Impl::markAwake(bool beforeStep) {
     for (int i = 0; i < all.size(); ++i) {
         btRigidBody* rb = all[i];
         if (!rb->isActive() || rb->isStaticOrKinematicObject()) continue;
-        auto* s = static_cast<BodySlot*>(rb->getUserPointer());
-        moved[s->index] = 1;
-        if (beforeStep) s->preVelocity = toVec(rb->getLinearVelocity());
+        moved[ObjectInfo::index(rb->getUserIndex())] = 1;
+        if (beforeStep) static_cast<BodySlot*>(rb->getUserPointer())->preVelocity = toVec(rb->getLinearVelocity());
     }
 }
 
-// Dynamic bodies that moved write their pose back, in the world's order of bodies.
+// Dynamic bodies that moved write their pose back, in the world's order of bodies. The poses
+// they write are their own, so the next sync need not compare them, unless something else moves
+// with them.
 void PhysicsWorld::Impl::writeBack() {
+    bool ownWritesOnly = !posesStale && Transform::latestStamp() == seenClock;
     for (size_t i = 0; i < moved.size(); ++i) {
         if (!moved[i]) continue;
         moved[i] = 0;
@@ -634,9 +668,12 @@ void PhysicsWorld::Impl::writeBack() {
         t->setPositionAndRotation(toVec(tr.getOrigin()), toQuat(tr.getRotation()));
         s.lastPos = t->position();
         s.lastRot = t->rotation();
+        s.seenStamp = t->changeStamp();
+        ownWritesOnly = ownWritesOnly && !s.hasDependents;
         // A body that fell asleep keeps the velocity it has now (Bullet zeroes it) until it wakes.
         if (!s.rb->isActive()) s.preVelocity = toVec(s.rb->getLinearVelocity());
     }
+    if (ownWritesOnly) seenClock = Transform::latestStamp();
 }
 
 ColliderSlot* PhysicsWorld::Impl::slotOf(const btCollisionObject* o, int childIndex) const {

@@ -225,3 +225,22 @@ TEST_F(PhysicsFixture, BodyPutToSleepReportsNoVelocityOfItsOwn) {
     EXPECT_NEAR(hits->seen[0].x, 0, 1e-3f);
     EXPECT_NEAR(hits->seen[0].y, 5, 1e-3f);
 }
+
+// Bodies write their poses back without the world comparing them again; a trigger carried by a
+// body must still follow it, also after another body left the world and the list closed up.
+TEST_F(PhysicsFixture, CarriedTriggerFollowsItsBodyAfterOthersLeave) {
+    ground();
+    std::vector<RigidBody*> balls;
+    for (int i = 0; i < 3; ++i) balls.push_back(body(sphere("Ball", {3.0f * static_cast<float>(i), 5, 0}, 0.5f)));
+    GameObject* carried = object("Carried", {6, 5, 0}, false);
+    carried->transform()->setParent(balls[2]->transform());
+    auto* sensor = carried->addComponent<SphereCollider>();
+    sensor->radius = 0.2f;
+    sensor->isTrigger = true;
+    steps(5);
+    engine.destroyImmediate(balls[0]->gameObject());
+    steps(100);
+    for (int i : {1, 2}) EXPECT_NEAR(balls[static_cast<size_t>(i)]->transform()->position().y, 0.5f, 0.05f) << i;
+    std::vector<Collider*> found = world->overlapSphere({6, 0.5f, 0}, 0.05f, ~0u, true);
+    EXPECT_NE(std::find(found.begin(), found.end(), sensor), found.end());
+}
