@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <imgui_internal.h>
 #include <stb/stb_image.h>
 
@@ -217,6 +218,131 @@ const TextureCache::Texture& TextureCache::get(const std::string& file) {
     return t;
 }
 
+
+namespace {
+
+// The cached lines hold premultiplied colour (blending onto a clear target premultiplies), so
+// they are blended as such; the draw list's own state comes back right after.
+void premultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+TextRunCache::~TextRunCache() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) glDeleteTextures(1, &e.texture);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+}
+
+bool TextRunCache::draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour,
+                        ImU32 edge, const char* s, const char* e) {
+    if (broken_ || !font || s == e) return false;
+    // The key holds everything the picture depends on; the place only moves the quad, since the
+    // line is always drawn at whole pixels.
+    std::string key;
+    key.reserve(static_cast<size_t>(e - s) + 24);
+    auto put = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    put(&font, sizeof font);
+    put(&size, sizeof size);
+    put(&o, sizeof o);
+    put(&colour, sizeof colour);
+    put(&edge, sizeof edge);
+    key.append(s, e);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry fresh;
+        if (!render(fresh, font, size, at, width, o, colour, edge, s, e)) return false;
+        it = entries_.emplace(std::move(key), fresh).first;
+    }
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    const ImVec2 a(at.x - static_cast<float>(entry.pad), at.y - static_cast<float>(entry.pad));
+    const ImVec2 b(a.x + static_cast<float>(entry.width), a.y + static_cast<float>(entry.height));
+    dl->AddCallback(premultipliedBlend, nullptr);
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, ImVec2(0, 1),
+                 ImVec2(1, 0));
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    return true;
+}
+
+bool TextRunCache::render(Entry& entry, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour,
+                          ImU32 edge, const char* s, const char* e) {
+    // Room for the outline and for glyphs that reach past their advance.
+    entry.pad = static_cast<int>(o) + static_cast<int>(std::ceil(size * 0.25f)) + 2;
+    entry.width = static_cast<int>(std::ceil(width)) + 2 * entry.pad;
+    entry.height = static_cast<int>(std::ceil(size)) + 2 * entry.pad;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (entry.width > std::min(maxSize, 4096) || entry.height > std::min(maxSize, 4096)) return false;
+    if (!scratch_) scratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    GLint lastFbo = 0;
+    GLfloat lastColour[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lastFbo);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, lastColour);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (!fbo_) glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &entry.texture);
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    // Drawn pixel for pixel at whole-pixel places, so nearest sampling gives back what was drawn.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.texture, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const ImVec2 origin(at.x - static_cast<float>(entry.pad), at.y - static_cast<float>(entry.pad));
+        const ImVec2 extent(static_cast<float>(entry.width), static_cast<float>(entry.height));
+        ImDrawList& list = *scratch_;
+        list._ResetForNewFrame();
+        list.PushTextureID(font->ContainerAtlas->TexID);
+        list.PushClipRect(origin, ImVec2(origin.x + extent.x, origin.y + extent.y));
+        // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
+        for (int dx : {-1, 1})
+            for (int dy : {-1, 1}) list.AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
+        list.AddText(font, size, at, colour, s, e);
+        ImDrawList* lists[] = {&list};
+        ImDrawData data;
+        data.Valid = true;
+        data.CmdLists = lists;
+        data.CmdListsCount = 1;
+        data.TotalVtxCount = list.VtxBuffer.Size;
+        data.TotalIdxCount = list.IdxBuffer.Size;
+        data.DisplayPos = origin;
+        data.DisplaySize = extent;
+        data.FramebufferScale = ImVec2(1, 1);
+        ImGui_ImplOpenGL3_RenderDrawData(&data);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lastFbo));
+    glClearColor(lastColour[0], lastColour[1], lastColour[2], lastColour[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (!ok) {
+        std::fprintf(stderr, "mechshift: text cache: framebuffer incomplete; texts are drawn directly\n");
+        glDeleteTextures(1, &entry.texture);
+        entry.texture = 0;
+        broken_ = true;
+    }
+    return ok;
+}
+
+void TextRunCache::endFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++frame_;
+}
+
 void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
     UISystem& ui = UISystem::of(engine_);
     const float h = screen.y;
@@ -269,6 +395,7 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
             dl->AddRect(toIm({r.x - pad, r.y + r.height + pad}, h), toIm({r.x + r.width + pad, r.y - pad}, h),
                         toU32({1, 0.85f, 0.2f, 1}), 6, 0, 4);
         }
+    texts_.endFrame();
 }
 
 void UiPainter::drawStick(ImDrawList* dl, const StickShape& s, Color c, float screenH) {
@@ -452,11 +579,12 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
         const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
         const ImVec2 at(std::round(x), std::round(y + (lineH - size) / 2));
+        y += lineH;
+        if (texts_.draw(dl, font, size, at, w, o, c, edge, s, e)) continue;
         // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
         for (int dx : {-1, 1})
             for (int dy : {-1, 1}) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
         dl->AddText(font, size, at, c, s, e);
-        y += lineH;
     }
 }
 

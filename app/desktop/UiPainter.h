@@ -2,6 +2,7 @@
 // Draws the canvases' widgets with Dear ImGui draw lists at their rects: images (colour, sprite,
 // fill), texts, buttons in their normal, pressed and non-interactable looks, and sliders.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,39 @@ private:
     std::map<std::string, Texture> textures_;
 };
 
+// Outlined text lines rendered once into textures and reused while they stay the same: a frame
+// then blends each line as one quad instead of five copies of every glyph. Lines not drawn for
+// `kKeepFrames` frames are dropped.
+class TextRunCache {
+public:
+    static constexpr unsigned kKeepFrames = 90;
+    TextRunCache() = default;
+    TextRunCache(const TextRunCache&) = delete;
+    TextRunCache& operator=(const TextRunCache&) = delete;
+    ~TextRunCache();
+    // Draws the line [s, e) at `at` (whole pixels) with outline offset `o` (whole pixels); false
+    // when it cannot be cached (no framebuffers, too large), and the caller draws it directly.
+    bool draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour,
+              ImU32 edge, const char* s, const char* e);
+    // Ends a frame: drops the lines not drawn lately.
+    void endFrame();
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        unsigned texture = 0;
+        int width = 0, height = 0, pad = 0;
+        unsigned lastUsed = 0;
+    };
+    bool render(Entry& entry, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour, ImU32 edge,
+                const char* s, const char* e);
+    std::map<std::string, Entry> entries_;
+    std::unique_ptr<ImDrawList> scratch_;
+    unsigned fbo_ = 0;
+    unsigned frame_ = 0;
+    bool broken_ = false;
+};
+
 class UiPainter {
 public:
     UiPainter(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
@@ -85,6 +119,7 @@ private:
                          bool keyHints, float screenH);
     Engine& engine_;
     TextureCache& textures_;
+    TextRunCache texts_;
     bool touchInput_ = false;
 };
 
