@@ -227,6 +227,14 @@ void premultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void addOutlinedText(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float o, ImU32 colour, ImU32 edge,
+                     const char* s, const char* e) {
+    // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
+    for (int dx : {-1, 1})
+        for (int dy : {-1, 1}) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
+    dl->AddText(font, size, at, colour, s, e);
+}
+
 }  // namespace
 
 TextRunCache::~TextRunCache() {
@@ -303,10 +311,7 @@ bool TextRunCache::render(Entry& entry, ImFont* font, float size, ImVec2 at, flo
         list._ResetForNewFrame();
         list.PushTextureID(font->ContainerAtlas->TexID);
         list.PushClipRect(origin, ImVec2(origin.x + extent.x, origin.y + extent.y));
-        // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
-        for (int dx : {-1, 1})
-            for (int dy : {-1, 1}) list.AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
-        list.AddText(font, size, at, colour, s, e);
+        addOutlinedText(&list, font, size, at, o, colour, edge, s, e);
         ImDrawList* lists[] = {&list};
         ImDrawData data;
         data.Valid = true;
@@ -581,10 +586,7 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
         const ImVec2 at(std::round(x), std::round(y + (lineH - size) / 2));
         y += lineH;
         if (texts_.draw(dl, font, size, at, w, o, c, edge, s, e)) continue;
-        // Four diagonal copies ring every stroke as eight would, for half the pixels to blend.
-        for (int dx : {-1, 1})
-            for (int dy : {-1, 1}) dl->AddText(font, size, ImVec2(at.x + dx * o, at.y + dy * o), edge, s, e);
-        dl->AddText(font, size, at, c, s, e);
+        addOutlinedText(dl, font, size, at, o, c, edge, s, e);
     }
 }
 
