@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/nav/NavAgent.h"
@@ -109,6 +110,11 @@ struct Navigation::Impl {
     std::vector<Obstacle> obstacles;
     bool rebuildPending = false;
     int polygons = 0;
+    int builds = 0;
+    // What the mesh in use was built from, and its Detour data, so that a build from the same
+    // inputs (a level switched on again, a repeated rebuild) skips Recast.
+    std::vector<float> builtFrom;
+    std::vector<unsigned char> builtData;
 
     Impl() {
         filter.setIncludeFlags(kWalkFlag);
@@ -287,6 +293,7 @@ bool Navigation::rebuildPending() const { return impl_->rebuildPending; }
 
 bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 int Navigation::polygonCount() const { return impl_->polygons; }
+int Navigation::meshBuilds() const { return impl_->builds; }
 
 bool Navigation::rebuild() { return build(true); }
 
@@ -302,6 +309,30 @@ bool Navigation::build(bool asked) {
         return true;
     });
 
+    const NavBuildSettings& st = settings_;
+    // Everything the Recast build below reads, as one flat list of numbers.
+    std::vector<float> key;
+    key.reserve(verts.size() * 3 + tris.size() + 8);
+    key.insert(key.end(), {st.cellSize, st.cellHeight, st.agentHeight, st.agentRadius, st.agentMaxClimb,
+                           st.agentMaxSlope, static_cast<float>(verts.size())});
+    for (const Vec3& v : verts) key.insert(key.end(), {v.x, v.y, v.z});
+    for (int i : tris) key.push_back(static_cast<float>(i));
+    for (auto& ob : m.obstacles) {
+        if (!ob.obstacle->carving) continue;
+        ObstacleShape s = obstacleShape(*ob.obstacle, st.agentRadius);
+        key.insert(key.end(), {ob.obstacle->shape == NavObstacleShape::Box ? 1.0f : 0.0f, s.center.x, s.center.y,
+                               s.center.z, s.yMin, s.yMax, s.radius});
+        for (const Vec3& c : s.corners) key.insert(key.end(), {c.x, c.y, c.z});
+    }
+    // Bitwise, so that -0 and 0 never pass for each other.
+    bool same = !m.builtData.empty() && key.size() == m.builtFrom.size() &&
+                std::memcmp(key.data(), m.builtFrom.data(), key.size() * sizeof(float)) == 0;
+    std::vector<unsigned char> reused;
+    int reusedPolygons = m.polygons;
+    if (same) reused.swap(m.builtData);
+    m.builtFrom.clear();
+    m.builtData.clear();
+
     std::vector<NavAgent*> agents = m.agents;
     m.freeAll();
     for (NavAgent* a : agents) a->crowdIndex_ = -1;
@@ -316,6 +347,53 @@ bool Navigation::build(bool asked) {
         return false;
     }
 
+    auto fail = [&](const char* what) {
+        Engine::current().log(std::string("Navigation: the navigation mesh could not be built (") + what + ")");
+        return false;
+    };
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polygons = 0;
+    if (same) {
+        for (auto& ob : m.obstacles) {
+            if (!ob.obstacle->carving) continue;
+            ob.carved = true;
+            ob.carvedAt = ob.obstacle->transform()->position();
+            ob.carvedRot = ob.obstacle->transform()->rotation();
+            ob.lastSeen = ob.carvedAt;
+            ob.stillFor = 0;
+        }
+        size = static_cast<int>(reused.size());
+        data = static_cast<unsigned char*>(dtAlloc(reused.size(), DT_ALLOC_PERM));
+        if (!data) return fail("memory");
+        std::memcpy(data, reused.data(), reused.size());
+        polygons = reusedPolygons;
+    } else if (!buildWithRecast(data, size, polygons, verts, tris, fail)) {
+        return false;
+    }
+    m.builtFrom = std::move(key);
+    m.builtData.assign(data, data + size);
+    m.mesh = dtAllocNavMesh();
+    if (dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        m.freeAll();
+        return fail("detour mesh");
+    }
+    m.query = dtAllocNavMeshQuery();
+    if (dtStatusFailed(m.query->init(m.mesh, 2048))) {
+        m.freeAll();
+        return fail("detour query");
+    }
+    m.polygons = polygons;
+    int needed = static_cast<int>(agents.size() + m.obstacles.size()) + 16;
+    m.resetCrowd(std::max(st.maxAgents, needed), m.maxRadius());
+    return true;
+}
+
+bool Navigation::buildWithRecast(unsigned char*& data, int& size, int& polygons, std::vector<Vec3>& verts,
+                                 const std::vector<int>& tris, const std::function<bool(const char*)>& fail) {
+    Impl& m = *impl_;
+    ++m.builds;
     const NavBuildSettings& st = settings_;
     Vec3 bmin(std::numeric_limits<float>::max()), bmax(-std::numeric_limits<float>::max());
     for (const Vec3& v : verts) {
@@ -345,10 +423,6 @@ bool Navigation::build(bool asked) {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);
-    auto fail = [&](const char* what) {
-        Engine::current().log(std::string("Navigation: the navigation mesh could not be built (") + what + ")");
-        return false;
-    };
     struct Owned {
         rcHeightfield* solid = rcAllocHeightfield();
         rcCompactHeightfield* chf = rcAllocCompactHeightfield();
@@ -429,23 +503,8 @@ bool Navigation::build(bool asked) {
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return fail("detour data");
-    m.mesh = dtAllocNavMesh();
-    if (dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        m.freeAll();
-        return fail("detour mesh");
-    }
-    m.query = dtAllocNavMeshQuery();
-    if (dtStatusFailed(m.query->init(m.mesh, 2048))) {
-        m.freeAll();
-        return fail("detour query");
-    }
-    m.polygons = o.pmesh->npolys;
-    int needed = static_cast<int>(agents.size() + m.obstacles.size()) + 16;
-    m.resetCrowd(std::max(st.maxAgents, needed), m.maxRadius());
+    polygons = o.pmesh->npolys;
     return true;
 }
 

@@ -11,6 +11,7 @@
 // animation step too. The crowd runs in the animation step, on scaled
 // time (after the frame's update and delayed calls, before lateUpdate), so a time scale of 0
 // freezes the agents. Units: metres, seconds, degrees. No Recast or Detour type shows here.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     bool rebuildPending() const;
     bool hasMesh() const;
     int polygonCount() const;
+    // How many times the mesh has been worked out from colliders with Recast. A build from the
+    // same colliders, carving obstacles and settings as the mesh in use reuses that mesh.
+    int meshBuilds() const;
     const NavBuildSettings& settings() const { return settings_; }
     void setSettings(const NavBuildSettings& s) { settings_ = s; }
 
@@ -76,6 +80,8 @@ private:
     void removeObstacle(NavObstacle* o);
 
     bool build(bool asked);
+    bool buildWithRecast(unsigned char*& data, int& size, int& polygons, std::vector<Vec3>& verts,
+                         const std::vector<int>& tris, const std::function<bool(const char*)>& fail);
 
     NavBuildSettings settings_;
     std::unique_ptr<Impl> impl_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavAgent.h"
@@ -102,6 +104,66 @@ TEST_F(NavFixture, ALevelSwitchedOnAfterLoadingIsWalkedOn) {
     engine.activeScene()->findPath("Level1")->setActive(false);
     frames(1);
     EXPECT_FALSE(nav->hasMesh());
+}
+
+TEST_F(NavFixture, ALevelStartBuildsTheMeshOnceAndSameInputsReuseIt) {
+    engine.registerScene("Levels", 0, [this](Scene&) {
+        GameObject* level = engine.createObject("Level1");
+        level->setActive(false);
+        box("Ground", {0, -0.5f, 0}, {30, 1, 30})->transform()->setParent(level->transform());
+        GameObject* stage = engine.createObject("Stage1");
+        stage->setActive(false);
+        box("Wall", {0, 1, 0}, {20, 2, 1})->transform()->setParent(stage->transform());
+        agent("Walker", {2, 0, 2});
+        return true;
+    });
+    engine.loadScene("Levels");
+    frames(1);
+    const int atLoad = nav->meshBuilds();
+
+    // The game switches the level on and asks for the mesh at once, as a level start does;
+    // the switch's own pending rebuild must not build it again at the animation step.
+    engine.activeScene()->findPath("Level1")->setActive(true);
+    ASSERT_TRUE(nav->rebuild());
+    frames(2);
+    EXPECT_EQ(nav->meshBuilds(), atLoad + 1);
+    const int polygons = nav->polygonCount();
+    auto across = nav->calculatePath({0, 0, -5}, {0, 0, 5});
+    EXPECT_EQ(across.size(), 2u);
+
+    // Nothing changed: the mesh in use serves again, and agents are still on it.
+    ASSERT_TRUE(nav->rebuild());
+    EXPECT_EQ(nav->meshBuilds(), atLoad + 1);
+    EXPECT_EQ(nav->polygonCount(), polygons);
+    EXPECT_EQ(nav->calculatePath({0, 0, -5}, {0, 0, 5}), across);
+    frames(1);
+    EXPECT_TRUE(engine.find("Walker")->getComponent<NavAgent>()->isOnNavMesh());
+
+    // New geometry, moved geometry or new settings are built; going back to an earlier set of
+    // colliders is built too (only the mesh in use is kept).
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    Transform* wall = engine.activeScene()->findPath("Stage1")->transform();
+    std::vector<Change> changes = {
+        {"stage switched on", [&] { engine.activeScene()->findPath("Stage1")->setActive(true); }},
+        {"wall moved", [&] { wall->setPosition({0, 0, 3}); }},
+        {"settings", [&] {
+             NavBuildSettings st = nav->settings();
+             st.agentRadius = 0.6f;
+             nav->setSettings(st);
+         }},
+        {"stage switched off", [&] { engine.activeScene()->findPath("Stage1")->setActive(false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        int before = nav->meshBuilds();
+        c.apply();
+        ASSERT_TRUE(nav->rebuild());
+        EXPECT_EQ(nav->meshBuilds(), before + 1);
+    }
+    EXPECT_GE(nav->calculatePath({0, 0, -5}, {0, 0, 5}).size(), 2u);
 }
 
 enum class Blocker { Wall, CarvedBox, CarvedCylinder, AvoidedCylinder };
