@@ -100,8 +100,8 @@ private:
     bool started_ = false;
     bool live_ = false;          // onEnable has run without a matching onDisable
     bool startQueued_ = false;
+    bool hasRoutines_ = false;   // the scheduler holds routines of this behaviour
     int slots_[3] = {-1, -1, -1};  // index in the engine's list of each FrameCall, or -1
-    RoutineState* routines_ = nullptr;  // the newest running routine, linked to the older ones
 };
 
 }  // namespace ms

@@ -42,16 +42,24 @@ void freeRoutine(RoutineState* r) {
 }
 }  // namespace
 
-// A behaviour's routines are a list through their states, so that a behaviour carries one pointer
-// for them, not a vector.
+// A behaviour's routines are a list through their states, its newest one kept here: a behaviour
+// itself carries only a flag, which keeps the state a frame walks through small.
 void Scheduler::link(RoutineState* r) {
-    r->older = r->ownerPtr->routines_;
+    RoutineState*& newest = newest_[r->ownerPtr];
+    r->older = newest;
     if (r->older) r->older->newer = r;
-    r->ownerPtr->routines_ = r;
+    newest = r;
+    r->ownerPtr->hasRoutines_ = true;
 }
 void Scheduler::unlink(RoutineState* r) {
-    if (r->newer) r->newer->older = r->older;
-    else r->ownerPtr->routines_ = r->older;
+    if (r->newer) {
+        r->newer->older = r->older;
+    } else if (r->older) {
+        newest_[r->ownerPtr] = r->older;
+    } else {
+        newest_.erase(r->ownerPtr);
+        r->ownerPtr->hasRoutines_ = false;
+    }
     if (r->older) r->older->newer = r->newer;
     r->older = r->newer = nullptr;
 }
@@ -161,10 +169,13 @@ void Scheduler::file(RoutineState* r) {
 }
 
 void Scheduler::stopRoutines(Behaviour* owner) {
-    RoutineState* oldest = owner->routines_;
-    if (!oldest) return;
+    if (!owner->hasRoutines_) return;
+    auto it = newest_.find(owner);
+    owner->hasRoutines_ = false;
+    if (it == newest_.end()) return;
+    RoutineState* oldest = it->second;
+    newest_.erase(it);
     while (oldest->older) oldest = oldest->older;
-    owner->routines_ = nullptr;
     for (RoutineState* r = oldest; r;) {
         RoutineState* next = r->newer;
         r->older = r->newer = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,13 +50,14 @@ private:
     void resume(RoutineState* r);
     void file(RoutineState* r);
     void push(std::unique_ptr<Timed> t);
-    static void link(RoutineState* r);
-    static void unlink(RoutineState* r);
+    void link(RoutineState* r);
+    void unlink(RoutineState* r);
 
     const Engine& engine_;
     std::vector<std::unique_ptr<Timed>> timed_;  // a min-heap by (due, seq)
     std::vector<std::pair<RoutineState*, int>> nextFrame_;  // routine, frame it was filed in
     std::vector<RoutineState*> physicsWaiters_;
+    std::unordered_map<const Behaviour*, RoutineState*> newest_;  // each owner's newest live routine
     uint64_t seq_ = 0;
 };
 
