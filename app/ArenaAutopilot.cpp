@@ -29,12 +29,12 @@ constexpr float kFieldEdge = 36;
 
 struct Foe {
     GameObject* go = nullptr;
-    Vec3 to{0};          // flat, from the fighter
+    Vec3 to{0};  // flat, from the fighter
     float dist = 0;
     bool robot = false;  // falls to strikes and missiles, but only once it has found the player
     bool hurtable = true;
     float radius = 0.45f;
-    float watch = 0;     // a sleeping robot's watch volume, which stops missiles
+    float watch = 0;  // a sleeping robot's watch volume, which stops missiles
 };
 
 std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
@@ -46,7 +46,7 @@ std::vector<Foe> foesAround(Engine& engine, const Vec3& pos) {
         f.to = g.transform()->position() - pos;
         f.to.y = 0;
         f.dist = glm::length(f.to);
-        if (auto* z = g.getComponent<ZombieAI>(); z && z->dead) return true;   // falling, gone in a moment
+        if (auto* z = g.getComponent<ZombieAI>(); z && z->dead) return true;  // falling, gone in a moment
         if (auto* body = g.getComponent<CapsuleCollider>()) f.radius = body->radius;
         if (auto* r = g.getComponent<EnemyFireGroundedRobot>()) {
             if (r->dead) return true;
@@ -86,7 +86,10 @@ const Foe* chooseFoe(const std::vector<Foe>& foes, bool wakeRobots = false, bool
         const bool beast = slowTurner && f.radius > 0.5f && f.dist < 15;
         float score = f.dist + (f.hurtable ? 0.0f : 1000.0f) - (wake ? 2000.0f : 0.0f) - (close ? 3000.0f : 0.0f) -
                       (beast ? 4000.0f : 0.0f);
-        if (score < bestScore) { bestScore = score; best = &f; }
+        if (score < bestScore) {
+            bestScore = score;
+            best = &f;
+        }
     }
     return best;
 }
@@ -229,8 +232,7 @@ void Autopilot::arenaFrame(GameObject& fighter) {
     }
     // A rock between it and a woken robot stops its shots: it walks on, and so round the rock.
     // So does a woken robot it has not hurt for a few seconds, whatever is in the way.
-    bool hidden = target->robot && target->hurtable &&
-                  shotsBlocked(fighter, *target->go, croc ? kCrocGun : kFlyerGun);
+    bool hidden = target->robot && target->hurtable && shotsBlocked(fighter, *target->go, croc ? kCrocGun : kFlyerGun);
     if (auto* r = target->robot && target->hurtable ? target->go->getComponent<EnemyFireGroundedRobot>() : nullptr) {
         if (target->go != arena_.foe || r->enemyHealth < arena_.foeHealth) {
             arena_.foe = target->go;
@@ -282,7 +284,10 @@ void Autopilot::arenaFrame(GameObject& fighter) {
                 if (arena_.stuckSince < 0) arena_.stuckSince = now;
                 else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
             }
-        } else if ((hidden || dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f)) && std::abs(angle) < 25) {
+        } else if ((hidden || dist > (!target->robot     ? 16.0f
+                                      : target->hurtable ? 8.0f
+                                                         : 13.0f)) &&
+                   std::abs(angle) < 25) {
             ahead = 1;
             arena_.wantedToMove = true;
         }
@@ -293,9 +298,16 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         if (guns && target->robot) VirtualInput::press("FireMissile");
         else VirtualInput::release("FireMissile");
         if (target->robot && target->hurtable && now >= nextPower_) {
-            if (dist < 3.5f && buttonReady(croc->sweepButton)) { press("Sweep"); nextPower_ = now + 1.0; }
-            else if (dist < 4 && std::abs(angle) < 20) { press("Charge"); nextPower_ = now + 2.0; }
-            else if (dist < 6.5f && std::abs(angle) < 12) { press("Flame"); nextPower_ = now + 3.0; }
+            if (dist < 3.5f && buttonReady(croc->sweepButton)) {
+                press("Sweep");
+                nextPower_ = now + 1.0;
+            } else if (dist < 4 && std::abs(angle) < 20) {
+                press("Charge");
+                nextPower_ = now + 2.0;
+            } else if (dist < 6.5f && std::abs(angle) < 12) {
+                press("Flame");
+                nextPower_ = now + 3.0;
+            }
         }
         return;
     }
@@ -307,7 +319,10 @@ void Autopilot::arenaFrame(GameObject& fighter) {
             const bool steering = flight->LandingButton && flight->LandingButton->gameObject()->activeInHierarchy();
             Vec3 to = arena_.runTo - pos;
             to.y = 0;
-            if (!steering) { stop(); return; }
+            if (!steering) {
+                stop();
+                return;
+            }
             if (glm::length(to) < 3 || now - arena_.flightSince > 14) {
                 stop();
                 press("Flying");
@@ -329,7 +344,7 @@ void Autopilot::arenaFrame(GameObject& fighter) {
             away.y = 0;
             away = glm::length(away) > 1e-3f ? glm::normalize(away) : -fwd;
             Vec3 spot = pos + away * 7.0f;
-            if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;   // towards the middle
+            if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;  // towards the middle
             arena_.runTo = spot;
             arena_.runUntil = now + 1.6;
         }
@@ -358,7 +373,7 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         // Zombies and beasts come to it once it is near: it waits for them within range of
         // its guns.
         const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
-        const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;   // a small wish only turns it
+        const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;  // a small wish only turns it
         wishStick(glm::normalize(aim) * walk);
         arena_.wantedToMove = walk > 0.5f;
         if (target->robot) {

@@ -6,9 +6,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/render/Camera.h"
-#include "engine/kits/JetFlightController.h"
 #include "engine/kits/CarController.h"
+#include "engine/kits/JetFlightController.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -17,11 +17,11 @@
 #include "game/enemies/EnemyRobotShooter.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/level/ArenaManager.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/DonutCollision.h"
-#include "game/level/GiftCollect.h"
-#include "game/level/ArenaManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/GiftCollect.h"
 #include "game/level/LevelStatistics.h"
 
 namespace ms::app {
@@ -52,9 +52,7 @@ bool isCollectible(const GameObject& g) {
     return g.getComponent<CollectPoint>() || g.getComponent<DonutCollision>() || g.getComponent<GiftCollect>();
 }
 
-bool hurtable(const GameObject& g) {
-    return !g.getComponent<EnemyFireGroundedRobot>() || engagedRobot(g);
-}
+bool hurtable(const GameObject& g) { return !g.getComponent<EnemyFireGroundedRobot>() || engagedRobot(g); }
 
 std::string pathOf(const GameObject& g) {
     std::string p = g.name();
@@ -62,9 +60,7 @@ std::string pathOf(const GameObject& g) {
     return p;
 }
 
-bool under(const GameObject& g, const GameObject* root) {
-    return root && g.transform()->isChildOf(root->transform());
-}
+bool under(const GameObject& g, const GameObject* root) { return root && g.transform()->isChildOf(root->transform()); }
 
 }  // namespace
 
@@ -86,7 +82,10 @@ bool Autopilot::press(const std::string& operation) {
         if (!g->activeInHierarchy()) continue;
         if (auto* b = g->getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable) {
             for (auto& binding : b->onClick)
-                if (binding.operation == operation) { chosen = b; break; }
+                if (binding.operation == operation) {
+                    chosen = b;
+                    break;
+                }
         }
         if (chosen) break;
     }
@@ -112,7 +111,10 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
     GameObject* stage = nullptr;
     if (gm && gm->LevelMg)
         for (auto& c : gm->LevelMg->Checkpoints)
-            if (c && c->activeInHierarchy()) { stage = c.get(); break; }
+            if (c && c->activeInHierarchy()) {
+                stage = c.get();
+                break;
+            }
 
     GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
@@ -126,7 +128,10 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
         // Gifts first (the gift levels are played for them), then things of the current stage.
         float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f) -
                       (g.getComponent<GiftCollect>() ? 2000.0f : 0.0f);
-        if (score < bestScore) { bestScore = score; best = &g; }
+        if (score < bestScore) {
+            bestScore = score;
+            best = &g;
+        }
     }
     return best;
 }
@@ -141,7 +146,10 @@ void Autopilot::steer(GameObject& player, const Vec3& target, float stopDistance
     Vec3 to = target - pos;
     to.y = 0;
     float dist = glm::length(to);
-    if (dist < 1e-3f) { stop(); return; }
+    if (dist < 1e-3f) {
+        stop();
+        return;
+    }
     Vec3 dir = to / dist;
     double now = engine_.time();
 
@@ -186,9 +194,15 @@ void Autopilot::frame() {
         if (press("StartingGame") || press("EnemyIntroStart") || press("PlayLevel")) return;
     }
     if (engine_.timeScale() == 0) return;
-    if (gm->gameOver) { stop(); return; }
+    if (gm->gameOver) {
+        stop();
+        return;
+    }
     GameObject* player = gm->activePlayer.get();
-    if (!player || !player->activeInHierarchy()) { stop(); return; }
+    if (!player || !player->activeInHierarchy()) {
+        stop();
+        return;
+    }
     if (ArenaManager::instance) {
         arenaFrame(*player);
         return;
@@ -201,12 +215,21 @@ void Autopilot::frame() {
         press("UseHealth");
     }
 
-    if (player->getComponent<CarController>()) { driveCar(*player); return; }
-    if (player->getComponent<JetFlightController>()) { flyJet(*player); return; }
+    if (player->getComponent<CarController>()) {
+        driveCar(*player);
+        return;
+    }
+    if (player->getComponent<JetFlightController>()) {
+        flyJet(*player);
+        return;
+    }
 
     Vec3 pos = player->transform()->position();
     GameObject* target = chooseTarget(pos);
-    if (!target) { stop(); return; }
+    if (!target) {
+        stop();
+        return;
+    }
     bool collect = isCollectible(*target);
     Vec3 tp = target->transform()->position();
     float dist = glm::length(Vec3(tp.x - pos.x, 0, tp.z - pos.z));
@@ -273,7 +296,10 @@ void Autopilot::driveCar(GameObject& car) {
     double now = engine_.time();
     Vec3 pos = car.transform()->position();
     GameObject* target = chooseTarget(pos);
-    if (!target) { stop(); return; }
+    if (!target) {
+        stop();
+        return;
+    }
     Vec3 to = target->transform()->position() - pos;
     float dist = glm::length(Vec3(to.x, 0, to.z));
     float angle = bearing(car.transform()->forward(), to);

@@ -37,9 +37,7 @@ const std::vector<ControlKey>& controlKeys() {
 
 namespace {
 
-bool takesPresses(const GameObject& go) {
-    return go.getComponent<PointerHandler>() != nullptr;
-}
+bool takesPresses(const GameObject& go) { return go.getComponent<PointerHandler>() != nullptr; }
 
 void collectNamed(Transform* t, const std::string& name, std::vector<GameObject*>& out) {
     GameObject* go = t->gameObject();

@@ -15,7 +15,7 @@ namespace ms::app {
 // that name, as a finger would.
 struct ControlKey {
     std::string key;
-    std::vector<std::string> widgets;   // object names, in order of preference
+    std::vector<std::string> widgets;  // object names, in order of preference
 };
 const std::vector<ControlKey>& controlKeys();
 

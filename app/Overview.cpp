@@ -17,7 +17,11 @@ bool overviewPose(Engine& engine, float fovDegrees, float aspect, Vec3& position
         if (!box || box->isTrigger || !box->enabled()) return true;
         Vec3 size = box->size.get() * g.transform()->lossyScale();
         float area = std::abs(size.x * size.z);
-        if (area > best) { best = area; widest = &g; extent = glm::abs(size) * 0.5f; }
+        if (area > best) {
+            best = area;
+            widest = &g;
+            extent = glm::abs(size) * 0.5f;
+        }
         return true;
     });
     if (!widest) return false;

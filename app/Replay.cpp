@@ -42,17 +42,18 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {InputRecord::Kind::KeyDown, "kd"},       {InputRecord::Kind::KeyUp, "ku"},
-    {InputRecord::Kind::PressKey, "kp"},      {InputRecord::Kind::PointerDown, "pd"},
-    {InputRecord::Kind::PointerMove, "pm"},   {InputRecord::Kind::PointerUp, "pu"},
-    {InputRecord::Kind::Scroll, "sc"},        {InputRecord::Kind::Analog, "an"},
-    {InputRecord::Kind::VirtualAxis, "va"},   {InputRecord::Kind::VirtualPress, "vp"},
+    {InputRecord::Kind::KeyDown, "kd"},        {InputRecord::Kind::KeyUp, "ku"},
+    {InputRecord::Kind::PressKey, "kp"},       {InputRecord::Kind::PointerDown, "pd"},
+    {InputRecord::Kind::PointerMove, "pm"},    {InputRecord::Kind::PointerUp, "pu"},
+    {InputRecord::Kind::Scroll, "sc"},         {InputRecord::Kind::Analog, "an"},
+    {InputRecord::Kind::VirtualAxis, "va"},    {InputRecord::Kind::VirtualPress, "vp"},
     {InputRecord::Kind::VirtualRelease, "vr"}, {InputRecord::Kind::Click, "cl"},
     {InputRecord::Kind::AdClose, "ac"},
 };
 
 bool isPointer(InputRecord::Kind k) {
-    return k == InputRecord::Kind::PointerDown || k == InputRecord::Kind::PointerMove || k == InputRecord::Kind::PointerUp;
+    return k == InputRecord::Kind::PointerDown || k == InputRecord::Kind::PointerMove ||
+           k == InputRecord::Kind::PointerUp;
 }
 bool hasValue(InputRecord::Kind k) {
     return k == InputRecord::Kind::Scroll || k == InputRecord::Kind::Analog || k == InputRecord::Kind::VirtualAxis;
@@ -74,7 +75,9 @@ bool parseHex(const json& j, uint64_t& out) {
 // A script's advert choices in the script's own form, so that the script parser reads them back.
 ordered adsJson(const ScriptAds& a) {
     auto readiness = [](int r) {
-        return r == static_cast<int>(AdReadiness::Always) ? "ready" : r == static_cast<int>(AdReadiness::Never) ? "never" : "load";
+        return r == static_cast<int>(AdReadiness::Always)  ? "ready"
+               : r == static_cast<int>(AdReadiness::Never) ? "never"
+                                                           : "load";
     };
     ordered j = ordered::object();
     if (a.interstitial) j["interstitial"] = readiness(*a.interstitial);
@@ -89,9 +92,15 @@ ordered adsJson(const ScriptAds& a) {
 json stepJson(const ScriptStep& s) {
     json j = {{"t", s.t}};
     switch (s.kind) {
-        case ScriptStep::Kind::Call: j["call"] = s.target; j["args"] = s.args; break;
+        case ScriptStep::Kind::Call:
+            j["call"] = s.target;
+            j["args"] = s.args;
+            break;
         case ScriptStep::Kind::Probe: j["probe"] = s.target; break;
-        case ScriptStep::Kind::Set: j["set"] = s.target; j["value"] = s.value; break;
+        case ScriptStep::Kind::Set:
+            j["set"] = s.target;
+            j["value"] = s.value;
+            break;
         default: break;  // inputs are recorded as they arrive, not as steps
     }
     return j;
@@ -124,7 +133,10 @@ std::optional<InputRecord> inputFromJson(const json& j) {
     InputRecord r;
     bool known = false;
     for (auto& k : kKinds)
-        if (j[0] == k.name) { r.kind = k.kind; known = true; }
+        if (j[0] == k.name) {
+            r.kind = k.kind;
+            known = true;
+        }
     if (!known) return std::nullopt;
     auto number = [&](size_t i, float& out) {
         if (i >= j.size() || !j[i].is_number()) return false;
@@ -188,7 +200,8 @@ uint64_t stateHash(Engine& engine) {
 
 // ---------------------------------------------------------------- recording
 
-ReplayRecorder::ReplayRecorder(ReplayHeader header, int64_t maxFrames) : header_(std::move(header)), maxFrames_(maxFrames) {}
+ReplayRecorder::ReplayRecorder(ReplayHeader header, int64_t maxFrames)
+    : header_(std::move(header)), maxFrames_(maxFrames) {}
 
 void ReplayRecorder::addFrame(ReplayFrame f) {
     if (f.frame >= maxFrames_) {
@@ -204,8 +217,9 @@ void ReplayRecorder::addCheck(ReplayCheck c) {
 }
 
 bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t endHash, std::string& error) const {
-    ordered head = {{"replay", "mechshift"}, {"version", ReplayHeader::kVersion}, {"build", header_.build},
-                    {"seed", header_.seed}, {"fps", header_.fps}, {"window", header_.window}};
+    ordered head = {{"replay", "mechshift"},  {"version", ReplayHeader::kVersion},
+                    {"build", header_.build}, {"seed", header_.seed},
+                    {"fps", header_.fps},     {"window", header_.window}};
     if (header_.scene) head["scene"] = *header_.scene;
     if (header_.level) head["level"] = *header_.level;
     ordered store = ordered::object();
@@ -233,7 +247,9 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
     const int64_t last = full_ ? std::min(endFrame, maxFrames_) : endFrame;
     for (auto& f : frames_) {
         for (; c < checks_.size() && checks_[c].frame < f.frame; ++c)
-            out << ordered{{"f", checks_[c].frame}, {"s", checks_[c].second}, {"hash", hashText(checks_[c].hash)}}.dump() << '\n';
+            out << ordered{{"f", checks_[c].frame}, {"s", checks_[c].second}, {"hash", hashText(checks_[c].hash)}}
+                       .dump()
+                << '\n';
         ordered line = {{"f", f.frame}};
         if (!f.inputs.empty()) {
             ordered in = ordered::array();
@@ -244,7 +260,8 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
         out << line.dump() << '\n';
     }
     for (; c < checks_.size(); ++c)
-        out << ordered{{"f", checks_[c].frame}, {"s", checks_[c].second}, {"hash", hashText(checks_[c].hash)}}.dump() << '\n';
+        out << ordered{{"f", checks_[c].frame}, {"s", checks_[c].second}, {"hash", hashText(checks_[c].hash)}}.dump()
+            << '\n';
     ordered end = {{"end", last}};
     if (!full_) end["hash"] = hashText(endHash);
     out << end.dump() << '\n';
@@ -309,8 +326,10 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             }
             if (!j["store"].is_object()) return fail(1, "expected \"store\"");
             for (auto& [k, v] : j["store"].items()) {
-                if (v.is_number_integer() && v >= INT32_MIN && v <= INT32_MAX) r.header.store.emplace_back(k, v.get<int>());
-                else if (v.is_number_float() && std::isfinite(v.get<double>())) r.header.store.emplace_back(k, v.get<float>());
+                if (v.is_number_integer() && v >= INT32_MIN && v <= INT32_MAX)
+                    r.header.store.emplace_back(k, v.get<int>());
+                else if (v.is_number_float() && std::isfinite(v.get<double>()))
+                    r.header.store.emplace_back(k, v.get<float>());
                 else return fail(1, "store value of \"" + k + "\" is not a 32-bit integer or a finite number");
             }
             // The presets and steps are a script's, and the script parser checks them.

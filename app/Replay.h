@@ -25,22 +25,22 @@ namespace ms::app {
 // What a recorded session started from.
 struct ReplayHeader {
     static constexpr int kVersion = 1;
-    std::string build;                         // buildId() of the binary that recorded it
+    std::string build;  // buildId() of the binary that recorded it
     uint64_t seed = 0;
-    double fps = 60;                           // the fixed frame rate the session ran at
-    bool window = false;                       // played in the window (adverts wait to be closed)
+    double fps = 60;      // the fixed frame rate the session ran at
+    bool window = false;  // played in the window (adverts wait to be closed)
     std::optional<std::string> scene;
-    std::optional<int> level;                  // 1 to 24
+    std::optional<int> level;                                              // 1 to 24
     std::vector<std::pair<std::string, std::variant<int, float>>> store;   // the settings at the start
     std::vector<std::pair<std::string, std::variant<int, float>>> preset;  // a script's, written at start
-    std::vector<ScriptStep> steps;             // scripted calls, sets and probes (inputs are recorded)
-    std::optional<ScriptAds> ads;              // a script's choice of advert outcomes
+    std::vector<ScriptStep> steps;  // scripted calls, sets and probes (inputs are recorded)
+    std::optional<ScriptAds> ads;   // a script's choice of advert outcomes
 };
 
 // One frame's outside inputs: what arrived before the frame sampled input. A window size is
 // kept as a resize when it changes.
 struct ReplayFrame {
-    int64_t frame = 0;                         // the engine's frame number that saw them
+    int64_t frame = 0;  // the engine's frame number that saw them
     std::vector<InputRecord> inputs;
     std::optional<Vec2> resize;
 };
@@ -86,7 +86,7 @@ struct Replay {
     ReplayHeader header;
     std::map<int64_t, ReplayFrame> frames;
     std::vector<ReplayCheck> checks;
-    std::optional<int64_t> endFrame;           // absent: the recording was cut short
+    std::optional<int64_t> endFrame;  // absent: the recording was cut short
     std::optional<uint64_t> endHash;
 };
 

@@ -39,8 +39,8 @@ ScriptStep parseStep(const json& j, size_t i) {
 
     static const std::vector<std::pair<const char*, ScriptStep::Kind>> kActions = {
         {"call", ScriptStep::Kind::Call}, {"probe", ScriptStep::Kind::Probe}, {"set", ScriptStep::Kind::Set},
-        {"axis", ScriptStep::Kind::Axis}, {"hold", ScriptStep::Kind::Hold}, {"release", ScriptStep::Kind::Release},
-        {"key", ScriptStep::Kind::Key}, {"click", ScriptStep::Kind::Click}};
+        {"axis", ScriptStep::Kind::Axis}, {"hold", ScriptStep::Kind::Hold},   {"release", ScriptStep::Kind::Release},
+        {"key", ScriptStep::Kind::Key},   {"click", ScriptStep::Kind::Click}};
     int found = 0;
     for (auto& [name, kind] : kActions) {
         auto it = j.find(name);
@@ -51,7 +51,8 @@ ScriptStep parseStep(const json& j, size_t i) {
         if (kind == ScriptStep::Kind::Axis) {
             if (!it->is_object() || it->empty()) fail(where, "expected an object of axis names to numbers");
             for (auto& [axis, v] : it->items()) {
-                if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX)) fail(where + "/" + axis, "expected a number");
+                if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX))
+                    fail(where + "/" + axis, "expected a number");
                 s.axes[axis] = v.get<float>();
             }
         } else {
@@ -103,10 +104,10 @@ ScriptAds parseAds(const json& v) {
         const std::string where = "/ads/" + k;
         if (k == "interstitial" || k == "rewarded") {
             const std::string r = requireString(n, where);
-            int readiness = r == "ready" ? static_cast<int>(AdReadiness::Always)
-                          : r == "never" ? static_cast<int>(AdReadiness::Never)
-                          : r == "load"  ? static_cast<int>(AdReadiness::AfterSeconds)
-                                         : -1;
+            int readiness = r == "ready"   ? static_cast<int>(AdReadiness::Always)
+                            : r == "never" ? static_cast<int>(AdReadiness::Never)
+                            : r == "load"  ? static_cast<int>(AdReadiness::AfterSeconds)
+                                           : -1;
             if (readiness < 0) fail(where, "expected \"ready\", \"never\" or \"load\"");
             (k == "interstitial" ? a.interstitial : a.rewarded) = readiness;
         } else if (k == "initDelay") {
@@ -119,7 +120,8 @@ ScriptAds parseAds(const json& v) {
             if (!n.is_boolean()) fail(where, "expected true or false");
             a.closeEarly = n.get<bool>();
         } else {
-            fail(where, "unknown key (expected interstitial, rewarded, initDelay, videoSeconds, closeAfter or closeEarly)");
+            fail(where,
+                 "unknown key (expected interstitial, rewarded, initDelay, videoSeconds, closeAfter or closeEarly)");
         }
     }
     return a;

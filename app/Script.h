@@ -28,15 +28,15 @@ struct ScriptStep {
     enum class Kind { Call, Probe, Set, Axis, Hold, Release, Key, Click };
     double t = 0;
     Kind kind = Kind::Call;
-    std::string target;                  // "Type.Op", "path/to/object:Type.field", button, key or widget path
-    std::vector<nlohmann::json> args;    // call arguments
-    nlohmann::json value;                // set
-    std::map<std::string, float> axes;   // axis
-    size_t index = 0;                    // position in the file, for messages
+    std::string target;                 // "Type.Op", "path/to/object:Type.field", button, key or widget path
+    std::vector<nlohmann::json> args;   // call arguments
+    nlohmann::json value;               // set
+    std::map<std::string, float> axes;  // axis
+    size_t index = 0;                   // position in the file, for messages
 };
 
 struct ScriptAds {
-    std::optional<int> interstitial, rewarded;   // ms::AdReadiness
+    std::optional<int> interstitial, rewarded;  // ms::AdReadiness
     std::optional<double> initDelay, videoSeconds, closeAfter;
     std::optional<bool> closeEarly;
 };
@@ -48,7 +48,7 @@ struct Script {
     std::optional<uint64_t> seed;
     bool autopilot = false;
     std::optional<ScriptAds> ads;
-    std::vector<ScriptStep> steps;       // sorted by time, stable
+    std::vector<ScriptStep> steps;  // sorted by time, stable
 };
 
 // Parses a script. On failure returns nothing and sets `error` to a message naming the place in

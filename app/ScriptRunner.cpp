@@ -54,7 +54,10 @@ ScriptRunner::Target ScriptRunner::resolve(Engine& engine, const std::string& wh
             return {};
         }
         for (auto& c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && matches(b)) { t.behaviour = b; break; }
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && matches(b)) {
+                t.behaviour = b;
+                break;
+            }
         if (!t.behaviour) error = "'" + path + "' has no " + typeName;
         return t;
     }
@@ -66,7 +69,9 @@ ScriptRunner::Target ScriptRunner::resolve(Engine& engine, const std::string& wh
         return true;
     });
     if (found.empty()) error = "no enabled " + typeName + " on an active object";
-    else if (found.size() > 1) error = std::to_string(found.size()) + " enabled " + typeName + " behaviours; name the object as \"path:" + rest + "\"";
+    else if (found.size() > 1)
+        error = std::to_string(found.size()) + " enabled " + typeName +
+                " behaviours; name the object as \"path:" + rest + "\"";
     else t.behaviour = found.front();
     return t;
 }
@@ -85,7 +90,8 @@ json ScriptRunner::toJson(const Value& v) {
     if (auto* id = v.as<ObjectId>()) {
         Object* o = Object::resolve(*id);
         GameObject* go = dynamic_cast<GameObject*>(o);
-        if (!go) if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
+        if (!go)
+            if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
         if (!go) return nullptr;
         return {{"object", go->name()}, {"active", go->activeInHierarchy()}};
     }
@@ -141,7 +147,8 @@ void checkKind(const Object& owner, const std::string& field, const json& v) {
         default: break;
     }
     if (!fits)
-        throw ReflectError(type->name + "." + field + " is " + info->type.describe() + "; cannot set it to " + v.dump());
+        throw ReflectError(type->name + "." + field + " is " + info->type.describe() + "; cannot set it to " +
+                           v.dump());
 }
 }  // namespace
 
@@ -181,7 +188,10 @@ bool ScriptRunner::run(const ScriptStep& s, std::string& error) {
             }
             case K::Axis:
                 for (auto& [axis, v] : s.axes)
-                    if (!inputs_.setAxis || !inputs_.setAxis(axis, v)) { error = "no axis '" + axis + "'"; return false; }
+                    if (!inputs_.setAxis || !inputs_.setAxis(axis, v)) {
+                        error = "no axis '" + axis + "'";
+                        return false;
+                    }
                 return true;
             case K::Hold:
             case K::Release:
@@ -191,10 +201,16 @@ bool ScriptRunner::run(const ScriptStep& s, std::string& error) {
                 }
                 return true;
             case K::Key:
-                if (!inputs_.pressKey || !inputs_.pressKey(s.target)) { error = "unknown key '" + s.target + "'"; return false; }
+                if (!inputs_.pressKey || !inputs_.pressKey(s.target)) {
+                    error = "unknown key '" + s.target + "'";
+                    return false;
+                }
                 return true;
             case K::Click:
-                if (!inputs_.click) { error = "no user interface to click"; return false; }
+                if (!inputs_.click) {
+                    error = "no user interface to click";
+                    return false;
+                }
                 return inputs_.click(s.target, error);
         }
     } catch (const ReflectError& e) {

@@ -7,13 +7,13 @@
 #include "app/ControlKeys.h"
 #include "app/Modules.h"
 #include "app/Replay.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace ms::app {
@@ -69,7 +69,9 @@ bool Session::start(std::vector<std::string>& errors) {
     // A replay never touches the player's progress: it plays on the settings it recorded.
     SettingsStore::install(replay_ ? SettingsStore::inMemory() : SettingsStore::open(dataDir));
     if (replay_)
-        for (auto& [key, v] : replay_->header.store) SettingsStore::current().set(key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
+        for (auto& [key, v] : replay_->header.store)
+            SettingsStore::current().set(
+                key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
     ReplayHeader header;
     const bool record = (!opts_.recordPath.empty() || opts_.keepRecording) && !replay_;
     if (record) {
@@ -84,12 +86,14 @@ bool Session::start(std::vector<std::string>& errors) {
             header.preset = opts_.script->store;
             header.ads = opts_.script->ads;
             for (auto& step : opts_.script->steps)
-                if (step.kind == ScriptStep::Kind::Call || step.kind == ScriptStep::Kind::Probe || step.kind == ScriptStep::Kind::Set)
+                if (step.kind == ScriptStep::Kind::Call || step.kind == ScriptStep::Kind::Probe ||
+                    step.kind == ScriptStep::Kind::Set)
                     header.steps.push_back(step);
         }
     }
     SettingsStore::current().setWriteListener([this](const std::string& key, const StoreValue& v) {
-        nlohmann::json value = std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v)) : nlohmann::json(std::get<float>(v));
+        nlohmann::json value =
+            std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v)) : nlohmann::json(std::get<float>(v));
         if (engine_) engine_->events().write("store", {{"key", key}, {"value", value}});
     });
     dataDir_ = dataDir;
@@ -167,14 +171,15 @@ bool Session::startReplay(std::vector<std::string>& errors) {
         return false;
     }
     if (!r->endFrame)
-        std::cerr << "mechshift: " << opts_.replayPath << " ends without its closing line (the recording was cut short); "
+        std::cerr << "mechshift: " << opts_.replayPath
+                  << " ends without its closing line (the recording was cut short); "
                   << "it plays to its last frame\n";
     exitCode_ = 0;
     replay_ = std::make_unique<Replay>(std::move(*r));
     const ReplayHeader& h = replay_->header;
     opts_.seed = h.seed;
     opts_.fps = h.fps;
-    opts_.headless = !h.window;   // a window's adverts wait for their close; a headless run's close by themselves
+    opts_.headless = !h.window;  // a window's adverts wait for their close; a headless run's close by themselves
     opts_.scene = h.scene;
     opts_.level = h.level;
     opts_.autopilot = false;
@@ -218,8 +223,8 @@ void Session::checkState() {
     while (nextCheck_ < checks.size() && checks[nextCheck_].frame < framesRun_) ++nextCheck_;
     if (nextCheck_ < checks.size() && checks[nextCheck_].frame == framesRun_ && checks[nextCheck_].hash != h) {
         divergence_ = second;
-        std::cerr << "mechshift: the replay differs from the recording at second " << second << " (frame "
-                  << framesRun_ << ")\n";
+        std::cerr << "mechshift: the replay differs from the recording at second " << second << " (frame " << framesRun_
+                  << ")\n";
     }
 }
 
@@ -302,7 +307,7 @@ void Session::keyEvent(const std::string& key, bool down) {
     }
     input.keyDown(key);
     if (!covered) keys_->keyDown(key);
-    else if (key == "Escape" && !replay_) closeAdvert();   // a rewarded video closes on Escape alone
+    else if (key == "Escape" && !replay_) closeAdvert();  // a rewarded video closes on Escape alone
 }
 
 void Session::releaseControlKeys() { keys_->releaseAll(); }
@@ -337,8 +342,9 @@ void Session::replayInput(const InputRecord& in) {
 bool Session::finished() const {
     if (failed_ || engine_->quitRequested()) return true;
     if (replay_) {
-        const int64_t last = replay_->endFrame ? *replay_->endFrame
-                             : replay_->frames.empty() ? 0 : replay_->frames.rbegin()->first + 1;
+        const int64_t last = replay_->endFrame         ? *replay_->endFrame
+                             : replay_->frames.empty() ? 0
+                                                       : replay_->frames.rbegin()->first + 1;
         return framesRun_ >= last;
     }
     return autopilot_ && outcome_.has_value();

@@ -15,26 +15,26 @@
 
 namespace ms::app {
 
-class Autopilot;        // app/Autopilot.h
-class ControlPresser;   // app/ControlKeys.h
-class ReplayRecorder;   // app/Replay.h
+class Autopilot;       // app/Autopilot.h
+class ControlPresser;  // app/ControlKeys.h
+class ReplayRecorder;  // app/Replay.h
 struct Replay;
 
 struct SessionOptions {
     std::string assetsDir;
-    std::string dataDir;                 // empty: the default data directory
-    std::optional<std::string> scene;    // first scene by name
-    std::optional<int> level;            // 1 to 24: stores "CurrentLevel" and starts "GamePlay"
+    std::string dataDir;               // empty: the default data directory
+    std::optional<std::string> scene;  // first scene by name
+    std::optional<int> level;          // 1 to 24: stores "CurrentLevel" and starts "GamePlay"
     std::optional<uint64_t> seed;
-    std::string eventsPath;              // empty: no event log file
+    std::string eventsPath;  // empty: no event log file
     std::optional<Script> script;
     bool autopilot = false;
     bool headless = true;
     bool verbose = false;
-    double fps = 60;                     // the fixed frame rate, kept in recordings
-    std::string recordPath;              // write a replay of the session here when it ends
-    bool keepRecording = false;          // record in memory anyway, for saveRecording (the window's F9)
-    std::string replayPath;              // play this recording back instead of live inputs
+    double fps = 60;             // the fixed frame rate, kept in recordings
+    std::string recordPath;      // write a replay of the session here when it ends
+    bool keepRecording = false;  // record in memory anyway, for saveRecording (the window's F9)
+    std::string replayPath;      // play this recording back instead of live inputs
 };
 
 class Session {
@@ -91,8 +91,8 @@ private:
     std::string dataDir_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Autopilot> autopilot_;
-    std::unique_ptr<ControlPresser> keys_;     // a script's key presses work the game's widgets
-    std::vector<std::string> keysDown_;        // released after the frame that saw them
+    std::unique_ptr<ControlPresser> keys_;  // a script's key presses work the game's widgets
+    std::vector<std::string> keysDown_;     // released after the frame that saw them
     StepInputs inputs_;
     std::optional<std::string> outcome_;
     double outcomeTime_ = 0;

@@ -2,8 +2,8 @@
 // runs without one, for tests and automation; `check-assets` validates the shipped data.
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
 
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
-    for (const char* other : {"--scene", "--seed", "--script", "--fps"}) run->get_option("--replay")->excludes(run->get_option(other));
+    for (const char* other : {"--scene", "--seed", "--script", "--fps"})
+        run->get_option("--replay")->excludes(run->get_option(other));
 
     CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
     addCommon(play);
@@ -236,7 +237,8 @@ int main(int argc, char** argv) {
 
     if (*run) {
         if (!run->remaining().empty()) {
-            std::cerr << "mechshift run: unknown option '" << run->remaining().front() << "'\nRun with --help for more information.\n";
+            std::cerr << "mechshift run: unknown option '" << run->remaining().front()
+                      << "'\nRun with --help for more information.\n";
             return 2;
         }
         if (!headless) {
@@ -271,7 +273,7 @@ int main(int argc, char** argv) {
     desk.overview = overview;
     if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
-    opts.keepRecording = true;   // F9 saves the session so far
+    opts.keepRecording = true;  // F9 saves the session so far
     Session session(std::move(opts));
     const int rc = ms::app::runDesktop(session, desk);
     if (rc == 0 && session.replaying() && !session.finishReplay()) return 1;

@@ -7,8 +7,8 @@
 #include "bench/BenchMain.h"
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Modules.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -53,8 +53,8 @@ void animators(benchmark::State& state) {
         if (++frame % 30 == 0) all[static_cast<size_t>(frame) % all.size()]->setTrigger("Hit");
         engine.runFrame(1.0 / 60);
     }
-    state.counters["per_animator"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_animator"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(animators)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -45,8 +45,7 @@ void BM_FrameWithUpdates(benchmark::State& state) {
     const auto n = state.range(0);
     ms::Engine engine;
     std::vector<Ticker*> tickers;
-    for (int64_t i = 0; i < n; ++i)
-        tickers.push_back(engine.createObject("ticker")->addComponent<Ticker>());
+    for (int64_t i = 0; i < n; ++i) tickers.push_back(engine.createObject("ticker")->addComponent<Ticker>());
     engine.runFrame(kFrame);  // starts
     for (auto _ : state) engine.runFrame(kFrame);
     benchmark::DoNotOptimize(tickers.back()->frames);
@@ -60,8 +59,7 @@ BENCHMARK(BM_FrameWithUpdates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 std::vector<Waiter*> waitersHolding(ms::Engine& engine, int64_t pending) {
     constexpr int64_t kBehaviours = 1000;
     std::vector<Waiter*> waiters;
-    for (int64_t i = 0; i < kBehaviours; ++i)
-        waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
+    for (int64_t i = 0; i < kBehaviours; ++i) waiters.push_back(engine.createObject("waiter")->addComponent<Waiter>());
     for (int64_t i = 0; i < pending; ++i)
         waiters[static_cast<size_t>(i % kBehaviours)]->invoke(&Waiter::Fire, 1e6f + static_cast<float>(i));
     return waiters;

@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
         LevelRun r = playLevel(level, 3);
         double play = r.playWall > 0 ? r.gameSeconds / r.playWall : 0;
         double whole = r.playWall + r.loadWall > 0 ? r.gameSeconds / (r.playWall + r.loadWall) : 0;
-        std::printf("level %d autopilot: %s after %.1f s of game time in %d frames; load %.1f ms, play %.1f ms\n", level,
-                    r.outcome.c_str(), r.gameSeconds, r.frames, r.loadWall * 1e3, r.playWall * 1e3);
+        std::printf("level %d autopilot: %s after %.1f s of game time in %d frames; load %.1f ms, play %.1f ms\n",
+                    level, r.outcome.c_str(), r.gameSeconds, r.frames, r.loadWall * 1e3, r.playWall * 1e3);
         std::printf("level %d real-time factor: play %.0fx, whole run %.0fx\n", level, play, whole);
     }
     return 0;

@@ -8,14 +8,14 @@
 // to a camera's view and put in drawing order.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
+#include <filesystem>
+#include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -72,7 +72,8 @@ struct Desk {
     std::unique_ptr<ms::app::TextureCache> textures;
     std::unique_ptr<ms::app::UiPainter> painter;
     std::string error;
-    std::string dataDir = (std::filesystem::temp_directory_path() / ("ms_bench_render_" + std::to_string(getpid()))).string();
+    std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("ms_bench_render_" + std::to_string(getpid()))).string();
 
     ~Desk() {
         painter.reset();
@@ -115,15 +116,17 @@ struct Desk {
         window->beginUiFrame();
         ms::Engine& engine = session->engine();
         renderer->drawScene(engine, {0, 0, fb.width, fb.height});
-        if (ms::Minimap* map = ms::Minimap::main()) renderer->drawMinimap(engine, *map, ms::app::minimapViewport(map, fb.width, fb.height));
-        painter->draw(ImGui::GetBackgroundDrawList(), window->uiFont(), ms::Vec2(fb.width, fb.height), ms::Vec2(-1, -1));
+        if (ms::Minimap* map = ms::Minimap::main())
+            renderer->drawMinimap(engine, *map, ms::app::minimapViewport(map, fb.width, fb.height));
+        painter->draw(ImGui::GetBackgroundDrawList(), window->uiFont(), ms::Vec2(fb.width, fb.height),
+                      ms::Vec2(-1, -1));
         window->drawUi();
         window->swap();
         glFinish();
     }
 };
 
-std::unique_ptr<Desk> desk;   // opened by the first run, closed before the program ends
+std::unique_ptr<Desk> desk;  // opened by the first run, closed before the program ends
 
 void BM_DesktopFrame(benchmark::State& state) {
     static bool opened = false;
@@ -135,7 +138,7 @@ void BM_DesktopFrame(benchmark::State& state) {
         state.SkipWithError(("no offscreen OpenGL window: " + desk->error).c_str());
         return;
     }
-    desk->frame();   // shaders and meshes built before the clock starts
+    desk->frame();  // shaders and meshes built before the clock starts
     double wall = 0;
     for (auto _ : state) {
         const double p0 = processorSeconds();

@@ -49,8 +49,9 @@ std::string generateScene(int areas = 20) {
                  std::to_string(g * 10) + R"(, 0, 0]}, "children": [)";
             for (int i = 0; i < 99; ++i) {
                 s += i ? "," : "";
-                s += R"({"name": "Item)" + std::to_string(i) + R"(", "tag": "Enemy", "layer": 9, "transform": {"position": [)" +
-                     std::to_string(i) + R"(, 0.5, 2], "rotation": [0, )" + std::to_string(i * 7 % 360) +
+                s += R"({"name": "Item)" + std::to_string(i) +
+                     R"(", "tag": "Enemy", "layer": 9, "transform": {"position": [)" + std::to_string(i) +
+                     R"(, 0.5, 2], "rotation": [0, )" + std::to_string(i * 7 % 360) +
                      R"(, 0], "scale": [1, 1, 1]}, "components": [)";
                 bool first = true;
                 auto comp = [&](const std::string& c) {
@@ -61,8 +62,8 @@ std::string generateScene(int areas = 20) {
                 if (box) comp(R"({"type": "BoxCollider", "fields": {"size": [1, 2, 1], "center": [0, 1, 0]}})");
                 if (body && i % 10 == 0) comp(R"({"type": "RigidBody", "fields": {"mass": 2}})");
                 if (i % 4 == 0)
-                    comp(R"({"type": "BenchAgent", "fields": {"speed": 4.5, "health": 80, "target": {"ref": ")" + area + "/" +
-                         group + R"(/Item0"}, "waypoints": [[0, 0, 0], [5, 0, 5], [10, 0, 0]]}})");
+                    comp(R"({"type": "BenchAgent", "fields": {"speed": 4.5, "health": 80, "target": {"ref": ")" + area +
+                         "/" + group + R"(/Item0"}, "waypoints": [[0, 0, 0], [5, 0, 5], [10, 0, 0]]}})");
                 s += "]}";
             }
             s += "]}";

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (auto& p : mesh) {
                 for (uint32_t idx : p.indices)
                     if (idx >= p.vertices.size()) __builtin_trap();
-                if (p.texture && p.texture->rgba.size() != static_cast<size_t>(p.texture->width) * static_cast<size_t>(p.texture->height) * 4)
+                if (p.texture && p.texture->rgba.size() !=
+                                     static_cast<size_t>(p.texture->width) * static_cast<size_t>(p.texture->height) * 4)
                     __builtin_trap();
             }
         std::vector<ms::Mat4> world;

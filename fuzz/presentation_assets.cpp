@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A controller that loads must be safe to index the way the animator does.
             if (c)
                 for (auto& l : c->layers) {
-                    if (l.states.empty() || l.defaultState < 0 || l.defaultState >= static_cast<int>(l.states.size())) __builtin_trap();
+                    if (l.states.empty() || l.defaultState < 0 || l.defaultState >= static_cast<int>(l.states.size()))
+                        __builtin_trap();
                     for (auto& t : l.transitions) {
                         if (t.to < 0 || t.to >= static_cast<int>(l.states.size())) __builtin_trap();
                         for (auto& cond : t.conditions)
-                            if (cond.parameter < 0 || cond.parameter >= static_cast<int>(c->parameters.size())) __builtin_trap();
+                            if (cond.parameter < 0 || cond.parameter >= static_cast<int>(c->parameters.size()))
+                                __builtin_trap();
                     }
                 }
             break;
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((which == 0 || which == 1 || which == 2) && errors.empty() == false) {
         // Every problem names its place.
-        for (auto& e : errors) if (e.find(": ") == std::string::npos) __builtin_trap();
+        for (auto& e : errors)
+            if (e.find(": ") == std::string::npos) __builtin_trap();
     }
     return 0;
 }

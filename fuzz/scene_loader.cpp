@@ -47,7 +47,8 @@ void makeAssets() {
     put(gRoot / "templates/Turret.json", R"({"objects": [{"name": "Turret", "components": [
         {"type": "Gadget", "fields": {"target": {"ref": "Turret/Barrel"}, "peer": {"ref": "#aim"}, "count": 4}}],
         "children": [{"name": "Barrel", "children": [{"name": "Tip", "components": [{"type": "Gadget", "id": "aim"}]}]}]}]})");
-    put(gRoot / "templates/Fort.json", R"({"objects": [{"name": "Fort", "children": [{"template": "Turret"}, {"template": "Turret"}]}]})");
+    put(gRoot / "templates/Fort.json",
+        R"({"objects": [{"name": "Fort", "children": [{"template": "Turret"}, {"template": "Turret"}]}]})");
     put(gRoot / "templates/Loop.json", R"({"objects": [{"name": "Loop", "children": [{"template": "Loop"}]}]})");
     put(gRoot / "templates/Broken.json", R"({"objects": [{"name": "Broken", "components": [{"type": "Nope"}]}]})");
     put(gRoot / "testpaints/Red.json", R"({"color": [1, 0, 0, 1]})");
@@ -62,7 +63,8 @@ bool mentionsCanary(const std::vector<ms::GameObject*>& roots) {
             if (walk(*g.transform()->child(i)->gameObject())) return true;
         return false;
     };
-    for (auto* r : roots) if (walk(*r)) return true;
+    for (auto* r : roots)
+        if (walk(*r)) return true;
     return false;
 }
 

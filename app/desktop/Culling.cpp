@@ -31,7 +31,8 @@ Sphere worldBounds(const RenderItem& it) {
         // model's full diagonal of the centre.
         if (it.pose && !it.pose->empty()) radius *= 2;
     }
-    const float scale = std::max({glm::length(Vec3(it.world[0])), glm::length(Vec3(it.world[1])), glm::length(Vec3(it.world[2]))});
+    const float scale =
+        std::max({glm::length(Vec3(it.world[0])), glm::length(Vec3(it.world[1])), glm::length(Vec3(it.world[2]))});
     return {Vec3(it.world * Vec4(center, 1)), radius * scale};
 }
 
@@ -72,9 +73,8 @@ std::vector<size_t> opaqueDrawOrder(const std::vector<RenderItem>& items, const 
         const float depth = -(view * Vec4(s.center, 1)).z;
         keyed.push_back({!it.model && it.shape == PrimitiveShape::Plane, depth, i});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.last != b.last ? b.last : a.depth < b.depth;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.last != b.last ? b.last : a.depth < b.depth; });
     std::vector<size_t> out;
     out.reserve(keyed.size());
     for (const Keyed& k : keyed) out.push_back(k.index);

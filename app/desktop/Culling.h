@@ -24,7 +24,7 @@ public:
     bool mayShow(const Sphere& s) const;
 
 private:
-    Vec4 planes_[6];   // xyz the inward normal (unit), w the offset
+    Vec4 planes_[6];  // xyz the inward normal (unit), w the offset
 };
 
 // Indices into `items` of the opaque ones the frustum may show, in drawing order: flat planes (the

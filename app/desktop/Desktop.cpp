@@ -53,8 +53,13 @@ int noDisplay(const std::string& why) {
 class Picture {
 public:
     Picture(Engine& engine, Assets& assets, Window& window, DebugPanel& debug, bool overview)
-        : engine_(engine), window_(window), debug_(debug), textures_(assets), painter_(engine, textures_),
-          house_(assets), overview_(overview) {}
+        : engine_(engine),
+          window_(window),
+          debug_(debug),
+          textures_(assets),
+          painter_(engine, textures_),
+          house_(assets),
+          overview_(overview) {}
     bool init(std::string& error) { return renderer_.init(error); }
     UiPainter& painter() { return painter_; }
 
@@ -86,7 +91,7 @@ public:
     }
 
     bool drew = false;
-    double seconds = 0;   // this frame's drawing, inside the engine's frame
+    double seconds = 0;  // this frame's drawing, inside the engine's frame
 
 private:
     void drawScene(WindowSize fb) {
@@ -169,7 +174,8 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     if (auto audio = SdlAudioBackend::open(why)) AudioSystem::of(engine).setBackend(std::move(audio));
     else std::cerr << "mechshift: no audio device (" << why << "); the game plays silently\n";
     DrawHook* hook = engine.addModule<DrawHook>();
-    EngineHold hold{engine, hook, engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })};
+    EngineHold hold{engine, hook,
+                    engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })};
     EventRouter router(session, *window, picture.painter(), debug);
     RenderSystem& screen = RenderSystem::of(engine);
     router.playback().speed = opts.speed;
@@ -178,7 +184,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     int exitCode = 0;
     double gameSeconds = 0;
     auto last = Clock::now();
-    double processorAtFrame1 = 0;   // the first frame builds shaders and meshes: not counted
+    double processorAtFrame1 = 0;  // the first frame builds shaders and meshes: not counted
     int frames = 0;
     for (int frame = 0;; ++frame) {
         if (frame == 1) processorAtFrame1 = processorSeconds();
@@ -204,12 +210,12 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         picture.seconds = 0;
         const auto frameStart = Clock::now();
         for (int i = 0; i < plan.steps && !session.finished(); ++i) {
-            hook->picture = i + 1 == plan.steps ? &picture : nullptr;   // draw only the last
+            hook->picture = i + 1 == plan.steps ? &picture : nullptr;  // draw only the last
             session.frame(pacing.step());
             gameSeconds += pacing.step();
         }
         hook->picture = &picture;
-        if (!picture.drew) picture.draw();   // a frame that stopped early still shows what there is
+        if (!picture.drew) picture.draw();  // a frame that stopped early still shows what there is
         const auto presentStart = Clock::now();
         window->drawUi();
 

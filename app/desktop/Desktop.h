@@ -10,9 +10,9 @@ namespace ms::app {
 class Session;
 
 struct DesktopOptions {
-    std::string screenshotPath;       // write the last frame here (PNG) and quit
-    std::optional<double> seconds;    // run this many seconds of game frames, then quit
-    bool overview = false;            // draw the whole level from straight above
+    std::string screenshotPath;     // write the last frame here (PNG) and quit
+    std::optional<double> seconds;  // run this many seconds of game frames, then quit
+    bool overview = false;          // draw the whole level from straight above
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

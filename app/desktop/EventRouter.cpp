@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "app/Session.h"
 #include "app/desktop/Overlays.h"
@@ -43,7 +43,7 @@ void EventRouter::route(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();   // no stuck keys
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();  // no stuck keys
             break;
         case SDL_KEYDOWN: keyDown(ev.key); break;
         case SDL_KEYUP: key(engineKeyName(ev.key.keysym.scancode), false); break;
@@ -65,12 +65,13 @@ void EventRouter::route(const SDL_Event& ev) {
             if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                 input_.analogAxis("Horizontal", padAxisValue(ev.caxis.value));
             else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                input_.analogAxis("Vertical", -padAxisValue(ev.caxis.value));   // stick up is forward
+                input_.analogAxis("Vertical", -padAxisValue(ev.caxis.value));  // stick up is forward
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             painter_.setTouchInput(false);
-            key(padButtonKey(static_cast<SDL_GameControllerButton>(ev.cbutton.button)), ev.type == SDL_CONTROLLERBUTTONDOWN);
+            key(padButtonKey(static_cast<SDL_GameControllerButton>(ev.cbutton.button)),
+                ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default: break;
     }
@@ -82,17 +83,26 @@ bool EventRouter::replayControl(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_KEYDOWN:
             switch (ev.key.keysym.scancode) {
-                case SDL_SCANCODE_SPACE: case SDL_SCANCODE_P: playback_.paused = !playback_.paused; return true;
-                case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_PERIOD: playback_.stepOnce = true; return true;
+                case SDL_SCANCODE_SPACE:
+                case SDL_SCANCODE_P: playback_.paused = !playback_.paused; return true;
+                case SDL_SCANCODE_RIGHT:
+                case SDL_SCANCODE_PERIOD: playback_.stepOnce = true; return true;
                 case SDL_SCANCODE_1: playback_.speed = 1; return true;
                 case SDL_SCANCODE_2: playback_.speed = 2; return true;
                 case SDL_SCANCODE_4: playback_.speed = 4; return true;
                 default: return false;
             }
-        case SDL_KEYUP: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
-        case SDL_CONTROLLERAXISMOTION: case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP:
-            return true;
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: return true;
         default: return false;
     }
 }
@@ -101,7 +111,8 @@ void EventRouter::keyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     const SDL_Scancode sc = k.keysym.scancode;
     if (sc == SDL_SCANCODE_F1) debug_.visible = !debug_.visible;
-    else if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT))) window_.toggleFullscreen();
+    else if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT)))
+        window_.toggleFullscreen();
     else if (sc == SDL_SCANCODE_F12) screenshot_ = true;
     else if (sc == SDL_SCANCODE_F9) saveReplay();
     else {
@@ -121,7 +132,7 @@ void EventRouter::mouseButton(const SDL_MouseButtonEvent& b) {
             input_.pointerDown(x, height() - y, 0);
             mouseDown_ = true;
         } else if (!down && mouseDown_) {
-            input_.pointerUp(x, height() - y, 0);   // a press always gets its release
+            input_.pointerUp(x, height() - y, 0);  // a press always gets its release
             mouseDown_ = false;
         }
     } else if (!uiTakesMouse_ || !down) {
@@ -132,7 +143,7 @@ void EventRouter::mouseButton(const SDL_MouseButtonEvent& b) {
 void EventRouter::fingerEvent(const SDL_TouchFingerEvent& f) {
     const WindowSize s = window_.size();
     const float x = f.x * static_cast<float>(s.width), y = f.y * static_cast<float>(s.height);
-    const float up = static_cast<float>(s.height) - y;   // the engine counts from the bottom
+    const float up = static_cast<float>(s.height) - y;  // the engine counts from the bottom
     if (f.type == SDL_FINGERDOWN) {
         painter_.setTouchInput(true);
         if (advertTakesPress(x, y)) return;

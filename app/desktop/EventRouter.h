@@ -26,7 +26,7 @@ class Window;
 class EventRouter {
 public:
     EventRouter(Session& session, Window& window, UiPainter& painter, DebugPanel& debug);
-    ~EventRouter();   // lets go of every key and closes the pads
+    ~EventRouter();  // lets go of every key and closes the pads
     EventRouter(const EventRouter&) = delete;
     EventRouter& operator=(const EventRouter&) = delete;
 

@@ -28,7 +28,7 @@ FixedStep::Plan FixedStep::plan(double elapsed, Playback& playback) {
         owed_ = step_;
     }
     owed_ = std::max(0.0, owed_ - p.steps * step_);
-    if (owed_ > step_) owed_ = 0;   // too far behind: let the rest go
+    if (owed_ > step_) owed_ = 0;  // too far behind: let the rest go
     return p;
 }
 

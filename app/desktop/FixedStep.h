@@ -8,8 +8,8 @@ namespace ms::app {
 // How a replay plays in the window. A live session is never paused and plays at 1.
 struct Playback {
     bool paused = false;
-    bool stepOnce = false;   // one step while paused, then paused again
-    double speed = 1;        // 1, 2 or 4
+    bool stepOnce = false;  // one step while paused, then paused again
+    double speed = 1;       // 1, 2 or 4
 };
 
 class FixedStep {
@@ -18,8 +18,8 @@ public:
     double step() const { return step_; }
 
     struct Plan {
-        int steps = 0;         // whole steps to run this frame
-        double wait = 0;       // seconds to wait first: the next step is not due yet
+        int steps = 0;    // whole steps to run this frame
+        double wait = 0;  // seconds to wait first: the next step is not due yet
     };
     // The frame's steps after `elapsed` real seconds since the last frame: as many as the time
     // asks for at the playback's speed, at most four a frame at speed 1 (further behind, the rest

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace ms::app {
 
 std::string engineKeyName(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return "Alpha" + std::to_string(1 + (sc - SDL_SCANCODE_1));
     if (sc == SDL_SCANCODE_0) return "Alpha0";
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (sc - SDL_SCANCODE_F1));
@@ -61,17 +61,21 @@ float padAxisValue(int16_t raw) {
 }
 
 double capFrameTime(double seconds) {
-    if (!(seconds > 0)) return 0;   // also NaN: a clock that went backwards
+    if (!(seconds > 0)) return 0;  // also NaN: a clock that went backwards
     return std::min(seconds, kMaxFrameTime);
 }
 
 int FingerIds::down(int64_t finger) {
     if (int id = find(finger); id >= 0) return id;
     int id = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (auto& [f, i] : ids_)
-            if (i == id) { ++id; taken = true; break; }
+            if (i == id) {
+                ++id;
+                taken = true;
+                break;
+            }
     }
     ids_[finger] = id;
     return id;

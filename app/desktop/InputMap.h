@@ -32,8 +32,8 @@ double capFrameTime(double seconds);
 class FingerIds {
 public:
     int down(int64_t finger);
-    int find(int64_t finger) const;   // -1 when not down
-    int up(int64_t finger);           // the id it had, -1 when not down
+    int find(int64_t finger) const;  // -1 when not down
+    int up(int64_t finger);          // the id it had, -1 when not down
     void clear() { ids_.clear(); }
 
 private:

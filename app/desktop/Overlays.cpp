@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "app/desktop/UiPainter.h"
+#include "engine/kits/Minimap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/services/Ads.h"
-#include "engine/kits/Minimap.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -97,8 +97,8 @@ void paintPicture(ImDrawList* dl, const HouseAdvert& card, ImVec2 at, float side
         const ImU32 col = toU32(shape.color);
         switch (shape.kind) {
             case AdvertShape::Kind::Rect:
-                dl->AddRectFilled(P(glm::min(shape.points[0], shape.points[1])), P(glm::max(shape.points[0], shape.points[1])),
-                                  col, shape.round * side);
+                dl->AddRectFilled(P(glm::min(shape.points[0], shape.points[1])),
+                                  P(glm::max(shape.points[0], shape.points[1])), col, shape.round * side);
                 break;
             case AdvertShape::Kind::Circle:
                 dl->AddCircleFilled(P(shape.points[0]), shape.radius * side, col, 48);
@@ -132,7 +132,8 @@ void drawCoveringAdvert(ImDrawList* dl, const AdOverlay& o, const HouseAdvert& c
         const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, tag);
         const ImVec2 a(16 * unit, 16 * unit), b(a.x + ts.x + 2 * pad, a.y + ts.y + pad);
         dl->AddRectFilled(a, b, toU32({card.accent.r, card.accent.g, card.accent.b, 1}), 6 * unit);
-        const Color ink = contrastRatio(card.accent, {0, 0, 0, 1}) >= contrastRatio(card.accent, white) ? Color{0, 0, 0, 1} : white;
+        const Color ink =
+            contrastRatio(card.accent, {0, 0, 0, 1}) >= contrastRatio(card.accent, white) ? Color{0, 0, 0, 1} : white;
         dl->AddText(font, size, ImVec2(std::round(a.x + pad), std::round(a.y + pad / 2)), toU32(ink), tag);
     }
 
@@ -142,7 +143,9 @@ void drawCoveringAdvert(ImDrawList* dl, const AdOverlay& o, const HouseAdvert& c
     const bool picture = !card.picture.empty();
     const float titleSize = 52 * unit, lineSize = 28 * unit, gap = 8 * unit;
     const bool video = o.kind == AdOverlayKind::RewardedVideo;
-    const float side = picture ? (wide ? std::min(screen.y * 0.55f, screen.x * 0.34f) : std::min(screen.x * 0.7f, screen.y * 0.36f)) : 0;
+    const float side =
+        picture ? (wide ? std::min(screen.y * 0.55f, screen.x * 0.34f) : std::min(screen.x * 0.7f, screen.y * 0.36f))
+                : 0;
     const float pad = side * 0.06f;
     const bool beside = wide && picture;
     const float wrap = beside ? std::min(screen.x * 0.4f, 640 * unit) : screen.x * 0.84f;
@@ -222,7 +225,8 @@ void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, const HouseAdverts& hou
     }
     if (ads.nativeAdVisible()) {
         const float w = 300 * unit, h = 120 * unit, bottom = screen.y - 70 * unit;
-        dl->AddRectFilled(ImVec2(cx - w / 2, bottom - h), ImVec2(cx + w / 2, bottom), IM_COL32(250, 250, 250, 240), 8 * unit);
+        dl->AddRectFilled(ImVec2(cx - w / 2, bottom - h), ImVec2(cx + w / 2, bottom), IM_COL32(250, 250, 250, 240),
+                          8 * unit);
         float y = centered(dl, font, 20 * unit, cx, bottom - h + 18 * unit, "Sponsored", IM_COL32(90, 90, 90, 255));
         centered(dl, font, 26 * unit, cx, y, "Native advert", IM_COL32(30, 30, 30, 255));
     }
@@ -247,7 +251,7 @@ Viewport minimapViewport(const Minimap* map, int screenW, int screenH) {
 }
 
 void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH) {
-    const float half = vp.height * 0.5f;   // the view spans the inset's height, as the renderer draws it
+    const float half = vp.height * 0.5f;  // the view spans the inset's height, as the renderer draws it
     const ImVec2 c(vp.x + vp.width * 0.5f, screenH - (vp.y + vp.height * 0.5f));
     dl->PushClipRect(ImVec2(static_cast<float>(vp.x), screenH - vp.y - vp.height),
                      ImVec2(static_cast<float>(vp.x + vp.width), screenH - vp.y), true);
@@ -255,10 +259,8 @@ void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, 
         if (!m.inView) continue;
         ImVec2 p(c.x + m.mapPosition.x * half, c.y - m.mapPosition.y * half);
         float r = std::max(2.f, 4.f * m.size * vp.width / 200.f);
-        if (m.icon == "square")
-            dl->AddRectFilled(ImVec2(p.x - r, p.y - r), ImVec2(p.x + r, p.y + r), toU32(m.color));
-        else
-            dl->AddCircleFilled(p, r, toU32(m.color));
+        if (m.icon == "square") dl->AddRectFilled(ImVec2(p.x - r, p.y - r), ImVec2(p.x + r, p.y + r), toU32(m.color));
+        else dl->AddCircleFilled(p, r, toU32(m.color));
         dl->AddCircle(p, r, IM_COL32(0, 0, 0, 160));
     }
     // The target itself: an arrow at the centre pointing where it faces.
@@ -313,7 +315,8 @@ void DebugPanel::draw(Engine& engine, const RenderStats& stats, const std::strin
     }
     const double median = medianFrameTime();
     double worst = frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end());
-    ImGui::Text("frame %.2f ms median (%.0f fps), worst %.2f ms", median * 1000, median > 0 ? 1 / median : 0.0, worst * 1000);
+    ImGui::Text("frame %.2f ms median (%.0f fps), worst %.2f ms", median * 1000, median > 0 ? 1 / median : 0.0,
+                worst * 1000);
     ImGui::Text("game %.2f ms   drawing %.2f ms   present %.2f ms", medianGame() * 1000, medianDraw() * 1000,
                 medianPresent() * 1000);
     ImGui::TextDisabled("%s", glRenderer.c_str());
@@ -323,9 +326,10 @@ void DebugPanel::draw(Engine& engine, const RenderStats& stats, const std::strin
     Scene* scene = engine.activeScene();
     ImGui::Text("scene %s   frame %d   time %.2f s   time scale %.2f", scene ? scene->name().c_str() : "-",
                 engine.frameCount(), engine.time(), engine.timeScale());
-    ImGui::Text("objects %zu   meshes drawn %d (%d draw calls, %d out of view)   shadow casters %d", engine.objectCount(),
-                stats.meshes, stats.drawCalls, stats.culled, stats.shadowCasters);
-    ImGui::Text("particles %d in %d systems   canvases %zu", stats.particles, stats.particleSystems, Canvas::all().size());
+    ImGui::Text("objects %zu   meshes drawn %d (%d draw calls, %d out of view)   shadow casters %d",
+                engine.objectCount(), stats.meshes, stats.drawCalls, stats.culled, stats.shadowCasters);
+    ImGui::Text("particles %d in %d systems   canvases %zu", stats.particles, stats.particleSystems,
+                Canvas::all().size());
     ImGui::Separator();
     ImGui::TextUnformatted("event log");
     ImGui::BeginChild("##events", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);

@@ -17,7 +17,7 @@ class Assets;
 class LocalAdService;
 struct AdOverlay;
 class Minimap;
-}
+}  // namespace ms
 
 namespace ms::app {
 

@@ -36,7 +36,7 @@ MeshData box() {
 // A surface of revolution about Y from a profile of (radius, y, normal) rings.
 struct Ring {
     float radius, y;
-    Vec2 normal;   // (outwards, up)
+    Vec2 normal;  // (outwards, up)
 };
 
 void lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
@@ -78,7 +78,7 @@ MeshData roundShape(float r, float stretch) {
     const int stacks = 16, segments = 24;
     std::vector<Ring> rings;
     for (int i = 0; i <= stacks; ++i) {
-        float phi = -kPi / 2 + kPi * i / stacks;   // bottom to top
+        float phi = -kPi / 2 + kPi * i / stacks;  // bottom to top
         float y = std::sin(phi) * r;
         float radius = std::cos(phi) * r;
         Vec2 n(std::cos(phi), std::sin(phi));

@@ -17,7 +17,7 @@ struct MeshVertex {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;   // triangles
+    std::vector<uint32_t> indices;  // triangles
 };
 
 MeshData makePrimitive(PrimitiveShape shape);

@@ -7,9 +7,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/Culling.h"
+#include "engine/kits/Minimap.h"
 #include "engine/render/Environment.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/kits/Minimap.h"
 
 namespace ms::app {
 
@@ -252,7 +252,8 @@ void main() {
 // Elevations (degrees) of the dome's rings above its lowest one: close together near the
 // horizon, where the colour changes fastest. The first is where the colour below the horizon
 // has become the ground's.
-constexpr float kSkyRings[] = {-9.594f, -6, -3, -1.5f, 0, 1, 2, 3.5f, 5, 7.5f, 10, 14, 19, 25, 32, 38.7f, 50, 65, 80, 90};
+constexpr float kSkyRings[] = {-9.594f, -6, -3, -1.5f, 0,  1,     2,  3.5f, 5,  7.5f,
+                               10,      14, 19, 25,    32, 38.7f, 50, 65,   80, 90};
 constexpr int kSkySegments = 32;
 
 const char* kParticleVertex = R"(#version 330 core
@@ -331,14 +332,20 @@ GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 Mat4 topDownView(const Vec3& center, float yaw, float height) {
     const float a = glm::radians(yaw);
-    const Vec3 r(std::cos(a), 0, -std::sin(a));   // map right
-    const Vec3 u(std::sin(a), 0, std::cos(a));    // map up: the facing at `yaw`
-    const Vec3 b(0, 1, 0);                        // towards the viewer above
+    const Vec3 r(std::cos(a), 0, -std::sin(a));  // map right
+    const Vec3 u(std::sin(a), 0, std::cos(a));   // map up: the facing at `yaw`
+    const Vec3 b(0, 1, 0);                       // towards the viewer above
     const Vec3 eye = center + Vec3(0, height, 0);
     Mat4 v(1);
-    v[0][0] = r.x; v[1][0] = r.y; v[2][0] = r.z;
-    v[0][1] = u.x; v[1][1] = u.y; v[2][1] = u.z;
-    v[0][2] = b.x; v[1][2] = b.y; v[2][2] = b.z;
+    v[0][0] = r.x;
+    v[1][0] = r.y;
+    v[2][0] = r.z;
+    v[0][1] = u.x;
+    v[1][1] = u.y;
+    v[2][1] = u.z;
+    v[0][2] = b.x;
+    v[1][2] = b.y;
+    v[2][2] = b.z;
     v[3][0] = -glm::dot(r, eye);
     v[3][1] = -glm::dot(u, eye);
     v[3][2] = -glm::dot(b, eye);
@@ -372,9 +379,10 @@ Renderer::~Renderer() {
 namespace {
 
 constexpr int kShadowSize = 1024;
-constexpr float kShadowRadius = 32;   // metres around the view's focus that cast and take shadows
+constexpr float kShadowRadius = 32;  // metres around the view's focus that cast and take shadows
 
-void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVertex>& v, const std::vector<uint32_t>& idx) {
+void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVertex>& v,
+               const std::vector<uint32_t>& idx) {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
@@ -382,7 +390,8 @@ void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVerte
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(LitVertex)), v.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = sizeof(LitVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(LitVertex, position)));
@@ -424,7 +433,12 @@ bool Renderer::init(std::string& error) {
         std::vector<LitVertex> v;
         v.reserve(data.vertices.size());
         for (const MeshVertex& mv : data.vertices)
-            v.push_back({{mv.position.x, mv.position.y, mv.position.z}, {mv.normal.x, mv.normal.y, mv.normal.z}, {1, 1, 1}, {0, 0, 0}, 1, {0, 0}});
+            v.push_back({{mv.position.x, mv.position.y, mv.position.z},
+                         {mv.normal.x, mv.normal.y, mv.normal.z},
+                         {1, 1, 1},
+                         {0, 0, 0},
+                         1,
+                         {0, 0}});
         GpuMesh& m = meshes_[static_cast<int>(s)];
         uploadLit(m.vao, m.vbo, m.ebo, v, data.indices);
         m.count = static_cast<GLsizei>(data.indices.size());
@@ -439,7 +453,8 @@ bool Renderer::init(std::string& error) {
             const float e = glm::radians(r == 0 ? 0.f : kSkyRings[r - 1]);
             for (int k = 0; k < kSkySegments; ++k) {
                 const float a = 2 * glm::pi<float>() * static_cast<float>(k) / kSkySegments;
-                v.insert(v.end(), {std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e), r == 0 ? 1.f : 0.f});
+                v.insert(v.end(),
+                         {std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e), r == 0 ? 1.f : 0.f});
             }
         }
         for (int r = 0; r + 1 < rings; ++r)
@@ -455,7 +470,8 @@ bool Renderer::init(std::string& error) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &skyEbo_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
         glBindVertexArray(0);
@@ -465,7 +481,8 @@ bool Renderer::init(std::string& error) {
     // The sun's shadow map: a depth texture compared in the shader (hardware PCF where there is one).
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Beyond the map's edges the far depth: lit.
@@ -541,7 +558,8 @@ SceneLook sceneLook(const Camera& camera) {
     // A dark background (a night or city scene) gives a dark sky.
     const Vec3 b = rgb(camera.backgroundColor);
     look.zenith = b * 0.75f;
-    look.horizon = glm::mix(b, Vec3(0.92f, 0.90f, 0.86f), 0.45f * (0.35f + 0.65f * std::min(1.f, glm::length(b) * 1.4f)));
+    look.horizon =
+        glm::mix(b, Vec3(0.92f, 0.90f, 0.86f), 0.45f * (0.35f + 0.65f * std::min(1.f, glm::length(b) * 1.4f)));
     look.ground = glm::mix(look.horizon, Vec3(0.35f, 0.32f, 0.28f) * std::min(1.f, glm::length(b) * 1.6f), 0.5f);
     return look;
 }
@@ -555,7 +573,8 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
         // One draw for the untextured parts of a mesh, and one for each texture it uses.
         std::vector<const Texture*> groups;
         for (const ModelPrimitive& p : prims)
-            if (std::find(groups.begin(), groups.end(), p.texture.get()) == groups.end()) groups.push_back(p.texture.get());
+            if (std::find(groups.begin(), groups.end(), p.texture.get()) == groups.end())
+                groups.push_back(p.texture.get());
         std::vector<GpuMesh> parts;
         for (const Texture* group : groups) {
             std::vector<LitVertex> v;
@@ -695,7 +714,7 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
     GLuint vao = 0;
     for (const RenderItem& it : items) {
         if (!it.castShadows || it.color.a < 0.5f || (it.material && it.material->emission > 0)) continue;
-        if (it.shape == PrimitiveShape::Plane && !it.model) continue;   // flat ground shades nothing
+        if (it.shape == PrimitiveShape::Plane && !it.model) continue;  // flat ground shades nothing
         if (!reach.mayShow(worldBounds(it))) continue;
         forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
@@ -734,7 +753,8 @@ void Renderer::drawSky(const Pass& pass) {
     // The lowest ring goes down as far as the sun's glow still shows (a low sun's reaches below
     // the horizon), and no further: below it is ground colour, cleared, not drawn.
     const float sunElevation = glm::degrees(std::asin(std::clamp(sunDir.y, -1.f, 1.f)));
-    const float skirt = glm::radians(std::clamp(std::min(kSkyRings[0] - 1, sunElevation - 40), -89.f, kSkyRings[0] - 1));
+    const float skirt =
+        glm::radians(std::clamp(std::min(kSkyRings[0] - 1, sunElevation - 40), -89.f, kSkyRings[0] - 1));
     glUniform2f(loc(skyProgram_, "uSkirt"), std::cos(skirt), std::sin(skirt));
     glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(l.color));
@@ -826,7 +846,7 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
         forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
             const glm::mat3 m3(world);
             const float det = glm::determinant(m3);
-            if (std::fabs(det) < 1e-12f) return;   // scaled to nothing
+            if (std::fabs(det) < 1e-12f) return;  // scaled to nothing
             unsigned features = kMapShapes;
             if (!pass.map) {
                 features = glow ? unsigned(kGlow) : (pass.shadows ? unsigned(kShadows) : 0u);
@@ -912,8 +932,8 @@ void Renderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& proj)
                                p.position + (right + up) * h, p.position + (-right + up) * h};
             const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (int i : {0, 1, 2, 0, 2, 3})
-                particleData_.insert(particleData_.end(),
-                                     {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, p.color.r, p.color.g, p.color.b, alpha});
+                particleData_.insert(particleData_.end(), {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, p.color.r,
+                                                           p.color.g, p.color.b, alpha});
             ++stats_.particles;
         }
     }
@@ -956,7 +976,7 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     pass.map = true;
     const RenderStats keep = stats_;
     drawMeshes(RenderSystem::of(engine).renderItems(), pass);
-    stats_ = keep;   // the frame's count is the main view's
+    stats_ = keep;  // the frame's count is the main view's
     glDisable(GL_SCISSOR_TEST);
 }
 

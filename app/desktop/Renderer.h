@@ -21,7 +21,7 @@ class Minimap;
 namespace ms::app {
 
 struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;   // pixels, origin bottom-left
+    int x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom-left
 };
 
 // What lights the view and colours its sky: the active Environment's sun, sky, ambient light and
@@ -29,7 +29,7 @@ struct Viewport {
 // background and fog at the camera's far plane. An environment's fog reaches at least twice the
 // camera's height.
 struct SceneLook {
-    Vec3 sunDirection{0.3f, -1, 0.5f};   // towards which the light travels, never from below the horizon
+    Vec3 sunDirection{0.3f, -1, 0.5f};  // towards which the light travels, never from below the horizon
     Vec3 sunColor{1, 1, 1};
     Vec3 zenith, horizon, ground;
     Vec3 ambient{0.16f};
@@ -38,9 +38,9 @@ struct SceneLook {
 SceneLook sceneLook(const Camera& camera);
 
 struct RenderStats {
-    int meshes = 0;          // items drawn in the main view
-    int culled = 0;          // items outside the view, not drawn
-    int drawCalls = 0;       // of the main view
+    int meshes = 0;     // items drawn in the main view
+    int culled = 0;     // items outside the view, not drawn
+    int drawCalls = 0;  // of the main view
     int shadowCasters = 0;
     int particles = 0;
     int particleSystems = 0;
@@ -67,12 +67,12 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
-        GLuint texture = 0;   // a model part's own base-colour texture
-        bool glows = false;   // some vertices have a glow of their own
-        enum Paint { kNoPaint, kAllPaint, kSomePaint } paint = kAllPaint;   // which vertices take the material
+        GLuint texture = 0;                                                // a model part's own base-colour texture
+        bool glows = false;                                                // some vertices have a glow of their own
+        enum Paint { kNoPaint, kAllPaint, kSomePaint } paint = kAllPaint;  // which vertices take the material
     };
     struct LightSetup {
-        Vec3 direction{0.3f, -1, 0.5f};   // towards which the light travels
+        Vec3 direction{0.3f, -1, 0.5f};  // towards which the light travels
         Vec3 color{1, 1, 1};
     };
     struct SkySetup {
@@ -80,8 +80,8 @@ private:
         Vec3 ambient{0.16f};
     };
     struct GpuModel {
-        std::shared_ptr<const Model> keep;   // a cached model is never freed under us
-        std::vector<std::vector<GpuMesh>> meshes;   // per model mesh: its parts, one per texture
+        std::shared_ptr<const Model> keep;         // a cached model is never freed under us
+        std::vector<std::vector<GpuMesh>> meshes;  // per model mesh: its parts, one per texture
     };
     struct GpuTexture {
         std::shared_ptr<const Texture> keep;
@@ -93,16 +93,22 @@ private:
         SkySetup sky;
         float fogDistance = 400;
         bool shadows = false;
-        bool map = false;   // the minimap's flat shapes
+        bool map = false;  // the minimap's flat shapes
     };
     // What a lit draw needs; each combination is a shader variant of its own.
     enum LitFeature : unsigned {
-        kPlanarTexture = 1, kModelTexture = 2, kShadows = 4, kGlow = 8, kMapShapes = 16, kPartGlow = 32, kSomePaint = 64
+        kPlanarTexture = 1,
+        kModelTexture = 2,
+        kShadows = 4,
+        kGlow = 8,
+        kMapShapes = 16,
+        kPartGlow = 32,
+        kSomePaint = 64
     };
     struct LitProgram {
         GLuint id = 0;
         GLint model = -1, normalMat = -1, color = -1, alpha = -1, emission = -1, texTransform = -1;
-        unsigned passSerial = 0;   // the pass whose uniforms it holds
+        unsigned passSerial = 0;  // the pass whose uniforms it holds
     };
     LitProgram* litProgram(unsigned features);
     void setPassUniforms(LitProgram& p, const Pass& pass);
@@ -117,10 +123,10 @@ private:
     const GpuModel& gpuModel(const RenderItem& it);
     GLuint gpuTexture(const Material* m);
     GLuint uploadTexture(const std::shared_ptr<Texture>& texture);
-    LightSetup light_;   // the main view's sun, also lighting the minimap
+    LightSetup light_;  // the main view's sun, also lighting the minimap
 
     std::unordered_map<unsigned, LitProgram> litPrograms_;
-    std::string litError_;   // why the last variant failed to build
+    std::string litError_;  // why the last variant failed to build
     unsigned passSerial_ = 0;
     GLuint depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];

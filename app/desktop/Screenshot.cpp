@@ -56,7 +56,10 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgb, int widt
             const ssize_t n = ::write(s->fd, p, static_cast<size_t>(left));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) s->ok = false;
-            else { p += n; left -= n; }
+            else {
+                p += n;
+                left -= n;
+            }
         }
     };
     errno = 0;
@@ -105,7 +108,8 @@ std::string nextSavePath(const std::string& dir, const std::string& extension, s
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     const std::string base = std::string("mechshift-") + stamp;
     for (int n = 1; n < 10000; ++n) {
-        std::filesystem::path p = std::filesystem::path(dir) / (n == 1 ? base + extension : base + "-" + std::to_string(n) + extension);
+        std::filesystem::path p =
+            std::filesystem::path(dir) / (n == 1 ? base + extension : base + "-" + std::to_string(n) + extension);
         if (!std::filesystem::exists(p, ec)) return p.string();
     }
     error = "too many files named " + base + extension + " in '" + dir + "'";

@@ -27,12 +27,12 @@ public:
     void mix(float* out, int frames, int rate);
     size_t playing() const;
 
-    SdlAudioBackend() = default;   // for mixing without a device
+    SdlAudioBackend() = default;  // for mixing without a device
 
 private:
     struct Playing {
         std::shared_ptr<AudioClip> clip;
-        double position = 0;   // in clip samples
+        double position = 0;  // in clip samples
         float volume = 1;
         float pan = 0;
         float pitch = 1;

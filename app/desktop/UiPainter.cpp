@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 #include <imgui_internal.h>
 #include <stb/stb_image.h>
 
 #include "app/ControlKeys.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/HeldButton.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HeldButton.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
@@ -53,10 +53,10 @@ Rect linearFill(const Rect& r, FillMethod method, int origin, float amount) {
     Rect out = r;
     if (method == FillMethod::Horizontal) {
         out.width = r.width * amount;
-        if (origin == 1) out.x = r.x + r.width - out.width;   // filled from the right
+        if (origin == 1) out.x = r.x + r.width - out.width;  // filled from the right
     } else if (method == FillMethod::Vertical) {
         out.height = r.height * amount;
-        if (origin == 1) out.y = r.y + r.height - out.height; // filled from the top
+        if (origin == 1) out.y = r.y + r.height - out.height;  // filled from the top
     }
     return out;
 }
@@ -67,7 +67,7 @@ std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool 
     if (amount <= 0) return out;
     origin = ((origin % 4) + 4) % 4;
     Vec2 c;
-    float start = 0, sweep = 0;   // degrees; math angles, y up
+    float start = 0, sweep = 0;  // degrees; math angles, y up
     switch (method) {
         case FillMethod::Radial90: {
             const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
@@ -77,8 +77,10 @@ std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool 
             break;
         }
         case FillMethod::Radial180: {
-            const Vec2 edges[4] = {{r.x + r.width / 2, r.y}, {r.x, r.y + r.height / 2},
-                                   {r.x + r.width / 2, r.y + r.height}, {r.x + r.width, r.y + r.height / 2}};
+            const Vec2 edges[4] = {{r.x + r.width / 2, r.y},
+                                   {r.x, r.y + r.height / 2},
+                                   {r.x + r.width / 2, r.y + r.height},
+                                   {r.x + r.width, r.y + r.height / 2}};
             c = edges[origin];
             start = 180.f - 90.f * origin;
             sweep = 180;
@@ -89,8 +91,7 @@ std::vector<Vec2> radialFill(const Rect& r, FillMethod method, int origin, bool 
             start = -90.f + 90.f * origin;
             sweep = 360;
             break;
-        default:
-            return out;
+        default: return out;
     }
     // Counter-clockwise runs the same arc from its other end (a full circle starts at the origin).
     const float dir = clockwise ? -1.f : 1.f;
@@ -142,12 +143,22 @@ Color outlineFor(const Color& c) {
 
 std::string iconFor(const std::string& name) {
     static const std::map<std::string, std::string> icons = {
-        {"PauseButton", "pause"},          {"PotionButton", "potion"},   {"Fire", "fire"},
-        {"JetTransformation", "jet"},      {"CarTransformation", "car"}, {"RobotTransformation", "robot"},
-        {"JetTransformationLock", "lock"}, {"CarTransformationLock", "lock"},
-        {"Power0Cover", "lock"},           {"Power1Cover", "lock"},      {"Power2Cover", "lock"},
-        {"Power3Cover", "lock"},           {"Stomp", "stomp"},           {"Kick", "kick"},
-        {"Laser", "laser"},                {"Fireball", "fireball"},
+        {"PauseButton", "pause"},
+        {"PotionButton", "potion"},
+        {"Fire", "fire"},
+        {"JetTransformation", "jet"},
+        {"CarTransformation", "car"},
+        {"RobotTransformation", "robot"},
+        {"JetTransformationLock", "lock"},
+        {"CarTransformationLock", "lock"},
+        {"Power0Cover", "lock"},
+        {"Power1Cover", "lock"},
+        {"Power2Cover", "lock"},
+        {"Power3Cover", "lock"},
+        {"Stomp", "stomp"},
+        {"Kick", "kick"},
+        {"Laser", "laser"},
+        {"Fireball", "fireball"},
     };
     auto it = icons.find(name);
     return it == icons.end() ? std::string() : it->second;
@@ -156,7 +167,7 @@ std::string iconFor(const std::string& name) {
 std::string keyHintFor(const std::string& name) {
     for (const ControlKey& k : controlKeys()) {
         if (std::find(k.widgets.begin(), k.widgets.end(), name) == k.widgets.end()) continue;
-        if (k.key == "Return") return std::string();   // dialog buttons carry their own labels
+        if (k.key == "Return") return std::string();  // dialog buttons carry their own labels
         if (k.key == "Escape") return name == "PauseButton" ? "Esc" : std::string();
         if (k.key.rfind("Alpha", 0) == 0) return k.key.substr(5);
         return k.key;
@@ -218,7 +229,6 @@ const TextureCache::Texture& TextureCache::get(const std::string& file) {
     return t;
 }
 
-
 namespace {
 
 // The cached lines hold premultiplied colour (blending onto a clear target premultiplies), so
@@ -268,8 +278,7 @@ bool TextRunCache::draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, flo
     const ImVec2 a(at.x - static_cast<float>(entry.pad), at.y - static_cast<float>(entry.pad));
     const ImVec2 b(a.x + static_cast<float>(entry.width), a.y + static_cast<float>(entry.height));
     dl->AddCallback(premultipliedBlend, nullptr);
-    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, ImVec2(0, 1),
-                 ImVec2(1, 0));
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, ImVec2(0, 1), ImVec2(1, 0));
     dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     return true;
 }
@@ -360,7 +369,8 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
         if (!s->isActiveAndEnabled()) continue;
         auto* rt = s->gameObject()->getComponent<RectTransform>();
         if (!rt || !rt->canvas() || !rt->canvas()->isActiveAndEnabled()) continue;
-        if (rt->canvas()->renderMode != CanvasRenderMode::WorldSpace) screenSliders.emplace_back(s, rt->screenRect(screen));
+        if (rt->canvas()->renderMode != CanvasRenderMode::WorldSpace)
+            screenSliders.emplace_back(s, rt->screenRect(screen));
         else if (!s->gameObject()->getComponent<Image>()) worldSliders.emplace_back(s, rt->screenRect(screen));
     }
     for (auto& [s, r] : worldSliders) drawMeter(dl, *s, r, h);
@@ -434,9 +444,9 @@ void UiPainter::drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& 
     const Color ink = luminance(under) > 0.18f ? Color{0.05f, 0.05f, 0.08f, 1} : Color{1, 1, 1, 1};
     const ImU32 col = toU32({ink.r, ink.g, ink.b, std::max(under.a, 0.85f)});
     const ImVec2 c(r.x + r.width / 2, screenH - (r.y + r.height / 2));
-    const float s = std::min(r.width, r.height) * 0.3f;   // half the icon's size
-    const float w = std::max(2.f, s * 0.18f);            // stroke
-    auto P = [&](float x, float y) { return ImVec2(c.x + x * s, c.y - y * s); };   // icon units, y up
+    const float s = std::min(r.width, r.height) * 0.3f;                           // half the icon's size
+    const float w = std::max(2.f, s * 0.18f);                                     // stroke
+    auto P = [&](float x, float y) { return ImVec2(c.x + x * s, c.y - y * s); };  // icon units, y up
     if (icon == "pause") {
         dl->AddRectFilled(P(-0.6f, 0.8f), P(-0.15f, -0.8f), col, 2);
         dl->AddRectFilled(P(0.15f, 0.8f), P(0.6f, -0.8f), col, 2);
@@ -499,7 +509,7 @@ void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color
     const ImU32 col = toU32(c);
     // The sprite's picture, when it has one that loads.
     const TextureCache::Texture* tex = nullptr;
-    Vec4 uv(0, 0, 1, 1);   // u0, v0 (top), u1, v1 (bottom)
+    Vec4 uv(0, 0, 1, 1);  // u0, v0 (top), u1, v1 (bottom)
     if (img.sprite && !img.sprite->texture.empty()) {
         const auto& t = textures_.get(img.sprite->texture);
         if (t.id) {
@@ -511,7 +521,7 @@ void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color
             }
         }
     }
-    auto uvAt = [&](Vec2 p) {   // screen point inside r → texture coordinate
+    auto uvAt = [&](Vec2 p) {  // screen point inside r → texture coordinate
         float s = (p.x - r.x) / r.width, t = (p.y - r.y) / r.height;
         return ImVec2(uv.x + (uv.z - uv.x) * s, uv.w + (uv.y - uv.w) * t);
     };
@@ -521,8 +531,7 @@ void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color
         if (tex)
             dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)), a, b,
                          uvAt({q.x, q.y + q.height}), uvAt({q.x + q.width, q.y}), col);
-        else
-            dl->AddRectFilled(a, b, col);
+        else dl->AddRectFilled(a, b, col);
     };
     if (img.type != ImageType::Filled) {
         quad(r);
@@ -559,12 +568,10 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
     for (const char* s = begin; s < end;) {
         const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
         const char* lineEnd = nl ? nl : end;
-        if (s == lineEnd) {
-            lines.push_back({s, s});
-        }
+        if (s == lineEnd) { lines.push_back({s, s}); }
         while (s < lineEnd) {
             const char* cut = font->CalcWordWrapPositionA(fontScale, s, lineEnd, wrap);
-            if (cut == s) cut = s + 1;   // a glyph wider than the rect still takes its line
+            if (cut == s) cut = s + 1;  // a glyph wider than the rect still takes its line
             lines.push_back({s, cut});
             s = cut;
             while (s < lineEnd && *s == ' ') ++s;
@@ -574,7 +581,7 @@ void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect
     const float lineH = size * 1.15f;
     const float blockH = lineH * static_cast<float>(lines.size());
     const int a = static_cast<int>(t.alignment);
-    const int col = a % 3, row = a / 3;   // 0 left/upper, 1 centre/middle, 2 right/lower
+    const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     const float top = screenH - (r.y + r.height);
     float y = row == 0 ? top : row == 1 ? top + (r.height - blockH) / 2 : top + r.height - blockH;
     const ImU32 c = toU32(t.color), edge = toU32(outlineFor(t.color));
@@ -598,7 +605,8 @@ void UiPainter::drawMeter(ImDrawList* dl, const Slider& s, const Rect& r, float 
     const float inset = std::max(1.f, r.height * 0.15f);
     const float t = s.normalizedValue();
     if (t > 0)
-        dl->AddRectFilled(ImVec2(a.x + inset, a.y + inset), ImVec2(a.x + inset + (b.x - a.x - 2 * inset) * t, b.y - inset),
+        dl->AddRectFilled(ImVec2(a.x + inset, a.y + inset),
+                          ImVec2(a.x + inset + (b.x - a.x - 2 * inset) * t, b.y - inset),
                           toU32({0.92f, 0.16f, 0.12f, 1}));
 }
 

@@ -16,7 +16,7 @@
 namespace ms {
 class Slider;
 class Text;
-}
+}  // namespace ms
 
 namespace ms::app {
 
@@ -55,7 +55,7 @@ public:
     explicit TextureCache(Assets& assets) : assets_(assets) {}
     ~TextureCache();
     struct Texture {
-        unsigned id = 0;   // GL name; 0 when it could not be loaded
+        unsigned id = 0;  // GL name; 0 when it could not be loaded
         int width = 0, height = 0;
     };
     const Texture& get(const std::string& file);
@@ -77,8 +77,8 @@ public:
     ~TextRunCache();
     // Draws the line [s, e) at `at` (whole pixels) with outline offset `o` (whole pixels); false
     // when it cannot be cached (no framebuffers, too large), and the caller draws it directly.
-    bool draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour,
-              ImU32 edge, const char* s, const char* e);
+    bool draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour, ImU32 edge,
+              const char* s, const char* e);
     // Ends a frame: drops the lines not drawn lately.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -115,8 +115,8 @@ private:
     void drawMeter(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);
     void drawStick(ImDrawList* dl, const StickShape& s, Color c, float screenH);
     void drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH);
-    void drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
-                         bool keyHints, float screenH);
+    void drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under, bool keyHints,
+                         float screenH);
     Engine& engine_;
     TextureCache& textures_;
     TextRunCache texts_;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include "engine/render/RenderSystem.h"
 
@@ -50,7 +50,7 @@ bool startVideo(std::string& why) {
 
 std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::string& why) {
     std::unique_ptr<Window> w(new Window);
-    w->sdl_ = true;   // SDL_Quit is right even after a failed SDL_Init
+    w->sdl_ = true;  // SDL_Quit is right even after a failed SDL_Init
     if (!startVideo(why)) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -86,7 +86,7 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     ImGui::CreateContext();
     w->imgui_ = true;
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;   // nothing written next to the binary
+    io.IniFilename = nullptr;  // nothing written next to the binary
     io.Fonts->AddFontDefault();
     for (const char* path : kFontPaths)
         if (std::filesystem::exists(path) && (w->uiFont_ = io.Fonts->AddFontFromFileTTF(path, 40.f))) break;

@@ -43,8 +43,8 @@ public:
     // the screen may sleep.
     void follow(const RenderSystem& screen);
 
-    void beginUiFrame();   // a new Dear ImGui frame
-    void drawUi();         // Dear ImGui's draw lists over the picture
+    void beginUiFrame();  // a new Dear ImGui frame
+    void drawUi();        // Dear ImGui's draw lists over the picture
     void swap();
 
 private:
@@ -56,7 +56,7 @@ private:
     ImFont* uiFont_ = nullptr;
     WindowSize windowed_;
     bool cursorShown_ = true, cursorLocked_ = false;
-    bool offscreen_ = false;   // SDL's offscreen driver: no screen to show the frames on
+    bool offscreen_ = false;  // SDL's offscreen driver: no screen to show the frames on
     int sleepTimeout_ = 0;
 };
 

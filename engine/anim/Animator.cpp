@@ -85,7 +85,11 @@ void Animator::setFloat(const std::string& name, float target, float dampTime, f
     if (i < 0) return;
     Param& p = params_[static_cast<size_t>(i)];
     if (dt <= 0) return;
-    if (dampTime <= 0) { p.value = target; p.velocity = 0; return; }
+    if (dampTime <= 0) {
+        p.value = target;
+        p.velocity = 0;
+        return;
+    }
     // A critically damped spring towards the target.
     float omega = 2.0f / dampTime;
     float x = omega * dt;
@@ -94,14 +98,15 @@ void Animator::setFloat(const std::string& name, float target, float dampTime, f
     float temp = (p.velocity + omega * change) * dt;
     p.velocity = (p.velocity - omega * temp) * decay;
     float out = target + (change + temp) * decay;
-    if ((target - p.value > 0) == (out > target)) {   // no overshoot
+    if ((target - p.value > 0) == (out > target)) {  // no overshoot
         out = target;
         p.velocity = 0;
     }
     p.value = out;
 }
 void Animator::setInteger(const std::string& name, int v) {
-    if (int i = param(name, ParamType::Int, "setInteger"); i >= 0) params_[static_cast<size_t>(i)].value = static_cast<float>(v);
+    if (int i = param(name, ParamType::Int, "setInteger"); i >= 0)
+        params_[static_cast<size_t>(i)].value = static_cast<float>(v);
 }
 void Animator::setTrigger(const std::string& name) {
     if (int i = param(name, ParamType::Trigger, "setTrigger"); i >= 0) params_[static_cast<size_t>(i)].value = 1;
@@ -135,7 +140,8 @@ void Animator::setLayerWeight(int layer, float w) {
     bind();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
         if (Engine::exists())
-            Engine::current().log("Animator on '" + gameObject()->name() + "': setLayerWeight: no layer " + std::to_string(layer));
+            Engine::current().log("Animator on '" + gameObject()->name() + "': setLayerWeight: no layer " +
+                                  std::to_string(layer));
         return;
     }
     if (layer == 0 || std::isnan(w)) return;
@@ -170,14 +176,16 @@ void Animator::enter(int layer, int state, float normalized) {
 void Animator::play(const std::string& stateName, int layer, float normalized) {
     bind();
     if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        if (Engine::exists()) Engine::current().log("Animator on '" + gameObject()->name() + "': play: no layer " + std::to_string(layer));
+        if (Engine::exists())
+            Engine::current().log("Animator on '" + gameObject()->name() + "': play: no layer " +
+                                  std::to_string(layer));
         return;
     }
     int s = bound_->layers[static_cast<size_t>(layer)].findState(stateName);
     if (s < 0) {
         if (Engine::exists())
-            Engine::current().log("Animator on '" + gameObject()->name() + "': play: no state '" + stateName + "' in layer " +
-                                  std::to_string(layer));
+            Engine::current().log("Animator on '" + gameObject()->name() + "': play: no state '" + stateName +
+                                  "' in layer " + std::to_string(layer));
         return;
     }
     enter(layer, s, std::isfinite(normalized) ? std::max(0.0f, normalized) : 0.0f);
@@ -186,7 +194,9 @@ void Animator::play(const std::string& stateName, int layer, float normalized) {
 std::string Animator::currentStateName(int layer) const {
     const_cast<Animator*>(this)->bind();
     if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
-    return bound_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].name;
+    return bound_->layers[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+        .name;
 }
 
 bool Animator::isInState(const std::string& name, int layer) const {
@@ -342,7 +352,7 @@ MS_REFLECT(Animator, Behaviour) {
 Animation& Animation::of(Engine& e) { return e.requireModule<Animation>("animation"); }
 
 void Animation::animate(float dt) {
-    if (!(dt > 0)) return;   // a frozen game: no clip moves, no event fires
+    if (!(dt > 0)) return;  // a frozen game: no clip moves, no event fires
     auto& live = liveObjects<Animator>();
     std::vector<Ref<Animator>> list(live.begin(), live.end());
     for (auto& r : list)

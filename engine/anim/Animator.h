@@ -42,7 +42,7 @@ public:
     bool hasParameter(const std::string& name) const;
 
     int layerCount() const;
-    void setLayerWeight(int layer, float weight);   // held within 0..1; layer 0 stays 1
+    void setLayerWeight(int layer, float weight);  // held within 0..1; layer 0 stays 1
     float getLayerWeight(int layer) const;
 
     // Switches the layer to the state at once (normalizedTime 0..); unknown names log a line.
@@ -68,29 +68,29 @@ private:
     size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled animators
     struct LayerState {
         int state = 0;
-        float time = 0;        // seconds into the current pass
-        int passes = 0;        // completed passes of a looping clip
+        float time = 0;  // seconds into the current pass
+        int passes = 0;  // completed passes of a looping clip
         float weight = 1;
         bool eventsAtStartDone = false;
     };
     struct Param {
         float value = 0;
-        float velocity = 0;    // for damped sets
+        float velocity = 0;  // for damped sets
     };
-    void bind();               // (re)builds parameter and layer state when the controller changes
+    void bind();  // (re)builds parameter and layer state when the controller changes
     int param(const std::string& name, ParamType want, const char* what) const;
     bool conditionsHold(const AnimTransition& t) const;
     void enter(int layer, int state, float normalizedTime);
     void advance(int layer, float dt);
-    bool fire(const AnimEvent& e);   // false when the animator went away in the call
+    bool fire(const AnimEvent& e);  // false when the animator went away in the call
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Param> params_;
     std::vector<LayerState> layers_;
     Vec3 deltaPosition_{0};
     Quat deltaRotation_{1, 0, 0, 0};
-    uint64_t generation_ = 0;   // bumped by play/enter so event loops notice a state change
-    mutable std::set<std::string> warned_;   // problems already written to the log
+    uint64_t generation_ = 0;               // bumped by play/enter so event loops notice a state change
+    mutable std::set<std::string> warned_;  // problems already written to the log
 };
 
 }  // namespace ms

@@ -40,33 +40,33 @@ enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 struct AnimParameter {
     std::string name;
     ParamType type = ParamType::Float;
-    float defaultValue = 0;     // bools and ints are stored as numbers too
+    float defaultValue = 0;  // bools and ints are stored as numbers too
 };
 
 struct AnimEvent {
-    float time = 0;             // seconds into the clip
-    std::string function;       // operation called on the object's behaviours
-    Value arg;                  // null for none
+    float time = 0;        // seconds into the clip
+    std::string function;  // operation called on the object's behaviours
+    Value arg;             // null for none
 };
 
 struct AnimState {
     std::string name;
-    float length = 1;           // seconds at speed 1; 0 is a state that ends at once
+    float length = 1;  // seconds at speed 1; 0 is a state that ends at once
     bool loop = false;
     float speed = 1;
-    std::vector<AnimEvent> events;   // sorted by time
-    Vec3 rootVelocity{0};       // local metres per second
-    float rootTurn = 0;         // degrees per second about Y
+    std::vector<AnimEvent> events;  // sorted by time
+    Vec3 rootVelocity{0};           // local metres per second
+    float rootTurn = 0;             // degrees per second about Y
 };
 
 struct AnimCondition {
-    int parameter = -1;         // index into parameters
+    int parameter = -1;  // index into parameters
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
 };
 
 struct AnimTransition {
-    int from = -1;              // state index, -1 for any state
+    int from = -1;  // state index, -1 for any state
     int to = 0;
     std::vector<AnimCondition> conditions;
     std::optional<float> exitTime;
@@ -78,7 +78,7 @@ struct AnimLayer {
     float weight = 1;
     int defaultState = 0;
     std::vector<AnimState> states;
-    std::vector<AnimTransition> transitions;   // any-state ones first, then in file order
+    std::vector<AnimTransition> transitions;  // any-state ones first, then in file order
     int findState(const std::string& n) const;
 };
 

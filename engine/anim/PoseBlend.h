@@ -12,7 +12,7 @@ namespace ms {
 
 struct PosePart {
     Ref<Transform> part;
-    Vec3 fromPosition{0}, fromRotation{0}, fromScale{1};   // local; rotation as Euler degrees
+    Vec3 fromPosition{0}, fromRotation{0}, fromScale{1};  // local; rotation as Euler degrees
     Vec3 toPosition{0}, toRotation{0}, toScale{1};
 };
 
@@ -21,7 +21,7 @@ public:
     std::vector<PosePart> parts;
     std::string forwardState = "Fwd";
     std::string reverseState = "Rev";
-    float startBlend = 0;    // the pose shown before either state has played
+    float startBlend = 0;  // the pose shown before either state has played
 
     float blend() const { return blend_; }
     // Poses every part at `t` (0..1) now.

@@ -17,8 +17,10 @@ namespace {
 constexpr float kMaxSeconds = 60;
 
 uint32_t rd32(const std::string& b, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 uint16_t rd16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
@@ -42,7 +44,9 @@ std::shared_ptr<AudioClip> AudioClip::tone(const std::string& name, float second
         if (waveform == "square") v = phase < 0.5 ? 1.f : -1.f;
         else if (waveform == "saw") v = static_cast<float>(2 * phase - 1);
         else if (waveform == "noise") {
-            noise ^= noise << 13; noise ^= noise >> 17; noise ^= noise << 5;
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
             v = static_cast<float>(noise) / 2147483648.0f - 1.0f;
         } else v = static_cast<float>(std::sin(2 * 3.14159265358979 * phase));
         c->samples[i] = v * volume;
@@ -55,7 +59,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
         errors.push_back("wav: " + why);
         return nullptr;
     };
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return bad("not a RIFF WAVE file");
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return bad("not a RIFF WAVE file");
     size_t at = 12;
     uint16_t format = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
@@ -80,7 +85,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
             if (rate < 8000 || rate > 192000) return bad("sample rate " + std::to_string(rate) + " is out of range");
             size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
             size_t frames = size / frameBytes;
-            if (static_cast<float>(frames) / static_cast<float>(rate) > kMaxSeconds) return bad("longer than 60 seconds");
+            if (static_cast<float>(frames) / static_cast<float>(rate) > kMaxSeconds)
+                return bad("longer than 60 seconds");
             auto c = std::make_shared<AudioClip>();
             c->sampleRate = static_cast<int>(rate);
             c->samples.resize(frames);
@@ -100,7 +106,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
     return bad("no data chunk");
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* assets, std::vector<std::string>& errors) {
+std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* assets,
+                                               std::vector<std::string>& errors) {
     size_t before = errors.size();
     if (!j.is_object()) {
         errors.push_back(": expected an object with \"wav\" or \"tone\"");
@@ -136,13 +143,16 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
         float freq = 440, vol = 0.5f, len = 0.2f;
         std::string wave = "sine";
         for (auto& [k, v] : t->items()) {
-            if (k == "frequency" && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 20000) freq = v.get<float>();
-            else if (k == "volume" && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1) vol = v.get<float>();
-            else if (k == "waveform" && v.is_string() &&
-                     (v == "sine" || v == "square" || v == "saw" || v == "noise")) wave = v.get<std::string>();
+            if (k == "frequency" && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 20000)
+                freq = v.get<float>();
+            else if (k == "volume" && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1)
+                vol = v.get<float>();
+            else if (k == "waveform" && v.is_string() && (v == "sine" || v == "square" || v == "saw" || v == "noise"))
+                wave = v.get<std::string>();
             else if (k == "frequency") errors.push_back("/tone/frequency: expected a number from 0 to 20000");
             else if (k == "volume") errors.push_back("/tone/volume: expected a number from 0 to 1");
-            else if (k == "waveform") errors.push_back("/tone/waveform: expected \"sine\", \"square\", \"saw\" or \"noise\"");
+            else if (k == "waveform")
+                errors.push_back("/tone/waveform: expected \"sine\", \"square\", \"saw\" or \"noise\"");
             else errors.push_back("/tone/" + k + ": unknown key (expected frequency, waveform or volume)");
         }
         if (auto l = j.find("length"); l != j.end()) {
@@ -171,11 +181,11 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
 }
 
 MS_ASSET_KIND(AudioClip) {
-    Assets::registerKind(
-        AudioClip::kKind, "sounds",
-        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return AudioClip::fromJson(doc, &assets, errors);
-        });
+    Assets::registerKind(AudioClip::kKind, "sounds",
+                         [](const nlohmann::json& doc, const std::string&, Assets& assets,
+                            std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return AudioClip::fromJson(doc, &assets, errors);
+                         });
 }
 
 }  // namespace ms

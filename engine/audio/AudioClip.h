@@ -22,7 +22,7 @@ public:
     static constexpr int kDefaultRate = 44100;
 
     int sampleRate = kDefaultRate;
-    std::vector<float> samples;    // -1..1
+    std::vector<float> samples;  // -1..1
 
     const std::string& name() const { return assetName(); }
     float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
@@ -33,7 +33,8 @@ public:
     // Parses a WAV file's bytes; on bad data returns null and adds the reason to `errors`.
     static std::shared_ptr<AudioClip> fromWav(const std::string& bytes, std::vector<std::string>& errors);
     // "wav" files are read through `assets` from its sounds folder (plain names only).
-    static std::shared_ptr<AudioClip> fromJson(const nlohmann::json& j, Assets* assets, std::vector<std::string>& errors);
+    static std::shared_ptr<AudioClip> fromJson(const nlohmann::json& j, Assets* assets,
+                                               std::vector<std::string>& errors);
 };
 
 }  // namespace ms

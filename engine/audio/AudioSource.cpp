@@ -51,7 +51,7 @@ float AudioSource::effectiveVolume() const {
 }
 
 void AudioSource::play() {
-    if (!isActiveAndEnabled()) return;   // a disabled source plays nothing
+    if (!isActiveAndEnabled()) return;  // a disabled source plays nothing
     AudioSystem& s = sys();
     if (mainVoice_) s.stopVoice(mainVoice_);
     paused_ = false;
@@ -61,8 +61,11 @@ void AudioSource::play() {
 
 void AudioSource::playDelayed(float seconds) {
     if (!isActiveAndEnabled()) return;
-    if (!std::isfinite(seconds) || seconds <= 0) { play(); return; }
-    sys();   // the module counts the delay down
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        play();
+        return;
+    }
+    sys();  // the module counts the delay down
     delay_ = seconds;
 }
 

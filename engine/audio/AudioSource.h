@@ -21,22 +21,22 @@ public:
     // 0: heard the same anywhere (music, the interface); 1: a sound in the world, quieter with
     // distance from the main camera and panned to its side.
     float spatialBlend = 0;
-    float minDistance = 2;      // metres within which it plays at full volume
-    float maxDistance = 200;    // metres past which it is not heard
+    float minDistance = 2;    // metres within which it plays at full volume
+    float maxDistance = 200;  // metres past which it is not heard
 
     float volume() const { return volume_; }
-    void setVolume(float v);            // held within 0..1
+    void setVolume(float v);  // held within 0..1
     float pitch() const { return pitch_; }
-    void setPitch(float p);             // held within -3..3
+    void setPitch(float p);  // held within -3..3
 
-    void play();                        // restarts `clip` from the start
-    void playDelayed(float seconds);    // unscaled seconds
+    void play();                      // restarts `clip` from the start
+    void playDelayed(float seconds);  // unscaled seconds
     void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
-    void stop();                        // the clip and every one-shot
+    void stop();  // the clip and every one-shot
     void pause();
     void unPause();
-    bool isPlaying() const;             // the main clip (not the one-shots)
-    float playbackTime() const;         // seconds into the main clip
+    bool isPlaying() const;      // the main clip (not the one-shots)
+    float playbackTime() const;  // seconds into the main clip
 
     // The volume a sound of this source plays at now (before the one-shot scale).
     float effectiveVolume() const;
@@ -52,8 +52,8 @@ private:
     size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled sources
     friend class AudioSystem;
     float volume_ = 1, pitch_ = 1;
-    int mainVoice_ = 0;                 // voice id in the AudioSystem, 0 for none
-    float delay_ = -1;                  // pending playDelayed
+    int mainVoice_ = 0;  // voice id in the AudioSystem, 0 for none
+    float delay_ = -1;   // pending playDelayed
     bool paused_ = false;
 };
 

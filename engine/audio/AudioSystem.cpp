@@ -38,13 +38,15 @@ void AudioSystem::setPaused(bool p) {
 }
 
 const Voice* AudioSystem::voice(int id) const {
-    for (auto& v : voices_) if (v.id == id) return &v;
+    for (auto& v : voices_)
+        if (v.id == id) return &v;
     return nullptr;
 }
 
 std::vector<const Voice*> AudioSystem::voicesOf(const std::string& clipName) const {
     std::vector<const Voice*> out;
-    for (auto& v : voices_) if (v.clip && v.clip->name() == clipName) out.push_back(&v);
+    for (auto& v : voices_)
+        if (v.clip && v.clip->name() == clipName) out.push_back(&v);
     return out;
 }
 
@@ -91,7 +93,8 @@ void AudioSystem::stopVoice(int id) {
 
 void AudioSystem::stopVoicesOf(const AudioSource& src) {
     std::vector<int> ids;
-    for (auto& v : voices_) if (v.source == src.id()) ids.push_back(v.id);
+    for (auto& v : voices_)
+        if (v.source == src.id()) ids.push_back(v.id);
     for (int id : ids) stopVoice(id);
 }
 
@@ -126,12 +129,15 @@ void AudioSystem::lateFrame() {
             s->play();
         }
     }
-    refreshAll();   // picks up fields set directly (mute, loop)
+    refreshAll();  // picks up fields set directly (mute, loop)
     backend_->advance(dt);
     std::vector<int> ended;
     for (auto& v : voices_) {
         auto* src = dynamic_cast<AudioSource*>(Object::resolve(v.source));
-        if (!src || !src->isActiveAndEnabled()) { ended.push_back(v.id); continue; }
+        if (!src || !src->isActiveAndEnabled()) {
+            ended.push_back(v.id);
+            continue;
+        }
         if (v.paused) continue;
         float len = v.clip->length();
         v.position += dt * std::abs(v.pitch);

@@ -15,15 +15,15 @@ class AudioSource;
 
 struct Voice {
     int id = 0;
-    ObjectId source;                    // the AudioSource
+    ObjectId source;  // the AudioSource
     std::shared_ptr<AudioClip> clip;
     bool oneShot = false;
     bool loop = false;
-    float volumeScale = 1;              // one-shot scale
-    float volume = 0;                   // effective volume now (with the distance, for 3D sources)
-    float pan = 0;                      // -1 left .. 1 right of the listener, 0 for 2D sources
+    float volumeScale = 1;  // one-shot scale
+    float volume = 0;       // effective volume now (with the distance, for 3D sources)
+    float pan = 0;          // -1 left .. 1 right of the listener, 0 for 2D sources
     float pitch = 1;
-    float position = 0;                 // seconds into the clip
+    float position = 0;  // seconds into the clip
     bool paused = false;
 };
 
@@ -32,7 +32,7 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void start(const Voice& v) = 0;
-    virtual void update(const Voice& v) = 0;   // volume, pitch or pause changed
+    virtual void update(const Voice& v) = 0;  // volume, pitch or pause changed
     virtual void stop(int voiceId) = 0;
     // Engine time moved on by `seconds` (unscaled): a backend without a device of its own mixes
     // then. Device backends mix on their own clock and ignore it.
@@ -72,7 +72,7 @@ public:
     // Recomputes the volumes of a source's voices (after volume, mute, pitch changes).
     void refresh(const AudioSource& src);
 
-    void lateFrame() override;          // advances voices by the unscaled frame time
+    void lateFrame() override;  // advances voices by the unscaled frame time
 
     // How a source's place towards the listener (the main camera) shapes its sound: the gain of
     // its distance (1 inside minDistance, falling as minDistance / distance, 0 past maxDistance)

@@ -42,14 +42,20 @@ void RecordingAudioBackend::advance(float seconds) {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Playing& p = it->second;
         const auto& s = p.clip->samples;
-        if (p.paused || s.empty()) { ++it; continue; }
+        if (p.paused || s.empty()) {
+            ++it;
+            continue;
+        }
         const double step = static_cast<double>(p.clip->sampleRate) / kRate * std::abs(p.pitch);
         ClipLevel& level = levels_[p.clip->name()];
         bool ended = false;
         size_t f = 0;
         for (; f < frames; ++f) {
             if (p.position >= static_cast<double>(s.size())) {
-                if (!p.loop) { ended = true; break; }
+                if (!p.loop) {
+                    ended = true;
+                    break;
+                }
                 p.position = std::fmod(p.position, static_cast<double>(s.size()));
             }
             const float v = s[static_cast<size_t>(p.position)] * p.volume;
@@ -81,7 +87,13 @@ bool RecordingAudioBackend::writeWav(const std::string& path, std::string& error
     out.write("RIFF", 4);
     u32(36 + bytes);
     out.write("WAVEfmt ", 8);
-    u32(16); u16(1); u16(1); u32(kRate); u32(kRate * 2); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
     out.write("data", 4);
     u32(bytes);
     for (float v : mix_) u16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767)));

@@ -18,8 +18,8 @@ public:
     static constexpr double kMaxRecordSeconds = 600;
 
     struct ClipLevel {
-        float peak = 0;       // loudest sample of the clip after its volume, 0..1 and above
-        double seconds = 0;   // how long it sounded, summed over its voices
+        float peak = 0;      // loudest sample of the clip after its volume, 0..1 and above
+        double seconds = 0;  // how long it sounded, summed over its voices
         int starts = 0;
     };
 
@@ -37,14 +37,14 @@ public:
 private:
     struct Playing {
         std::shared_ptr<AudioClip> clip;
-        double position = 0;   // in clip samples
+        double position = 0;  // in clip samples
         float volume = 1, pitch = 1;
         bool loop = false, paused = false;
     };
     std::map<int, Playing> voices_;
     std::map<std::string, ClipLevel> levels_;
     std::vector<float> mix_;
-    double carry_ = 0;          // part of a sample left from the last advance
+    double carry_ = 0;  // part of a sample left from the last advance
 };
 
 }  // namespace ms

@@ -56,10 +56,12 @@ public:
     // Calls `op` on this behaviour after `delay` seconds of scaled time; with a repeat rate,
     // again every `rate` seconds. Survives deactivation; ends with the object.
     template <class T> void invoke(void (T::*op)(), float delay) {
-        scheduleInvoke(InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
+        scheduleInvoke(
+            InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, -1.0f);
     }
     template <class T> void invokeRepeating(void (T::*op)(), float delay, float rate) {
-        scheduleInvoke(InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, rate);
+        scheduleInvoke(
+            InvokeKey::of(op), [this, op] { (static_cast<T*>(this)->*op)(); }, delay, rate);
     }
     template <class T> void cancelInvoke(void (T::*op)()) { cancelInvokes(InvokeKey::of(op), true); }
     void cancelInvoke() { cancelInvokes({}, false); }
@@ -95,12 +97,12 @@ private:
     int countInvokes(InvokeKey key, bool byKey) const;
 
     static constexpr uint8_t callBit(FrameCall call) { return static_cast<uint8_t>(1u << static_cast<unsigned>(call)); }
-    uint8_t skipped_ = 0;        // bits of the frame callbacks found not overridden
+    uint8_t skipped_ = 0;  // bits of the frame callbacks found not overridden
     bool enabled_ = true;
     bool started_ = false;
-    bool live_ = false;          // onEnable has run without a matching onDisable
+    bool live_ = false;  // onEnable has run without a matching onDisable
     bool startQueued_ = false;
-    bool hasRoutines_ = false;   // the scheduler holds routines of this behaviour
+    bool hasRoutines_ = false;     // the scheduler holds routines of this behaviour
     int slots_[3] = {-1, -1, -1};  // index in the engine's list of each FrameCall, or -1
 };
 

@@ -59,7 +59,9 @@ struct Engine::Impl {
 };
 
 Engine::Engine()
-    : impl_(std::make_unique<Impl>()), scheduler_(std::make_unique<Scheduler>(*this)), keptAlive_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    : impl_(std::make_unique<Impl>()),
+      scheduler_(std::make_unique<Scheduler>(*this)),
+      keptAlive_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     previous_ = gCurrent;
     gCurrent = this;
     ObjectTable::makeRunning(&objects_);
@@ -221,14 +223,18 @@ void Engine::wake(const std::vector<ObjectId>& objects) {
         if (!g || !g->activeInHierarchy_) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
-            if (!c->awakened_) { c->awakened_ = true; c->awake(); }
+            if (!c->awakened_) {
+                c->awakened_ = true;
+                c->awake();
+            }
         }
     }
     for (ObjectId id : objects) {
         auto* g = dynamic_cast<GameObject*>(Object::resolve(id));
         if (!g || !g->activeInHierarchy_) continue;
         for (size_t i = 0; i < g->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get()); b && b->enabled_ && !b->live_ && b->awakened_)
+            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+                b && b->enabled_ && !b->live_ && b->awakened_)
                 enableBehaviour(b);
     }
 }
@@ -272,7 +278,8 @@ void Engine::componentAdded(Component* c) {
     if (!go->activeInHierarchy_) return;
     c->awakened_ = true;
     c->awake();
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->live_ && go->activeInHierarchy_) enableBehaviour(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->live_ && go->activeInHierarchy_)
+        enableBehaviour(b);
 }
 
 static void setHierarchyFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& changed) {
@@ -479,7 +486,10 @@ void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
 
 size_t Engine::objectCount() const {
     size_t n = 0;
-    forEachObject([&](GameObject&) { ++n; return true; });
+    forEachObject([&](GameObject&) {
+        ++n;
+        return true;
+    });
     return n;
 }
 
@@ -514,16 +524,22 @@ std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
 
 void Engine::registerScene(const std::string& name, int buildIndex, SceneBuilder build) {
     for (auto& e : impl_->scenes)
-        if (e.name == name) { e.buildIndex = buildIndex; e.build = std::move(build); return; }
+        if (e.name == name) {
+            e.buildIndex = buildIndex;
+            e.build = std::move(build);
+            return;
+        }
     impl_->scenes.push_back({name, buildIndex, std::move(build)});
 }
 
 static int findEntry(const std::vector<SceneEntry>& v, const std::string& name) {
-    for (size_t i = 0; i < v.size(); ++i) if (v[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].name == name) return static_cast<int>(i);
     return -1;
 }
 static int findEntry(const std::vector<SceneEntry>& v, int index) {
-    for (size_t i = 0; i < v.size(); ++i) if (v[i].buildIndex == index) return static_cast<int>(i);
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].buildIndex == index) return static_cast<int>(i);
     return -1;
 }
 
@@ -537,21 +553,30 @@ std::vector<std::string> Engine::sceneNames() const {
 
 bool Engine::loadScene(const std::string& name) {
     int e = findEntry(impl_->scenes, name);
-    if (e < 0) { log("Scene '" + name + "' is not in the build"); return false; }
+    if (e < 0) {
+        log("Scene '" + name + "' is not in the build");
+        return false;
+    }
     impl_->pendingScene = e;
     return true;
 }
 
 bool Engine::loadScene(int buildIndex) {
     int e = findEntry(impl_->scenes, buildIndex);
-    if (e < 0) { log("Scene with build index " + std::to_string(buildIndex) + " is not in the build"); return false; }
+    if (e < 0) {
+        log("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return false;
+    }
     impl_->pendingScene = e;
     return true;
 }
 
 std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) {
     int e = findEntry(impl_->scenes, name);
-    if (e < 0) { log("Scene '" + name + "' is not in the build"); return nullptr; }
+    if (e < 0) {
+        log("Scene '" + name + "' is not in the build");
+        return nullptr;
+    }
     auto op = std::make_shared<AsyncOperation>();
     impl_->asyncLoads.push_back({op, e});
     return op;
@@ -559,7 +584,10 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) 
 
 std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex) {
     int e = findEntry(impl_->scenes, buildIndex);
-    if (e < 0) { log("Scene with build index " + std::to_string(buildIndex) + " is not in the build"); return nullptr; }
+    if (e < 0) {
+        log("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return nullptr;
+    }
     auto op = std::make_shared<AsyncOperation>();
     impl_->asyncLoads.push_back({op, e});
     return op;

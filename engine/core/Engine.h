@@ -42,9 +42,9 @@ public:
     // An object was switched on or off and with it its subtree (`root` and its children).
     virtual void activeChanged(GameObject& /*root*/, bool /*nowActive*/) {}
     virtual void sampleInput() {}
-    virtual void physicsStep(float dt) {}    // simulate and deliver contact callbacks
+    virtual void physicsStep(float dt) {}  // simulate and deliver contact callbacks
     virtual void animate(float dt) {}
-    virtual void lateFrame() {}             // after lateUpdate, before drawing
+    virtual void lateFrame() {}  // after lateUpdate, before drawing
     virtual void draw() {}
 };
 
@@ -98,8 +98,8 @@ public:
     // The object (a root) survives scene changes.
     void keepAlive(GameObject* object);
 
-    GameObject* find(const std::string& name) const;           // active objects only
-    GameObject* findWithTag(const std::string& tag) const;     // first active one
+    GameObject* find(const std::string& name) const;        // active objects only
+    GameObject* findWithTag(const std::string& tag) const;  // first active one
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
     template <class T> T* findObjectOfType() const {
         T* found = nullptr;
@@ -140,7 +140,8 @@ public:
 
     // ---- modules
     template <class T> T* module() const {
-        for (auto& m : modules_) if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
     }
     // The installed module of type T; a missing one is a programmer error, reported by name.
@@ -164,7 +165,7 @@ public:
     // ---- services of the run
     Random& random() { return random_; }
     EventLog& events() { return events_; }
-    void log(const std::string& text);           // the debug log: stderr when verbose, and the event log
+    void log(const std::string& text);  // the debug log: stderr when verbose, and the event log
     void setVerboseLog(bool v) { verboseLog_ = v; }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

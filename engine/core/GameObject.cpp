@@ -93,7 +93,10 @@ Transform* Transform::find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->gameObject()->name() == part) { next = c; break; }
+            if (c->gameObject()->name() == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
         if (slash == std::string_view::npos) break;
@@ -173,8 +176,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                           ps.z != 0 ? ws.z / ps.z : ws.z));
+        setLocalScale(
+            Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     WatchedWrites::note();  // a new parent changes the scale colliders are built with
 
@@ -216,8 +219,8 @@ void Transform::refreshPose() const {
 }
 
 void Transform::refreshMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    Mat4 local =
+        glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
     matrix_ = parent_ ? parent_->matrix() * local : local;
     stale_ &= static_cast<uint8_t>(~kMatrix);
 }
@@ -289,8 +292,7 @@ GameObject* Scene::findPath(const std::string& path) const {
     for (auto& r : roots_) {
         if (r->name() != first) continue;
         if (slash == std::string::npos) return r.get();
-        if (Transform* t = r->transform()->find(std::string_view(path).substr(slash + 1)))
-            return t->gameObject();
+        if (Transform* t = r->transform()->find(std::string_view(path).substr(slash + 1))) return t->gameObject();
     }
     return nullptr;
 }
@@ -332,13 +334,10 @@ Transform* Collision::transform() const { return gameObject ? gameObject->transf
 void Behaviour::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (gameObject() && !gameObject()->dormant() && Engine::exists())
-        Engine::current().behaviourEnabledChanged(this);
+    if (gameObject() && !gameObject()->dormant() && Engine::exists()) Engine::current().behaviourEnabledChanged(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
 
 void Behaviour::startRoutine(Routine r) { Engine::current().scheduler().startRoutine(this, std::move(r)); }
 void Behaviour::stopAllRoutines() { Engine::current().scheduler().stopRoutines(this); }
@@ -346,7 +345,9 @@ void Behaviour::stopAllRoutines() { Engine::current().scheduler().stopRoutines(t
 void Behaviour::scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate) {
     Engine::current().scheduler().scheduleInvoke(this, key, std::move(fn), delay, rate);
 }
-void Behaviour::cancelInvokes(InvokeKey key, bool byKey) { Engine::current().scheduler().cancelInvokes(this, key, byKey); }
+void Behaviour::cancelInvokes(InvokeKey key, bool byKey) {
+    Engine::current().scheduler().cancelInvokes(this, key, byKey);
+}
 int Behaviour::countInvokes(InvokeKey key, bool byKey) const {
     return Engine::current().scheduler().countInvokes(this, key, byKey);
 }

@@ -89,15 +89,24 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; changed(); }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); changed(); }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
     void setLocalScale(const Vec3& s) {
         if (s == localScale_) return;
         localScale_ = s;
         changed();
         WatchedWrites::note();  // colliders' shapes follow the scale
     }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); changed(); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = quatFromEuler(e);
+        changed();
+    }
 
     // The world values are cached and rebuilt only after this transform, its parent or an
     // ancestor changed.
@@ -108,7 +117,10 @@ public:
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
-    void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q) {
+        setPosition(p);
+        setRotation(q);
+    }
 
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }

@@ -11,9 +11,7 @@ Quat angleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), axis / len);
 }
 
-Quat quatFromEuler(const Vec3& d) {
-    return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
-}
+Quat quatFromEuler(const Vec3& d) { return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward); }
 
 static float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);

@@ -100,16 +100,18 @@ private:
 };
 
 // A weak handle: reads as null once its object is removed (including by a scene unload).
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
-    static Ref fromId(ObjectId id) { Ref r; r.id_ = id; return r; }
+    static Ref fromId(ObjectId id) {
+        Ref r;
+        r.id_ = id;
+        return r;
+    }
 
     T* get() const {
         if (!id_) return nullptr;

@@ -7,11 +7,11 @@
 namespace ms {
 namespace {
 
-constexpr size_t kGrain = 16;                 // size classes step by this much
-constexpr size_t kLargest = 512;              // bigger objects come from the general heap
+constexpr size_t kGrain = 16;     // size classes step by this much
+constexpr size_t kLargest = 512;  // bigger objects come from the general heap
 constexpr size_t kClasses = kLargest / kGrain;
 constexpr size_t kSlabBytes = 64 * 1024;
-constexpr std::align_val_t kSlabAlign{64};    // a cache line: 64-byte objects start on one
+constexpr std::align_val_t kSlabAlign{64};  // a cache line: 64-byte objects start on one
 
 struct FreeCell {
     FreeCell* next;
@@ -19,7 +19,7 @@ struct FreeCell {
 
 struct SizeClass {
     FreeCell* free = nullptr;
-    char* bump = nullptr;   // the unused rest of the newest slab
+    char* bump = nullptr;  // the unused rest of the newest slab
     char* end = nullptr;
 };
 

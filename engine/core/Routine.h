@@ -16,9 +16,7 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0;
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -30,13 +28,23 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { if (h_) h_.destroy(); h_ = o.h_; o.h_ = nullptr; }
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = o.h_;
+            o.h_ = nullptr;
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
-    ~Routine() { if (h_) h_.destroy(); }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
 
-    Handle release() { Handle h = h_; h_ = nullptr; return h; }
+    Handle release() {
+        Handle h = h_;
+        h_ = nullptr;
+        return h;
+    }
 
 private:
     Handle h_ = nullptr;

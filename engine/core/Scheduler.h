@@ -54,7 +54,7 @@ private:
     void unlink(RoutineState* r);
 
     const Engine& engine_;
-    std::vector<std::unique_ptr<Timed>> timed_;  // a min-heap by (due, seq)
+    std::vector<std::unique_ptr<Timed>> timed_;             // a min-heap by (due, seq)
     std::vector<std::pair<RoutineState*, int>> nextFrame_;  // routine, frame it was filed in
     std::vector<RoutineState*> physicsWaiters_;
     std::unordered_map<const Behaviour*, RoutineState*> newest_;  // each owner's newest live routine

@@ -14,8 +14,7 @@ namespace ms {
 
 using SignalToken = uint64_t;
 
-template <class... Args>
-class Signal {
+template <class... Args> class Signal {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -49,7 +48,10 @@ public:
         for (SignalToken t : order) {
             auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.token == t; });
             if (it == slots_.end()) continue;
-            if (!alive(*it)) { slots_.erase(it); continue; }
+            if (!alive(*it)) {
+                slots_.erase(it);
+                continue;
+            }
             Handler fn = it->fn;  // the handler may remove itself while it runs
             fn(args...);
         }

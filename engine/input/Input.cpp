@@ -10,9 +10,10 @@ namespace ms {
 namespace {
 const std::set<std::string>& knownKeys() {
     static const std::set<std::string> keys = [] {
-        std::set<std::string> k{"Space", "Escape", "Return", "Tab", "Backspace", "Delete", "LeftShift",
-                                "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "UpArrow",
-                                "DownArrow", "LeftArrow", "RightArrow", "Mouse0", "Mouse1", "Mouse2"};
+        std::set<std::string> k{"Space",      "Escape",    "Return",     "Tab",         "Backspace",
+                                "Delete",     "LeftShift", "RightShift", "LeftControl", "RightControl",
+                                "LeftAlt",    "RightAlt",  "UpArrow",    "DownArrow",   "LeftArrow",
+                                "RightArrow", "Mouse0",    "Mouse1",     "Mouse2"};
         for (char c = 'A'; c <= 'Z'; ++c) k.insert(std::string(1, c));
         for (int i = 0; i <= 9; ++i) k.insert("Alpha" + std::to_string(i));
         for (int i = 1; i <= 12; ++i) k.insert("F" + std::to_string(i));
@@ -114,8 +115,16 @@ float InputSystem::axis(const std::string& name) const {
     };
     auto keys = [&](std::initializer_list<const char*> neg, std::initializer_list<const char*> pos) {
         float v = 0;
-        for (auto* k : neg) if (key(k)) { v -= 1; break; }
-        for (auto* k : pos) if (key(k)) { v += 1; break; }
+        for (auto* k : neg)
+            if (key(k)) {
+                v -= 1;
+                break;
+            }
+        for (auto* k : pos)
+            if (key(k)) {
+                v += 1;
+                break;
+            }
         return v;
     };
     if (name == "Horizontal") return clampAxis(keys({"A", "LeftArrow"}, {"D", "RightArrow"}) + analog("Horizontal"));
@@ -140,9 +149,10 @@ void InputSystem::apply(const Raw& r) {
         case Raw::Pointer: {
             const PointerInput& p = r.pointer;
             if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y)) break;
-            auto touch = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.pointerId; });
+            auto touch = std::find_if(touches_.begin(), touches_.end(),
+                                      [&](const Touch& t) { return t.fingerId == p.pointerId; });
             if (p.kind == PointerEventKind::Down) {
-                if (pointersDown_.count(p.pointerId)) break;   // a second down without an up
+                if (pointersDown_.count(p.pointerId)) break;  // a second down without an up
                 pointersDown_[p.pointerId] = p.position;
                 if (touch == touches_.end()) touches_.push_back({p.pointerId, p.position, {0, 0}, TouchPhase::Began});
                 else *touch = {p.pointerId, p.position, {0, 0}, TouchPhase::Began};
@@ -155,7 +165,7 @@ void InputSystem::apply(const Raw& r) {
                 }
                 if (pointersDown_.count(p.pointerId)) pointersDown_[p.pointerId] = p.position;
             } else {
-                if (!pointersDown_.erase(p.pointerId)) break;   // an up without a down
+                if (!pointersDown_.erase(p.pointerId)) break;  // an up without a down
                 if (touch != touches_.end()) {
                     touch->deltaPosition += p.position - touch->position;
                     touch->position = p.position;
@@ -177,7 +187,8 @@ void InputSystem::sampleInput() {
     up_.clear();
     scroll_ = 0;
     // Ended touches are reported for one frame, then forgotten.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) {
         t.deltaPosition = {0, 0};
         if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
@@ -190,7 +201,10 @@ void InputSystem::sampleInput() {
     for (auto& r : batch) {
         // A key that goes down and up between two frames (a tap, or pressKey) is held for this
         // frame and released at the next, so that no behaviour misses it.
-        if (r.kind == Raw::KeyUp && down_.count(r.name)) { heldOver.push_back(r.name); continue; }
+        if (r.kind == Raw::KeyUp && down_.count(r.name)) {
+            heldOver.push_back(r.name);
+            continue;
+        }
         apply(r);
     }
     for (auto& k : heldOver) releaseNext_.push_back(k);

@@ -33,7 +33,7 @@ enum class PointerEventKind { Down, Move, Up };
 // One raw pointer event as delivered to listeners (the UI) while input is sampled.
 struct PointerInput {
     PointerEventKind kind = PointerEventKind::Down;
-    int pointerId = 0;   // 0 is the mouse or the first finger
+    int pointerId = 0;  // 0 is the mouse or the first finger
     Vec2 position{0};
 };
 
@@ -43,13 +43,26 @@ class VirtualInputState;
 // recording keeps it. What the on-screen controls make of pointer events while input is sampled
 // is not an outside input: replaying the pointer events makes it again.
 struct InputRecord {
-    enum class Kind { KeyDown, KeyUp, PressKey, PointerDown, PointerMove, PointerUp, Scroll, Analog,
-                      VirtualAxis, VirtualPress, VirtualRelease, Click, AdClose };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PressKey,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Scroll,
+        Analog,
+        VirtualAxis,
+        VirtualPress,
+        VirtualRelease,
+        Click,
+        AdClose
+    };
     Kind kind = Kind::KeyDown;
-    std::string name;     // key, axis, button or widget path
-    Vec2 position{0};     // pointer events, screen pixels
+    std::string name;  // key, axis, button or widget path
+    Vec2 position{0};  // pointer events, screen pixels
     int pointerId = 0;
-    float value = 0;      // scroll, axes
+    float value = 0;  // scroll, axes
 };
 
 // The input module: owns this run's input state. Add it before the first frame (of() adds it
@@ -68,7 +81,7 @@ public:
     void pointerDown(float x, float y, int pointerId = 0);
     void pointerMove(float x, float y, int pointerId = 0);
     void pointerUp(float x, float y, int pointerId = 0);
-    void scroll(float delta);                      // wheel notches, positive away from the user
+    void scroll(float delta);  // wheel notches, positive away from the user
     // A gamepad or other analogue axis feeding the named axis ("Horizontal", "Vertical" ...), -1..1.
     void analogAxis(const std::string& axis, float value);
     static bool isKnownKey(const std::string& key);
@@ -113,7 +126,7 @@ private:
     void apply(const Raw& r);
 
     std::vector<Raw> queue_;
-    std::vector<std::string> releaseNext_;   // pressKey's delayed releases
+    std::vector<std::string> releaseNext_;  // pressKey's delayed releases
     std::set<std::string> held_, down_, up_;
     std::map<std::string, float> analog_;
     std::map<int, Vec2> pointersDown_;
@@ -139,7 +152,7 @@ struct Input {
     static Vec2 mousePosition();
     static float mouseScrollDelta();
     static int touchCount();
-    static Touch getTouch(int index);   // index 0..touchCount()-1
+    static Touch getTouch(int index);  // index 0..touchCount()-1
     static float getAxis(const std::string& name);
 };
 

@@ -11,7 +11,8 @@ namespace ms {
 void VirtualInputState::setAxis(const std::string& name, float value) {
     float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
     // Only a change is an input worth keeping: the autopilot and the stick set axes every frame.
-    if (auto it = axes_.find(name); it == axes_.end() || it->second != v) hw_.record({InputRecord::Kind::VirtualAxis, name, {}, 0, v});
+    if (auto it = axes_.find(name); it == axes_.end() || it->second != v)
+        hw_.record({InputRecord::Kind::VirtualAxis, name, {}, 0, v});
     axes_[name] = v;
 }
 
@@ -66,7 +67,7 @@ bool VirtualInputState::getButtonUp(const std::string& button) const {
 
 void VirtualInputState::mapKey(const std::string& button, const std::string& key) {
     keyMap_.emplace(button, key);
-    buttons_[button];   // so that its edges are latched
+    buttons_[button];  // so that its edges are latched
 }
 
 void VirtualInputState::clearMapping() { keyMap_.clear(); }

@@ -18,7 +18,7 @@ class VirtualInputState {
 public:
     explicit VirtualInputState(InputSystem& hw) : hw_(hw) {}
 
-    void setAxis(const std::string& name, float value);      // value held within -1..1
+    void setAxis(const std::string& name, float value);  // value held within -1..1
     float getAxis(const std::string& name) const;
     float getAxisRaw(const std::string& name) const { return getAxis(name); }
     // A virtual axis only (no hardware part): what the on-screen controls and scripts set.
@@ -39,9 +39,9 @@ public:
 
 private:
     struct Button {
-        bool held = false;          // held by a virtual source
+        bool held = false;  // held by a virtual source
         bool pendingDown = false, pendingUp = false;
-        bool wasHeld = false;       // combined state at the last latch
+        bool wasHeld = false;  // combined state at the last latch
         bool down = false, up = false;
     };
     bool combinedHeld(const std::string& name, const Button& b) const;
@@ -49,7 +49,7 @@ private:
     InputSystem& hw_;
     std::map<std::string, float> axes_;
     std::map<std::string, Button> buttons_;
-    std::multimap<std::string, std::string> keyMap_;   // button -> key
+    std::multimap<std::string, std::string> keyMap_;  // button -> key
 };
 
 // Shorthands on the current run's virtual input.

@@ -69,18 +69,23 @@ void CarController::fixedUpdate() {
     readInput(throttle_, steerIn);
     braking_ = false;
     if (throttle_ > 0) {
-        if (speed_ < -0.1f) { braking_ = true; speed_ = moveTowards(speed_, 0, brakeDeceleration * throttle_ * dt); }
-        else speed_ += acceleration * throttle_ * dt;
+        if (speed_ < -0.1f) {
+            braking_ = true;
+            speed_ = moveTowards(speed_, 0, brakeDeceleration * throttle_ * dt);
+        } else speed_ += acceleration * throttle_ * dt;
     } else if (throttle_ < 0) {
         // Brake while rolling forward; once (nearly) stopped the same input reverses.
-        if (speed_ > 0.1f) { braking_ = true; speed_ = moveTowards(speed_, 0, brakeDeceleration * -throttle_ * dt); }
-        else speed_ += acceleration * throttle_ * dt;
+        if (speed_ > 0.1f) {
+            braking_ = true;
+            speed_ = moveTowards(speed_, 0, brakeDeceleration * -throttle_ * dt);
+        } else speed_ += acceleration * throttle_ * dt;
     } else {
         speed_ = moveTowards(speed_, 0, coastDeceleration * dt);
     }
     speed_ = std::clamp(speed_, -maxReverseSpeed, maxSpeed);
     // Less lock at speed, as a driver gives: full lock at rest, highSpeedSteer of it flat out.
-    float lock = maxSteerAngle * (1 - (1 - highSpeedSteer) * std::min(1.0f, std::abs(speed_) / std::max(maxSpeed, 1e-3f)));
+    float lock =
+        maxSteerAngle * (1 - (1 - highSpeedSteer) * std::min(1.0f, std::abs(speed_) / std::max(maxSpeed, 1e-3f)));
     steer_ = moveTowards(steer_, steerIn * lock, steerSpeed * dt);
 
     // A bicycle model: yaw rate = v tan(steer) / wheel base.

@@ -15,17 +15,17 @@ namespace ms {
 
 class CarController final : public Behaviour {
 public:
-    float maxSpeed = 30;            // m/s forward
-    float maxReverseSpeed = 8;      // m/s
-    float acceleration = 9;         // m/s² at full gas
-    float brakeDeceleration = 22;   // m/s²
-    float coastDeceleration = 2;    // m/s² with no gas
-    float maxSteerAngle = 30;       // degrees
-    float wheelBase = 2.6f;         // metres between the axles
-    float steerSpeed = 120;         // degrees per second the wheels turn towards the input
-    float highSpeedSteer = 0.25f;   // share of maxSteerAngle left at maxSpeed
+    float maxSpeed = 30;           // m/s forward
+    float maxReverseSpeed = 8;     // m/s
+    float acceleration = 9;        // m/s² at full gas
+    float brakeDeceleration = 22;  // m/s²
+    float coastDeceleration = 2;   // m/s² with no gas
+    float maxSteerAngle = 30;      // degrees
+    float wheelBase = 2.6f;        // metres between the axles
+    float steerSpeed = 120;        // degrees per second the wheels turn towards the input
+    float highSpeedSteer = 0.25f;  // share of maxSteerAngle left at maxSpeed
     Ref<VehiclePedal> gasPedal, brakePedal, leftPedal, rightPedal;
-    bool useAxes = true;            // also read the virtual input axes
+    bool useAxes = true;  // also read the virtual input axes
     std::string throttleAxis = "Vertical";
     std::string steerAxis = "Horizontal";
     bool controlsEnabled = true;

@@ -15,8 +15,8 @@ MS_REFLECT(DamageOnContact, Behaviour) {
 void DamageOnContact::onCollisionEnter(const Collision& c) {
     if (!c.collider || !c.gameObject) return;
     // A part of a tagged body (its rigid body's object carries the tag) is that side too.
-    if (!ignoreTag.empty() && (c.gameObject->compareTag(ignoreTag) ||
-                               (c.rigidbody && c.rigidbody->gameObject()->compareTag(ignoreTag))))
+    if (!ignoreTag.empty() &&
+        (c.gameObject->compareTag(ignoreTag) || (c.rigidbody && c.rigidbody->gameObject()->compareTag(ignoreTag))))
         return;
     applyDamage(*c.collider, DamageRecord{damage, owner});
 }

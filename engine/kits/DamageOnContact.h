@@ -14,7 +14,7 @@ class DamageOnContact final : public Behaviour {
 public:
     int damage = 10;
     std::string ignoreTag;
-    Ref<GameObject> owner;   // carried in the record
+    Ref<GameObject> owner;  // carried in the record
 
     void onCollisionEnter(const Collision& c) override;
 };

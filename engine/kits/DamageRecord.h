@@ -8,7 +8,7 @@ namespace ms {
 
 struct DamageRecord {
     int Damage = 0;
-    Ref<GameObject> Owner;   // who fired; null for hazards
+    Ref<GameObject> Owner;  // who fired; null for hazards
 };
 
 class Collider;

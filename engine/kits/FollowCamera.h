@@ -46,13 +46,23 @@ private:
 // The car's camera.
 class VehicleCamera final : public FollowCamera {
 public:
-    VehicleCamera() { distance = 6; height = 2.2f; lookHeight = 0.8f; }
+    VehicleCamera() {
+        distance = 6;
+        height = 2.2f;
+        lookHeight = 0.8f;
+    }
 };
 
 // The jet's camera: it banks and climbs with the jet.
 class FlightCamera final : public FollowCamera {
 public:
-    FlightCamera() { distance = 12; height = 3; lookHeight = 0.5f; followPitch = true; followSharpness = 4; }
+    FlightCamera() {
+        distance = 12;
+        height = 3;
+        lookHeight = 0.5f;
+        followPitch = true;
+        followSharpness = 4;
+    }
 };
 
 }  // namespace ms

@@ -13,20 +13,20 @@ namespace ms {
 
 class JetFlightController final : public Behaviour {
 public:
-    float cruiseSpeed = 30;      // m/s with the throttle at rest
+    float cruiseSpeed = 30;  // m/s with the throttle at rest
     float minSpeed = 15;
     float maxSpeed = 60;
-    float acceleration = 12;     // m/s² towards the throttle's speed
-    float yawRate = 50;          // degrees per second at full stick
+    float acceleration = 12;  // m/s² towards the throttle's speed
+    float yawRate = 50;       // degrees per second at full stick
     float pitchRate = 45;
-    float maxPitch = 60;         // degrees up or down
-    float maxBank = 40;          // roll into a full turn
-    float bankRate = 90;         // degrees per second of roll change
-    float levelOffRate = 20;     // degrees per second back to level flight with the stick centred
+    float maxPitch = 60;      // degrees up or down
+    float maxBank = 40;       // roll into a full turn
+    float bankRate = 90;      // degrees per second of roll change
+    float levelOffRate = 20;  // degrees per second back to level flight with the stick centred
     float minAltitude = 2;
     float maxAltitude = 250;
-    float floorClimbRate = 8;    // m/s up to minAltitude when it finds itself below it
-    bool invertPitch = false;    // stick up dives
+    float floorClimbRate = 8;  // m/s up to minAltitude when it finds itself below it
+    bool invertPitch = false;  // stick up dives
     std::string turnAxis = "Horizontal";
     std::string pitchAxis = "Vertical";
     std::string throttleAxis = "Throttle";

@@ -12,8 +12,8 @@ namespace ms {
 class MinimapMarker : public Behaviour {
 public:
     Color color{1, 0, 0, 1};
-    std::string icon = "dot";   // the front end's icon name
-    float size = 1;             // relative icon size
+    std::string icon = "dot";  // the front end's icon name
+    float size = 1;            // relative icon size
     bool visible = true;
 
     bool removed() const { return removed_; }
@@ -48,7 +48,7 @@ public:
 
     // The view follows its target each late frame; these read where it is now.
     Vec3 viewCenter() const;
-    float viewYaw() const;   // degrees; 0 unless rotateWithTarget
+    float viewYaw() const;  // degrees; 0 unless rotateWithTarget
     // Where a world point falls on the map (see MinimapMarkerView::mapPosition).
     Vec2 mapPoint(const Vec3& world) const;
     // Shown markers of active objects, in object order.

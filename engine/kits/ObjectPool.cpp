@@ -59,7 +59,8 @@ bool ObjectPool::release(GameObject* object) {
         engine().destroy(object);
         return false;
     }
-    bool waiting = std::any_of(waiting_.begin(), waiting_.end(), [&](const Ref<GameObject>& r) { return r.get() == object; });
+    bool waiting =
+        std::any_of(waiting_.begin(), waiting_.end(), [&](const Ref<GameObject>& r) { return r.get() == object; });
     if (!waiting) {
         object->setActive(false);
         waiting_.push_back(object);

@@ -13,8 +13,8 @@ namespace ms {
 class ObjectPool : public Behaviour {
 public:
     std::shared_ptr<Template> prefab;
-    int initialSize = 0;   // copies made when the pool starts
-    int maxSize = 0;       // most copies alive at once; 0: no limit
+    int initialSize = 0;  // copies made when the pool starts
+    int maxSize = 0;      // most copies alive at once; 0: no limit
 
     // An active copy at the pose: a waiting one, or a new one. Null without a prefab, or when the
     // pool is at maxSize with every copy in use.

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/kits/ObjectPool.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/kits/ObjectPool.h"
-#include "engine/kits/ProjectileLauncher.h"
 
 namespace ms {
 

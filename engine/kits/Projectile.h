@@ -18,22 +18,22 @@ class ProjectileLauncher;
 
 class Projectile : public Behaviour {
 public:
-    float speed = 40;          // m/s
-    float lifetime = 5;        // seconds of game time, then it is removed
+    float speed = 40;    // m/s
+    float lifetime = 5;  // seconds of game time, then it is removed
     int damage = 10;
-    float radius = 0;          // 0: a ray; above 0: a sphere of this radius is swept
+    float radius = 0;  // 0: a ray; above 0: a sphere of this radius is swept
     bool homing = false;
-    float turnSpeed = 180;     // degrees per second while homing
+    float turnSpeed = 180;  // degrees per second while homing
     Ref<Transform> target;
-    Ref<GameObject> owner;     // never hit; carried in the damage record
-    int hitMask = -1;          // layer bits it can hit
+    Ref<GameObject> owner;  // never hit; carried in the damage record
+    int hitMask = -1;       // layer bits it can hit
     bool hitTriggers = false;
     std::shared_ptr<Template> hitEffect;
     float hitEffectLifetime = 1;
 
     // Set by the launcher that fired it (its homing switch steers this projectile).
     Ref<ProjectileLauncher> launcher;
-    Ref<ObjectPool> pool;      // returned here instead of being removed
+    Ref<ObjectPool> pool;  // returned here instead of being removed
 
     float age() const { return age_; }
     bool spent() const { return spent_; }

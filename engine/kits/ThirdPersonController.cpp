@@ -117,7 +117,8 @@ void ThirdPersonController::update() {
 
     setParam("Forward", forward_, true);
     setParam("Turn", std::clamp(turn_, -1.0f, 1.0f), true);
-    if (Animator* a = animatorRef_.get(); a && a->controller && a->hasParameter("OnGround")) a->setBool("OnGround", onGround);
+    if (Animator* a = animatorRef_.get(); a && a->controller && a->hasParameter("OnGround"))
+        a->setBool("OnGround", onGround);
     setParam("Jump", onGround ? 0.0f : vy_, false);
 }
 

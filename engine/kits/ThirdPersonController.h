@@ -28,9 +28,9 @@ public:
     float stationaryTurnSpeed = 180;  // degrees per second standing
     float jumpSpeed = 7;              // m/s upwards
     float gravityMultiplier = 2;
-    float groundStick = 2;            // m/s downwards kept on the ground, so slopes do not launch it
+    float groundStick = 2;  // m/s downwards kept on the ground, so slopes do not launch it
     bool cameraRelative = true;
-    bool useStick = true;             // read the virtual input; off while something else drives it
+    bool useStick = true;  // read the virtual input; off while something else drives it
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     std::string jumpButton = "Jump";

@@ -19,8 +19,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
 float outBounce(float t) {
     const float n1 = 7.5625f, d1 = 2.75f;
     if (t < 1 / d1) return n1 * t * t;
-    if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-    if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+    if (t < 2 / d1) {
+        t -= 1.5f / d1;
+        return n1 * t * t + 0.75f;
+    }
+    if (t < 2.5f / d1) {
+        t -= 2.25f / d1;
+        return n1 * t * t + 0.9375f;
+    }
     t -= 2.625f / d1;
     return n1 * t * t + 0.984375f;
 }
@@ -205,17 +211,26 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
 }
 
 TweenHandle& TweenHandle::setLoopOnce() {
-    if (auto* it = item()) { it->loop = LoopMode::Once; it->loopCount = 1; }
+    if (auto* it = item()) {
+        it->loop = LoopMode::Once;
+        it->loopCount = 1;
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::setLoopClamp(int count) {
-    if (auto* it = item()) { it->loop = LoopMode::Clamp; it->loopCount = count; }
+    if (auto* it = item()) {
+        it->loop = LoopMode::Clamp;
+        it->loopCount = count;
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::setLoopPingPong(int count) {
-    if (auto* it = item()) { it->loop = LoopMode::PingPong; it->loopCount = count; }
+    if (auto* it = item()) {
+        it->loop = LoopMode::PingPong;
+        it->loopCount = count;
+    }
     return *this;
 }
 
@@ -236,9 +251,7 @@ TweenHandle& TweenHandle::setOnComplete(Object& target, const std::string& op) {
         if (!o) return;
         try {
             callOp(*o, op);
-        } catch (const ReflectError& e) {
-            debugLog(std::string("tween completion: ") + e.what());
-        }
+        } catch (const ReflectError& e) { debugLog(std::string("tween completion: ") + e.what()); }
     });
 }
 

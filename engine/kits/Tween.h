@@ -23,10 +23,17 @@ namespace ms {
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
-    InBack, OutBack,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InBack,
+    OutBack,
     OutBounce,
     OutElastic,
     Punch,  // rises to the full amount, rings down and ends back at the start
@@ -104,20 +111,20 @@ struct TweenItem {
     TweenKind kind = TweenKind::Scale;
     Vec3 from{0}, to{0};
     Vec3 axis{0, 0, 1};
-    Quat baseRotation{1, 0, 0, 0};   // RotateBy
+    Quat baseRotation{1, 0, 0, 0};  // RotateBy
     float duration = 0;
     float delay = 0;
-    float elapsed = 0;               // in the current pass
+    float elapsed = 0;  // in the current pass
     Ease ease = Ease::Linear;
     LoopMode loop = LoopMode::Once;
-    int loopCount = 0;               // passes (Clamp) or round trips (PingPong); <= 0 for ever
+    int loopCount = 0;  // passes (Clamp) or round trips (PingPong); <= 0 for ever
     int passesDone = 0;
-    bool backwards = false;          // ping-pong return leg
+    bool backwards = false;  // ping-pong return leg
     bool unscaled = false;
     bool completeOnRepeat = false;
     bool dead = false;
-    int createdFrame = -1;           // it does not advance in the frame that made it
-    float speed = 0;                 // > 0: duration comes from the distance
+    int createdFrame = -1;  // it does not advance in the frame that made it
+    float speed = 0;        // > 0: duration comes from the distance
     std::function<void()> onComplete;
     std::function<void(float)> onUpdate;
 };

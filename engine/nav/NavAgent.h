@@ -17,8 +17,8 @@ public:
     float stoppingDistance = 0;  // stops this near the destination
     float radius = 0.5f;
     float height = 2;
-    float baseOffset = 0;        // the object's pivot above the agent's feet
-    bool isStopped = false;      // keeps the path but stands still
+    float baseOffset = 0;    // the object's pivot above the agent's feet
+    bool isStopped = false;  // keeps the path but stands still
     bool updatePosition = true;
     bool updateRotation = true;
 
@@ -59,9 +59,9 @@ class NavObstacle : public Behaviour {
 public:
     NavObstacleShape shape = NavObstacleShape::Box;
     Vec3 center{0};
-    Vec3 size{1};        // Box
-    float radius = 0.5f; // Capsule
-    float height = 2;    // Capsule
+    Vec3 size{1};         // Box
+    float radius = 0.5f;  // Capsule
+    float height = 2;     // Capsule
     // Cut out of the mesh (paths go round it) instead of being steered round by agents.
     bool carving = false;
     float carveMoveThreshold = 0.1f;

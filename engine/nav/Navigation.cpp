@@ -56,8 +56,8 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 struct ObstacleShape {
     Vec3 center{0};
     float yMin = 0, yMax = 0;
-    float radius = 0;            // cylinder; for a box, the circle round its footprint
-    std::vector<Vec3> corners;   // box footprint, in order
+    float radius = 0;           // cylinder; for a box, the circle round its footprint
+    std::vector<Vec3> corners;  // box footprint, in order
 };
 
 ObstacleShape obstacleShape(const NavObstacle& o, float grow) {
@@ -93,8 +93,8 @@ ObstacleShape obstacleShape(const NavObstacle& o, float grow) {
 struct Navigation::Impl {
     struct Obstacle {
         NavObstacle* obstacle = nullptr;
-        int phantom = -1;         // crowd index of the stand-in agent of a non-carving obstacle
-        bool carved = false;      // cut into the current mesh
+        int phantom = -1;     // crowd index of the stand-in agent of a non-carving obstacle
+        bool carved = false;  // cut into the current mesh
         Vec3 carvedAt{0};
         Quat carvedRot{1, 0, 0, 0};
         Vec3 lastSeen{0};
@@ -239,9 +239,7 @@ struct Navigation::Impl {
         return r;
     }
 
-    void grow() {
-        resetCrowd(std::max(16, crowdCapacity * 2), maxRadius());
-    }
+    void grow() { resetCrowd(std::max(16, crowdCapacity * 2), maxRadius()); }
 };
 
 Navigation::Navigation(NavBuildSettings settings) : settings_(settings), impl_(std::make_unique<Impl>()) {}
@@ -479,8 +477,7 @@ bool Navigation::buildWithRecast(unsigned char*& data, int& size, int& polygons,
         return fail("detail mesh");
     if (o.pmesh->npolys == 0) return fail("nothing walkable");
     if (o.pmesh->nverts >= 0xffff) return fail("too many vertices; raise cellSize");
-    for (int i = 0; i < o.pmesh->npolys; ++i)
-        o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < o.pmesh->npolys; ++i) o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams p{};
     p.verts = o.pmesh->verts;
@@ -532,8 +529,9 @@ std::vector<Vec3> Navigation::calculatePath(const Vec3& from, const Vec3& to) co
     std::vector<float> pts(kMaxPathPolys * 3);
     int count = 0;
     m.query->findStraightPath(&pa.x, &end.x, path, n, pts.data(), nullptr, nullptr, &count, kMaxPathPolys);
-    for (int i = 0; i < count; ++i) out.emplace_back(pts[static_cast<size_t>(i) * 3], pts[static_cast<size_t>(i) * 3 + 1],
-                                                     pts[static_cast<size_t>(i) * 3 + 2]);
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(pts[static_cast<size_t>(i) * 3], pts[static_cast<size_t>(i) * 3 + 1],
+                         pts[static_cast<size_t>(i) * 3 + 2]);
     return out;
 }
 
@@ -713,7 +711,8 @@ bool NavAgent::setDestination(const Vec3& target) {
     if (!n || !isOnNavMesh() || !finite(target)) {
         // Said once per agent: behaviours call this every frame.
         if (Engine::exists() && !warned_)
-            Engine::current().log("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
+            Engine::current().log(
+                "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
         warned_ = true;
         return false;
     }

@@ -25,13 +25,13 @@ class NavAgent;
 class NavObstacle;
 
 struct NavBuildSettings {
-    float cellSize = 0.25f;     // horizontal voxel size; grown for very large levels
+    float cellSize = 0.25f;  // horizontal voxel size; grown for very large levels
     float cellHeight = 0.1f;
     float agentHeight = 2.0f;
-    float agentRadius = 0.5f;   // the mesh keeps this far from walls
+    float agentRadius = 0.5f;  // the mesh keeps this far from walls
     float agentMaxClimb = 0.4f;
-    float agentMaxSlope = 45;   // degrees
-    int maxAgents = 256;        // the crowd grows past this when needed
+    float agentMaxSlope = 45;  // degrees
+    int maxAgents = 256;       // the crowd grows past this when needed
 };
 
 class Navigation final : public EngineModule {

@@ -66,8 +66,9 @@ struct Sweeper {
                 return s->blocks(static_cast<const btCollisionObject*>(p->m_clientObject));
             }
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-                btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                btVector3 n = normalInWorld
+                                  ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
                 // Surfaces it is already leaving do not stop it.
                 if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
                 if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;

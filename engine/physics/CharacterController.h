@@ -12,9 +12,9 @@ class CharacterController : public Collider {
 public:
     Watched<float> height = 2;
     Watched<float> radius = 0.5f;
-    float slopeLimit = 45;   // degrees
-    float stepOffset = 0.3f; // metres
-    float skinWidth = 0.08f; // gap kept to what it touches
+    float slopeLimit = 45;    // degrees
+    float stepOffset = 0.3f;  // metres
+    float skinWidth = 0.08f;  // gap kept to what it touches
     float minMoveDistance = 0.001f;
 
     ShapeDesc shape() const override;

@@ -118,9 +118,7 @@ Bounds Collider::bounds() const {
             break;
         }
         case ShapeKind::Sphere: b.extents = Vec3(d.radius); break;
-        case ShapeKind::Capsule:
-            b.extents = glm::abs(p.rot * axisVec(d.axis)) * d.halfHeight + Vec3(d.radius);
-            break;
+        case ShapeKind::Capsule: b.extents = glm::abs(p.rot * axisVec(d.axis)) * d.halfHeight + Vec3(d.radius); break;
     }
     return b;
 }
@@ -158,7 +156,8 @@ void Collider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& idx) 
     auto addTri = [&](int a, int b, int c) {
         Vec3 n = glm::cross(verts[static_cast<size_t>(b)] - verts[static_cast<size_t>(a)],
                             verts[static_cast<size_t>(c)] - verts[static_cast<size_t>(a)]);
-        Vec3 mid = (verts[static_cast<size_t>(a)] + verts[static_cast<size_t>(b)] + verts[static_cast<size_t>(c)]) / 3.0f;
+        Vec3 mid =
+            (verts[static_cast<size_t>(a)] + verts[static_cast<size_t>(b)] + verts[static_cast<size_t>(c)]) / 3.0f;
         if (glm::dot(n, mid - p.pos) < 0) std::swap(b, c);
         idx.insert(idx.end(), {a, b, c});
     };
@@ -171,7 +170,8 @@ void Collider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& idx) 
         }
         for (int i = 0; i < 8; ++i)
             verts.push_back(p.pos + p.rot * Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
-        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
         for (auto& f : faces) {
             addTri(base + f[0], base + f[1], base + f[2]);
             addTri(base + f[0], base + f[2], base + f[3]);
@@ -185,7 +185,8 @@ void Collider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& idx) 
         float phi = glm::pi<float>() * static_cast<float>(r) / kRings;
         for (int s = 0; s < kSegments; ++s) {
             float th = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
-            verts.push_back(p.pos + d.radius * Vec3(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)));
+            verts.push_back(p.pos +
+                            d.radius * Vec3(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)));
         }
     }
     verts.push_back(p.pos - Vec3(0, d.radius, 0));

@@ -14,7 +14,9 @@ namespace ms {
 
 class RigidBody;
 class PhysicsWorld;
-namespace detail { struct ColliderSlot; }
+namespace detail {
+struct ColliderSlot;
+}
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -30,11 +32,11 @@ enum class ShapeKind { Box, Sphere, Capsule };
 // Resolved shape of a collider in its object's space, scale applied.
 struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
-    Vec3 center{0};       // in the object's space, scaled
-    Vec3 halfExtents{0};  // box
-    float radius = 0;     // sphere, capsule
-    float halfHeight = 0; // capsule: half the length of the straight part
-    int axis = 1;         // capsule: 0 = X, 1 = Y, 2 = Z
+    Vec3 center{0};        // in the object's space, scaled
+    Vec3 halfExtents{0};   // box
+    float radius = 0;      // sphere, capsule
+    float halfHeight = 0;  // capsule: half the length of the straight part
+    int axis = 1;          // capsule: 0 = X, 1 = Y, 2 = Z
     bool operator==(const ShapeDesc&) const = default;
 };
 

@@ -66,20 +66,20 @@ enum class SlotTag : int { Collider = 1, Body = 2 };
 
 struct ColliderSlot {
     Collider* collider = nullptr;
-    BodySlot* body = nullptr;                      // owning body, or null when static
+    BodySlot* body = nullptr;  // owning body, or null when static
     ShapeDesc desc;
     bool isTrigger = false;
     bool isController = false;
     int layer = 0;
     std::shared_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;     // own object: static, trigger or controller
-    int childIndex = -1;                           // in the body's compound shape
+    std::unique_ptr<btCollisionObject> object;  // own object: static, trigger or controller
+    int childIndex = -1;                        // in the body's compound shape
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
-    uint64_t seenStamp = 0;                        // of its transform, when lastPos was taken
+    uint64_t seenStamp = 0;  // of its transform, when lastPos was taken
     bool dirty = true;
-    size_t index = 0;                              // in the world's list
-    ObjectId id;                                   // the collider's id, for safe delivery
+    size_t index = 0;  // in the world's list
+    ObjectId id;       // the collider's id, for safe delivery
     ListenerCache ownListener, bodyListener;
     // Contacts are kept and delivered only for pairs where a side listens.
     bool listens();
@@ -89,15 +89,15 @@ struct ColliderSlot {
 struct BodySlot {
     RigidBody* body = nullptr;
     std::unique_ptr<btRigidBody> rb;
-    std::shared_ptr<btCollisionShape> shape;       // compound, or the single collider's own shape
-    std::vector<ColliderSlot*> solids;             // in compound child order
+    std::shared_ptr<btCollisionShape> shape;  // compound, or the single collider's own shape
+    std::vector<ColliderSlot*> solids;        // in compound child order
     KinematicState motion;
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
-    uint64_t seenStamp = 0;                        // of its transform, when lastPos was taken
+    uint64_t seenStamp = 0;  // of its transform, when lastPos was taken
     // Some other slot with a pose of its own (a trigger, a controller, a body) moves with it.
     bool hasDependents = true;
-    Vec3 preVelocity{0};                           // before the step, for relative velocities
+    Vec3 preVelocity{0};  // before the step, for relative velocities
     // Configuration last applied, to notice changes made to the fields.
     float mass = -1, drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
     bool isKinematic = false, useGravity = true, freezeRotation = false;

@@ -21,7 +21,7 @@ void PhysicsLayers::awake() {
                      std::to_string(p.b) + ") is outside 0 to " + std::to_string(kLayerCount - 1));
             continue;
         }
-        if (world->getIgnoreLayerCollision(p.a, p.b)) continue;   // someone else's rule; leave it theirs
+        if (world->getIgnoreLayerCollision(p.a, p.b)) continue;  // someone else's rule; leave it theirs
         world->ignoreLayerCollision(p.a, p.b);
         applied_.push_back(p);
     }

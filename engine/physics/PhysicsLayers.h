@@ -22,7 +22,7 @@ protected:
     void onDestroy() override;
 
 private:
-    std::vector<LayerPair> applied_;   // the pairs this object turned off, and only those
+    std::vector<LayerPair> applied_;  // the pairs this object turned off, and only those
 };
 
 }  // namespace ms

@@ -9,6 +9,7 @@
 namespace ms {
 
 using detail::BodySlot;
+using detail::bt;
 using detail::ColliderSlot;
 using detail::ContactEvent;
 using detail::EventKind;
@@ -16,7 +17,6 @@ using detail::Motion;
 using detail::ObjectInfo;
 using detail::Pair;
 using detail::SlotTag;
-using detail::bt;
 using detail::toQuat;
 using detail::toVec;
 
@@ -416,9 +416,12 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     }
     if (!b->useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     int c = b->constraints;
-    rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    rb->setLinearFactor(
+        btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
     if (b->freezeRotation) rb->setAngularFactor(0);
-    else rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    else
+        rb->setAngularFactor(
+            btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
 
     // Continuous collision: a body that moves more than about its own size in a step is swept.
     if (!s.solids.empty()) {
@@ -431,8 +434,8 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     }
 
     int layer = b->gameObject()->layer();
-    rb->setUserIndex(
-        ObjectInfo::withIndex(ObjectInfo::pack(kinematic ? Motion::Kinematic : Motion::Dynamic, false, layer), s.index));
+    rb->setUserIndex(ObjectInfo::withIndex(
+        ObjectInfo::pack(kinematic ? Motion::Kinematic : Motion::Dynamic, false, layer), s.index));
     rb->setUserIndex2(static_cast<int>(b->sequence_ & 0x7FFFFFFF));
     rb->setUserIndex3(static_cast<int>(SlotTag::Body));
     rb->setUserPointer(&s);
@@ -945,8 +948,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     return out;
 }
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t mask, bool hitTriggers) {
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
+                           bool hitTriggers) {
     auto all = raycastAll(origin, direction, maxDistance, mask, hitTriggers);
     if (all.empty()) return false;
     hit = all.front();

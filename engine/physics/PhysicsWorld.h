@@ -65,15 +65,15 @@ public:
     // The closest hit along the ray within maxDistance; false when nothing is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
                  uint32_t layerMask = kAllLayers, bool hitTriggers = true);
-    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f,
-                 uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f, uint32_t layerMask = kAllLayers,
+                 bool hitTriggers = true);
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f,
                                        uint32_t layerMask = kAllLayers, bool hitTriggers = true);
     // Sweeps a sphere of `radius` from origin along direction; colliders the sphere already
     // overlaps at the start are not reported (use overlapSphere for those).
-    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                    float maxDistance = 1e6f, uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
+                    uint32_t layerMask = kAllLayers, bool hitTriggers = true);
 
     // Applies pending component changes and moved transforms now (queries do it themselves).
     void syncTransforms();

@@ -175,7 +175,8 @@ void RigidBody::movePosition(const Vec3& p) {
 }
 
 void RigidBody::moveRotation(const Quat& q) {
-    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) transform()->setRotation(q);
+    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+        transform()->setRotation(q);
 }
 
 Vec3 RigidBody::position() const { return transform()->position(); }

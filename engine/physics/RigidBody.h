@@ -13,7 +13,9 @@
 
 namespace ms {
 
-namespace detail { struct BodySlot; }
+namespace detail {
+struct BodySlot;
+}
 
 // Per-axis locks, combinable.
 enum RigidbodyConstraints : int {
@@ -32,9 +34,9 @@ enum RigidbodyConstraints : int {
 class RigidBody : public Behaviour {
 public:
     // Watched: the physics world re-applies them only after one was written.
-    Watched<float> mass = 1;            // kg, > 0
-    Watched<float> drag = 0;            // linear damping per second
-    Watched<float> angularDrag = 0.05f; // angular damping per second
+    Watched<float> mass = 1;             // kg, > 0
+    Watched<float> drag = 0;             // linear damping per second
+    Watched<float> angularDrag = 0.05f;  // angular damping per second
     Watched<bool> isKinematic = false;
     Watched<bool> useGravity = true;
     Watched<bool> freezeRotation = false;

@@ -64,7 +64,8 @@ GameObject* copyTree(Engine& e, const GameObject& src, Transform* parent, IdMap&
 
 }  // namespace
 
-GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
     beginBatch();
     IdMap map;
     std::vector<Pair> pairs;

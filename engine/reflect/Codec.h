@@ -16,11 +16,11 @@ template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type 
 template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Element = T; };
 
-#define MS_SIMPLE_CODEC(CppType, Kind, Convert)                                      \
-    template <> struct FieldCodec<CppType> {                                          \
-        static FieldType type() { return {FieldKind::Kind}; }                        \
-        static Value get(const CppType& v) { return Value(v); }                       \
-        static void set(CppType& out, const Value& v) { Convert; }                    \
+#define MS_SIMPLE_CODEC(CppType, Kind, Convert)                    \
+    template <> struct FieldCodec<CppType> {                       \
+        static FieldType type() { return {FieldKind::Kind}; }      \
+        static Value get(const CppType& v) { return Value(v); }    \
+        static void set(CppType& out, const Value& v) { Convert; } \
     };
 MS_SIMPLE_CODEC(bool, Bool, out = v.toBool(out))
 MS_SIMPLE_CODEC(int, Int, out = v.toInt(out))
@@ -42,13 +42,18 @@ template <> struct FieldCodec<Curve> {
     static void set(Curve& out, const Value& v) {
         if (auto* l = v.as<ValueList>()) {
             out.keys.clear();
-            for (auto& k : *l) if (auto* p = k.as<Vec2>()) out.keys.push_back(*p);
+            for (auto& k : *l)
+                if (auto* p = k.as<Vec2>()) out.keys.push_back(*p);
         }
     }
 };
 
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static FieldType type() { FieldType t{FieldKind::Enum}; t.ref = std::type_index(typeid(T)); return t; }
+    static FieldType type() {
+        FieldType t{FieldKind::Enum};
+        t.ref = std::type_index(typeid(T));
+        return t;
+    }
     static Value get(const T& v) { return Value(static_cast<int>(v)); }
     static void set(T& out, const Value& v) {
         if (v.isNumber()) out = static_cast<T>(v.toInt());
@@ -74,7 +79,11 @@ template <class T> T* refTarget(ObjectId id) {
 }
 
 template <class T> struct FieldCodec<Ref<T>> {
-    static FieldType type() { FieldType t{FieldKind::Object}; t.ref = std::type_index(typeid(T)); return t; }
+    static FieldType type() {
+        FieldType t{FieldKind::Object};
+        t.ref = std::type_index(typeid(T));
+        return t;
+    }
     static Value get(const Ref<T>& r) { return r ? Value(r->id()) : Value(); }
     static void set(Ref<T>& out, const Value& v) {
         if (auto* id = v.as<ObjectId>()) out = Ref<T>(refTarget<T>(*id));
@@ -83,7 +92,11 @@ template <class T> struct FieldCodec<Ref<T>> {
 };
 
 template <class A> struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
-    static FieldType type() { FieldType t{FieldKind::Asset}; t.assetKind = A::kKind; return t; }
+    static FieldType type() {
+        FieldType t{FieldKind::Asset};
+        t.assetKind = A::kKind;
+        return t;
+    }
     static Value get(const std::shared_ptr<A>& a) { return a ? Value(std::static_pointer_cast<Asset>(a)) : Value(); }
     static void set(std::shared_ptr<A>& out, const Value& v) {
         if (auto* a = v.as<std::shared_ptr<Asset>>()) out = std::dynamic_pointer_cast<A>(*a);
@@ -131,7 +144,11 @@ template <class T> struct FieldCodec<Watched<T>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !IsRef<T>::value && !IsVector<T>::value &&
                                       !IsShared<T>::value && !IsWatched<T>::value>> {
-    static FieldType type() { FieldType t{FieldKind::Record}; t.ref = std::type_index(typeid(T)); return t; }
+    static FieldType type() {
+        FieldType t{FieldKind::Record};
+        t.ref = std::type_index(typeid(T));
+        return t;
+    }
     static Value get(const T& v) {
         Record r;
         if (auto* ti = Registry::get().find(typeid(T)))
@@ -205,7 +222,8 @@ template <class T, class Base> void registerType(const char* name, void (*descri
     TypeInfo& ti = Registry::get().add(name, typeid(T));
     if constexpr (!std::is_void_v<Base>) ti.baseType = std::type_index(typeid(Base));
     if constexpr (std::is_base_of_v<Component, T>) {
-        typeKeyOf<T> = Registry::get().assignKey(ti, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
+        typeKeyOf<T> =
+            Registry::get().assignKey(ti, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
         ti.isComponent = true;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             ti.create = [] { return std::unique_ptr<Component>(new T()); };
@@ -237,24 +255,24 @@ template <class E> void registerEnum(const char* name, std::vector<std::pair<std
 // of the type. Each defines msRegister_<Type>(), which does the registering when a registration
 // list calls it through MS_REGISTER(Type) (from a function in that same namespace). Nothing
 // registers by itself: a type left off every list is unknown to scene files, which say so.
-#define MS_REFLECT(Type, Base)                                                                \
-    static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                                 \
-    void msRegister_##Type() { ::ms::registerType<Type, Base>(#Type, &msReflect_##Type); }    \
+#define MS_REFLECT(Type, Base)                                                             \
+    static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                              \
+    void msRegister_##Type() { ::ms::registerType<Type, Base>(#Type, &msReflect_##Type); } \
     static void msReflect_##Type([[maybe_unused]] ::ms::TypeBuilder<Type>& t)
 
-#define MS_RECORD(Type)                                                                       \
-    static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                                 \
-    void msRegister_##Type() { ::ms::registerRecord<Type>(#Type, &msReflect_##Type); }        \
+#define MS_RECORD(Type)                                                                \
+    static void msReflect_##Type(::ms::TypeBuilder<Type>& t);                          \
+    void msRegister_##Type() { ::ms::registerRecord<Type>(#Type, &msReflect_##Type); } \
     static void msReflect_##Type([[maybe_unused]] ::ms::TypeBuilder<Type>& t)
 
-#define MS_ENUM(Type, ...)                                                                    \
+#define MS_ENUM(Type, ...) \
     void msRegister_##Type() { ::ms::registerEnum<Type>(#Type, {__VA_ARGS__}); }
 
 // Registers a type described by MS_REFLECT, MS_RECORD or MS_ENUM elsewhere.
-#define MS_REGISTER(Type)                                                                     \
-    do {                                                                                      \
-        void msRegister_##Type();                                                             \
-        msRegister_##Type();                                                                  \
+#define MS_REGISTER(Type)         \
+    do {                          \
+        void msRegister_##Type(); \
+        msRegister_##Type();      \
     } while (0)
 
 // Registers a type described earlier in this same source file (a test's or a benchmark's own

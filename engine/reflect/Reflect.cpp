@@ -48,7 +48,8 @@ std::string Value::toString() const {
 
 const Value* Value::field(const std::string& name) const {
     if (auto* r = as<Record>())
-        for (auto& [k, v] : *r) if (k == name) return &v;
+        for (auto& [k, v] : *r)
+            if (k == name) return &v;
     return nullptr;
 }
 
@@ -70,12 +71,14 @@ float Curve::evaluate(float t) const {
 // ---------------------------------------------------------------- types
 
 const std::string* EnumInfo::nameOf(int v) const {
-    for (auto& [n, x] : values) if (x == v) return &n;
+    for (auto& [n, x] : values)
+        if (x == v) return &n;
     return nullptr;
 }
 
 std::optional<int> EnumInfo::valueOf(const std::string& n) const {
-    for (auto& [k, x] : values) if (k == n) return x;
+    for (auto& [k, x] : values)
+        if (k == n) return x;
     return std::nullopt;
 }
 
@@ -96,7 +99,8 @@ std::string FieldType::describe() const {
         case FieldKind::Enum: {
             auto* e = enumInfo();
             std::string s = "one of";
-            if (e) for (auto& [n, v] : e->values) s += " \"" + n + "\"";
+            if (e)
+                for (auto& [n, v] : e->values) s += " \"" + n + "\"";
             return s;
         }
         case FieldKind::Object: {
@@ -123,14 +127,16 @@ bool TypeInfo::isA(const TypeInfo* other) const {
 
 const FieldInfo* TypeInfo::findField(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& f : t->fields) if (f.name == n) return &f;
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
     return nullptr;
 }
 
 std::vector<const OpInfo*> TypeInfo::findOps(const std::string& n) const {
     std::vector<const OpInfo*> out;
     for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& o : t->ops) if (o.name == n) out.push_back(&o);
+        for (auto& o : t->ops)
+            if (o.name == n) out.push_back(&o);
     return out;
 }
 
@@ -237,7 +243,10 @@ Value getField(const Object& o, const std::string& field) {
 void setField(Object& o, const std::string& field, const Value& v) {
     const TypeInfo& t = typeOrThrow(o);
     if (field == "enabled")
-        if (auto* b = dynamic_cast<Behaviour*>(&o); b && !t.findField(field)) { b->setEnabled(v.toBool(b->enabled())); return; }
+        if (auto* b = dynamic_cast<Behaviour*>(&o); b && !t.findField(field)) {
+            b->setEnabled(v.toBool(b->enabled()));
+            return;
+        }
     fieldOrThrow(t, field).set(&o, v);
 }
 
@@ -255,7 +264,8 @@ Value callOp(Object& o, const std::string& op, const std::vector<Value>& args) {
     // A call with more arguments than the operation takes passes the first ones (as buttons do).
     for (auto* candidate : ops)
         if (candidate->args.size() < args.size())
-            return candidate->call(&o, std::vector<Value>(args.begin(), args.begin() + static_cast<long>(candidate->args.size())));
+            return candidate->call(
+                &o, std::vector<Value>(args.begin(), args.begin() + static_cast<long>(candidate->args.size())));
     throw ReflectError(t.name + "." + op + " takes " + std::to_string(ops.front()->args.size()) + " argument(s), " +
                        std::to_string(args.size()) + " given");
 }
@@ -275,7 +285,8 @@ bool valueFitsKind(const Value& v, FieldKind k) {
         case FieldKind::Object: return v.is<ObjectId>();
         case FieldKind::Asset: return v.is<std::shared_ptr<Asset>>();
         case FieldKind::Record: return v.is<Record>();
-        case FieldKind::List: case FieldKind::Curve: return v.is<ValueList>();
+        case FieldKind::List:
+        case FieldKind::Curve: return v.is<ValueList>();
     }
     return false;
 }
@@ -297,12 +308,16 @@ int sendMessage(GameObject& target, const std::string& op, const Value& arg) {
         auto ops = t->findOps(op);
         if (ops.empty()) continue;
         const OpInfo* chosen = ops.front();
-        for (auto* c : ops) if (c->args.size() == (arg.isNull() ? 0u : 1u)) chosen = c;
+        for (auto* c : ops)
+            if (c->args.size() == (arg.isNull() ? 0u : 1u)) chosen = c;
         // Between one-argument overloads (ApplyDamage(record) beside ApplyDamage(int)) the one
         // whose parameter takes the value's kind wins, so a record never lands in an int.
         if (!arg.isNull())
             for (auto* c : ops)
-                if (c->args.size() == 1 && valueFitsKind(arg, c->args[0].kind)) { chosen = c; break; }
+                if (c->args.size() == 1 && valueFitsKind(arg, c->args[0].kind)) {
+                    chosen = c;
+                    break;
+                }
         std::vector<Value> args;
         if (!chosen->args.empty()) args.push_back(arg);
         chosen->call(o, args);

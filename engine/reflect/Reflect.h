@@ -43,11 +43,11 @@ struct FieldType {
     // Object: the referenced type (GameObject, Transform or a component); Record: the record
     // type; Enum: the enum type.
     std::optional<std::type_index> ref;
-    std::string assetKind;                // Asset: "template", "material", "sprite", "sound", "animator"
-    std::shared_ptr<FieldType> element;   // List
+    std::string assetKind;               // Asset: "template", "material", "sprite", "sound", "animator"
+    std::shared_ptr<FieldType> element;  // List
     const TypeInfo* refInfo() const;
     const EnumInfo* enumInfo() const;
-    std::string describe() const;         // for error messages: "int", "list of float", "Transform" ...
+    std::string describe() const;  // for error messages: "int", "list of float", "Transform" ...
 };
 
 struct FieldInfo {
@@ -75,8 +75,8 @@ public:
     std::optional<std::type_index> baseType;
     bool isComponent = false;
     bool isRecord = false;
-    std::function<std::unique_ptr<Component>()> create;   // components
-    std::function<void*()> createRecord;                  // records (freed with destroyRecord)
+    std::function<std::unique_ptr<Component>()> create;  // components
+    std::function<void*()> createRecord;                 // records (freed with destroyRecord)
     std::function<void(void*)> destroyRecord;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;

@@ -9,8 +9,7 @@ template <class T, class V>
 void reflectProperty(const char* typeName, const std::string& name, V (T::*get)() const, void (T::*set)(V)) {
     TypeInfo& ti = Registry::get().add(typeName, typeid(T));
     using C = FieldCodec<std::decay_t<V>>;
-    ti.fields.push_back({name, C::type(),
-                         [get](const void* o) { return C::get((static_cast<const T*>(o)->*get)()); },
+    ti.fields.push_back({name, C::type(), [get](const void* o) { return C::get((static_cast<const T*>(o)->*get)()); },
                          [get, set](void* o, const Value& v) {
                              T* self = static_cast<T*>(o);
                              std::decay_t<V> cur = (self->*get)();

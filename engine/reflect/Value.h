@@ -18,8 +18,8 @@ using Record = std::vector<std::pair<std::string, Value>>;
 
 class Value {
 public:
-    using Storage = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Color,
-                                 ObjectId, std::shared_ptr<Asset>, ValueList, Record>;
+    using Storage = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Color, ObjectId,
+                                 std::shared_ptr<Asset>, ValueList, Record>;
     Value() = default;
     Value(bool b) : v_(b) {}
     Value(int i) : v_(i) {}

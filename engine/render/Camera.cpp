@@ -20,7 +20,8 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : liveObjects<Camera>()) if (c->isActiveAndEnabled()) out.push_back(c);
+    for (Camera* c : liveObjects<Camera>())
+        if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }

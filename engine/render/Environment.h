@@ -13,12 +13,12 @@ namespace ms {
 
 class Environment final : public Behaviour {
 public:
-    Ref<Light> sun;               // none: the scene's first directional light
+    Ref<Light> sun;  // none: the scene's first directional light
     Color skyZenith{0.14f, 0.23f, 0.36f, 1};
     Color skyHorizon{0.55f, 0.60f, 0.65f, 1};
     Color skyGround{0.35f, 0.33f, 0.30f, 1};
     Color ambient{0.16f, 0.16f, 0.16f, 1};
-    float fogDistance = 0;        // metres at which fog is nearly whole; 0: the camera's far plane
+    float fogDistance = 0;  // metres at which fog is nearly whole; 0: the camera's far plane
 
     // The enabled environment on an active object that was switched on last, or null.
     static Environment* active();

@@ -12,7 +12,8 @@ Color Material::parseColor(const nlohmann::json& j, const std::string& at, std::
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) || j[i].get<double>() < 0 || j[i].get<double>() > 1) {
+            if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) || j[i].get<double>() < 0 ||
+                j[i].get<double>() > 1) {
                 errors.push_back(at + "/" + std::to_string(i) + ": expected a number from 0 to 1");
                 return {};
             }
@@ -33,7 +34,8 @@ Color Material::parseColor(const nlohmann::json& j, const std::string& at, std::
     return {};
 }
 
-std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vector<std::string>& errors, Assets* assets) {
+std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vector<std::string>& errors,
+                                             Assets* assets) {
     size_t before = errors.size();
     if (!j.is_object()) {
         errors.push_back(": expected an object with \"color\", \"mainTexture\" or \"mainTextureOffset\"");
@@ -41,8 +43,8 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
     }
     auto m = std::make_shared<Material>();
     auto vec2 = [&](const nlohmann::json& v, const std::string& at, Vec2& out) {
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && std::isfinite(v[0].get<double>()) &&
-            std::isfinite(v[1].get<double>()))
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+            std::isfinite(v[0].get<double>()) && std::isfinite(v[1].get<double>()))
             out = {v[0].get<float>(), v[1].get<float>()};
         else errors.push_back(at + ": expected [x, y]");
     };
@@ -58,8 +60,9 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
                 m->emission = v.get<float>();
             else errors.push_back("/emission: expected a number from 0 to 8");
         } else
-            errors.push_back("/" + k +
-                             ": unknown key (expected color, mainTexture, mainTextureOffset, mainTextureScale or emission)");
+            errors.push_back(
+                "/" + k +
+                ": unknown key (expected color, mainTexture, mainTextureOffset, mainTextureScale or emission)");
     }
     if (assets && !m->mainTexture.empty() && errors.size() == before) {
         std::vector<std::string> own;
@@ -72,11 +75,11 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::vecto
 }
 
 MS_ASSET_KIND(Material) {
-    Assets::registerKind(
-        Material::kKind, "materials",
-        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return Material::fromJson(doc, errors, &assets);
-        });
+    Assets::registerKind(Material::kKind, "materials",
+                         [](const nlohmann::json& doc, const std::string&, Assets& assets,
+                            std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return Material::fromJson(doc, errors, &assets);
+                         });
 }
 
 }  // namespace ms

@@ -26,7 +26,7 @@ public:
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};
     float emission = 0;
-    std::shared_ptr<Texture> texture;   // the loaded mainTexture, when there is one
+    std::shared_ptr<Texture> texture;  // the loaded mainTexture, when there is one
 
     // On bad input returns null and adds "<pointer>: <what was expected>" to `errors`.
     // With `assets`, mainTexture is loaded (a missing or broken texture is an error).

@@ -18,14 +18,14 @@ enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
 class MeshRenderer final : public Behaviour {
 public:
     PrimitiveShape shape = PrimitiveShape::Box;
-    std::vector<std::shared_ptr<Material>> materials;   // slots; the first colours the shape
+    std::vector<std::shared_ptr<Material>> materials;  // slots; the first colours the shape
     bool castShadows = true;
-    std::shared_ptr<Model> model;                        // drawn instead of the shape when set
+    std::shared_ptr<Model> model;  // drawn instead of the shape when set
 
     // The first slot's material, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
     void setMaterial(const std::shared_ptr<Material>& m, int slot = 0);
-    Color color() const;   // the first material's colour, or white
+    Color color() const;  // the first material's colour, or white
 
     // Poses a node of the model by name (an extra rotation on top of its own); false when there
     // is no model or no such node.

@@ -6,10 +6,10 @@
 #include <limits>
 #include <map>
 
+#include <tiny_gltf.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
-#include <tiny_gltf.h>
 
 #include "engine/scene/Assets.h"
 
@@ -24,24 +24,42 @@ constexpr int kUByte = 5121, kUShort = 5123, kUInt = 5125, kFloat = 5126;
 uint32_t rd32(const std::string& b, size_t at) {
     uint32_t v;
     std::memcpy(&v, b.data() + at, 4);
-    return v;   // glTF is little-endian, as is every machine we build for
+    return v;  // glTF is little-endian, as is every machine we build for
 }
 
 // tinygltf trusts the chunk lengths of a .glb more than a loader of outside files should.
 bool checkGlbFrame(const std::string& b, std::string& why) {
-    if (b.size() < 20) { why = "file too short for a binary glTF header"; return false; }
-    if (rd32(b, 4) != 2) { why = "binary glTF version " + std::to_string(rd32(b, 4)) + " (expected 2)"; return false; }
-    if (rd32(b, 8) > b.size()) { why = "header length runs past the end of the file"; return false; }
+    if (b.size() < 20) {
+        why = "file too short for a binary glTF header";
+        return false;
+    }
+    if (rd32(b, 4) != 2) {
+        why = "binary glTF version " + std::to_string(rd32(b, 4)) + " (expected 2)";
+        return false;
+    }
+    if (rd32(b, 8) > b.size()) {
+        why = "header length runs past the end of the file";
+        return false;
+    }
     size_t at = 12;
     bool first = true;
     while (at + 8 <= rd32(b, 8)) {
         uint32_t len = rd32(b, at), type = rd32(b, at + 4);
-        if (len > rd32(b, 8) - at - 8) { why = "chunk at byte " + std::to_string(at) + " runs past the end of the file"; return false; }
-        if (first && type != 0x4E4F534A) { why = "the first chunk is not JSON"; return false; }
+        if (len > rd32(b, 8) - at - 8) {
+            why = "chunk at byte " + std::to_string(at) + " runs past the end of the file";
+            return false;
+        }
+        if (first && type != 0x4E4F534A) {
+            why = "the first chunk is not JSON";
+            return false;
+        }
         first = false;
         at += 8 + len;
     }
-    if (first) { why = "no JSON chunk"; return false; }
+    if (first) {
+        why = "no JSON chunk";
+        return false;
+    }
     return true;
 }
 
@@ -54,13 +72,14 @@ bool keepImageBytes(tinygltf::Image* image, const int index, std::string* err, s
         const auto& v = g->bufferViews[static_cast<size_t>(image->bufferView)];
         const auto& buf = g->buffers[static_cast<size_t>(v.buffer)].data;
         if (v.byteOffset > buf.size() || v.byteLength > buf.size() - v.byteOffset) {
-            if (err) *err += "image " + std::to_string(index) + ": buffer view " + std::to_string(image->bufferView) +
-                             " runs past its buffer\n";
+            if (err)
+                *err += "image " + std::to_string(index) + ": buffer view " + std::to_string(image->bufferView) +
+                        " runs past its buffer\n";
             return false;
         }
     }
     if (size > 0) image->image.assign(bytes, bytes + size);
-    image->width = image->height = 0;   // not decoded yet
+    image->width = image->height = 0;  // not decoded yet
     return true;
 }
 
@@ -129,9 +148,9 @@ public:
             return fail(what + ": buffer view " + std::to_string(a.bufferView) + " has no buffer");
         const auto& buf = g_.buffers[static_cast<size_t>(v.buffer)].data;
         size_t compSize = a.componentType == kFloat || a.componentType == kUInt ? 4
-                          : a.componentType == kUShort                         ? 2
-                          : a.componentType == kUByte                          ? 1
-                                                                               : 0;
+                          : a.componentType == kUShort                          ? 2
+                          : a.componentType == kUByte                           ? 1
+                                                                                : 0;
         if (compSize == 0) return fail(what + ": unsupported component type " + std::to_string(a.componentType));
         size_t elem = compSize * static_cast<size_t>(wantComponents);
         stride = v.byteStride ? v.byteStride : elem;
@@ -172,7 +191,8 @@ public:
         size_t stride, count;
         int comp;
         if (!element(accessor, TINYGLTF_TYPE_VEC2, 2, d, stride, count, comp, what)) return false;
-        if (comp != kFloat && comp != kUByte && comp != kUShort) return fail(what + ": expected float or normalized coordinates");
+        if (comp != kFloat && comp != kUByte && comp != kUShort)
+            return fail(what + ": expected float or normalized coordinates");
         out.resize(count);
         for (size_t i = 0; i < count; ++i) {
             const unsigned char* e = d + i * stride;
@@ -219,15 +239,20 @@ public:
         size_t stride, count;
         int comp;
         if (!element(accessor, TINYGLTF_TYPE_SCALAR, 1, d, stride, count, comp, what)) return false;
-        if (comp != kUByte && comp != kUShort && comp != kUInt) return fail(what + ": indices must be unsigned integers");
+        if (comp != kUByte && comp != kUShort && comp != kUInt)
+            return fail(what + ": indices must be unsigned integers");
         out.resize(count);
         for (size_t i = 0; i < count; ++i) {
             uint32_t v = 0;
             if (comp == kUByte) v = d[i * stride];
-            else if (comp == kUShort) { uint16_t s; std::memcpy(&s, d + i * stride, 2); v = s; }
-            else std::memcpy(&v, d + i * stride, 4);
+            else if (comp == kUShort) {
+                uint16_t s;
+                std::memcpy(&s, d + i * stride, 2);
+                v = s;
+            } else std::memcpy(&v, d + i * stride, 4);
             if (v >= vertexCount)
-                return fail(what + ": index " + std::to_string(v) + " is past the " + std::to_string(vertexCount) + " vertices");
+                return fail(what + ": index " + std::to_string(v) + " is past the " + std::to_string(vertexCount) +
+                            " vertices");
             out[i] = v;
         }
         return true;
@@ -249,8 +274,8 @@ Mat4 localMatrix(const tinygltf::Node& n, bool& ok) {
         if (n.translation.size() == 3) t = {n.translation[0], n.translation[1], n.translation[2]};
         if (n.scale.size() == 3) s = {n.scale[0], n.scale[1], n.scale[2]};
         if (n.rotation.size() == 4) {
-            r = Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
-                     static_cast<float>(n.rotation[2]));
+            r = Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                     static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
             float len = glm::length(r);
             if (!(len > 1e-6f)) ok = false;
             else r /= len;
@@ -333,7 +358,7 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
         for (size_t pi = 0; pi < g.meshes[mi].primitives.size(); ++pi) {
             const auto& p = g.meshes[mi].primitives[pi];
             const std::string what = "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi);
-            if (p.mode != -1 && p.mode != kTriangles) continue;   // points and lines have no surface to draw
+            if (p.mode != -1 && p.mode != kTriangles) continue;  // points and lines have no surface to draw
             auto pos = p.attributes.find("POSITION");
             if (pos == p.attributes.end()) {
                 errors.push_back(what + ": no POSITION attribute");
@@ -408,7 +433,9 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
                     auto& b = prim.vertices[prim.indices[i + 1]];
                     auto& c = prim.vertices[prim.indices[i + 2]];
                     Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-                    a.normal += n; b.normal += n; c.normal += n;
+                    a.normal += n;
+                    b.normal += n;
+                    c.normal += n;
                 }
                 for (auto& v : prim.vertices) {
                     float len = glm::length(v.normal);
@@ -422,10 +449,12 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
                 }
                 const auto& mat = g.materials[static_cast<size_t>(p.material)];
                 const auto& c = mat.pbrMetallicRoughness.baseColorFactor;
-                if (c.size() == 4) prim.color = {clamp01(static_cast<float>(c[0])), clamp01(static_cast<float>(c[1])),
-                                                 clamp01(static_cast<float>(c[2])), clamp01(static_cast<float>(c[3]))};
+                if (c.size() == 4)
+                    prim.color = {clamp01(static_cast<float>(c[0])), clamp01(static_cast<float>(c[1])),
+                                  clamp01(static_cast<float>(c[2])), clamp01(static_cast<float>(c[3]))};
                 if (mat.emissiveFactor.size() == 3)
-                    prim.emissive = {clamp01(static_cast<float>(mat.emissiveFactor[0])), clamp01(static_cast<float>(mat.emissiveFactor[1])),
+                    prim.emissive = {clamp01(static_cast<float>(mat.emissiveFactor[0])),
+                                     clamp01(static_cast<float>(mat.emissiveFactor[1])),
                                      clamp01(static_cast<float>(mat.emissiveFactor[2]))};
                 if (!std::isfinite(prim.color.r + prim.color.g + prim.color.b + prim.color.a)) prim.color = {};
                 if (!std::isfinite(prim.emissive.x + prim.emissive.y + prim.emissive.z)) prim.emissive = Vec3(0);
@@ -457,7 +486,7 @@ std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets,
             if (!child[i]) roots.push_back(static_cast<int>(i));
     }
     std::vector<bool> seen(g.nodes.size());
-    std::vector<std::pair<int, int>> stack;   // (glTF node, parent in m->nodes)
+    std::vector<std::pair<int, int>> stack;  // (glTF node, parent in m->nodes)
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, -1});
     while (!stack.empty()) {
         auto [gi, parent] = stack.back();
@@ -545,11 +574,11 @@ std::shared_ptr<Model> Model::fromJson(const nlohmann::json& j, Assets* assets, 
 }
 
 MS_ASSET_KIND(Model) {
-    Assets::registerKind(
-        Model::kKind, "models",
-        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return Model::fromJson(doc, &assets, errors);
-        });
+    Assets::registerKind(Model::kKind, "models",
+                         [](const nlohmann::json& doc, const std::string&, Assets& assets,
+                            std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return Model::fromJson(doc, &assets, errors);
+                         });
 }
 
 }  // namespace ms

@@ -22,23 +22,23 @@ class Assets;
 struct ModelVertex {
     Vec3 position{0};
     Vec3 normal{0, 1, 0};
-    Vec2 uv{0, 0};                   // into the primitive's texture, (0, 0) its top-left
+    Vec2 uv{0, 0};  // into the primitive's texture, (0, 0) its top-left
 };
 
 struct ModelPrimitive {
     std::vector<ModelVertex> vertices;
-    std::vector<uint32_t> indices;   // triangles, each index < vertices.size()
+    std::vector<uint32_t> indices;  // triangles, each index < vertices.size()
     Color color;
     Vec3 emissive{0};
-    bool paint = false;              // takes the renderer's material colour
-    std::shared_ptr<Texture> texture;   // base colour, or null; shared by the parts that use it
+    bool paint = false;                // takes the renderer's material colour
+    std::shared_ptr<Texture> texture;  // base colour, or null; shared by the parts that use it
 };
 
 struct ModelNode {
     std::string name;
-    int parent = -1;                 // always an earlier node
+    int parent = -1;  // always an earlier node
     Mat4 local{1};
-    int mesh = -1;                   // index into meshes
+    int mesh = -1;  // index into meshes
 };
 
 class Model final : public Asset {
@@ -46,11 +46,11 @@ public:
     static constexpr const char* kKind = "model";
     // Limits that keep a hostile file from costing more than a real model could.
     static constexpr size_t kMaxNodes = 4096;
-    static constexpr size_t kMaxVertices = 1u << 20;   // per model
+    static constexpr size_t kMaxVertices = 1u << 20;  // per model
 
-    std::vector<ModelNode> nodes;                       // parents before their children
+    std::vector<ModelNode> nodes;  // parents before their children
     std::vector<std::vector<ModelPrimitive>> meshes;
-    Vec3 boundsMin{0}, boundsMax{0};                    // of every vertex, in the model's frame
+    Vec3 boundsMin{0}, boundsMax{0};  // of every vertex, in the model's frame
 
     // Index of the first node of that name, or -1.
     int findNode(const std::string& name) const;

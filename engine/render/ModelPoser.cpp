@@ -62,7 +62,9 @@ void ModelPoser::lateUpdate() {
         for (int layer = 0; layer < a->layerCount(); ++layer) {
             const std::string s = a->currentStateName(layer);
             // A shot kicks at once and settles over the state's length.
-            if (s == "Recoil") recoil = std::max(recoil, a->getLayerWeight(layer) * (1 - std::clamp(a->normalizedTime(layer), 0.f, 1.f)));
+            if (s == "Recoil")
+                recoil =
+                    std::max(recoil, a->getLayerWeight(layer) * (1 - std::clamp(a->normalizedTime(layer), 0.f, 1.f)));
             dead = dead || s == "Death" || s == "Dead";
             power = power || s == "Stomp" || s == "Hurricane" || s == "Laser" || s == "fireball" || s == "victory" ||
                     s == "jumpforward" || s == "Shoot" || s == "Fire";
@@ -79,7 +81,8 @@ void ModelPoser::lateUpdate() {
     const float kick = -recoilAngle * recoil * recoil;
     r->setNodeRotation("ArmL", quatFromEuler({-swingArm + up + kick, 0, 0}));
     r->setNodeRotation("ArmR", quatFromEuler({swingArm + up + kick, 0, 0}));
-    r->setNodeRotation("Torso", quatFromEuler({-12 * hit_ + 6 * walk_ + kick * 0.2f, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
+    r->setNodeRotation(
+        "Torso", quatFromEuler({-12 * hit_ + 6 * walk_ + kick * 0.2f, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
     r->setNodeRotation("Head", quatFromEuler({8 * hit_, 0, 0}));
     // Falling over backwards about the hips.
     r->setNodeRotation("Hips", quatFromEuler({-85 * fall_ * fall_, 0, 0}));

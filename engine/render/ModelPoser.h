@@ -13,10 +13,10 @@ class MeshRenderer;
 
 class ModelPoser final : public Behaviour {
 public:
-    float strideLength = 1.6f;   // metres per full walking cycle
-    float runSpeed = 5;          // m/s at which the swing is widest
-    float swing = 35;            // degrees of leg swing at full speed
-    float recoilAngle = 14;      // degrees the arms kick up as a "Recoil" state starts
+    float strideLength = 1.6f;  // metres per full walking cycle
+    float runSpeed = 5;         // m/s at which the swing is widest
+    float swing = 35;           // degrees of leg swing at full speed
+    float recoilAngle = 14;     // degrees the arms kick up as a "Recoil" state starts
 
     // A hit: the torso jolts back and recovers over a few tenths of a second.
     void Hit();

@@ -146,7 +146,8 @@ void ParticleSystem::stepCollisions(float dt) {
                 return false;
             };
             bool found = false;
-            for (const RaycastHit& h : world->raycastAll(p.position, step, len, static_cast<uint32_t>(collidesWith), false))
+            for (const RaycastHit& h :
+                 world->raycastAll(p.position, step, len, static_cast<uint32_t>(collidesWith), false))
                 if (!own(h.collider)) {
                     hit = h;
                     found = true;

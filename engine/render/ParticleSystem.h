@@ -30,10 +30,10 @@ class ParticleSystem : public Behaviour {
 public:
     bool playOnAwake = true;
     bool loop = true;
-    float duration = 5;         // seconds of one emission cycle
-    float emissionRate = 10;    // particles per second
-    float startSpeed = 5;       // m/s
-    float startLifetime = 5;    // seconds
+    float duration = 5;       // seconds of one emission cycle
+    float emissionRate = 10;  // particles per second
+    float startSpeed = 5;     // m/s
+    float startLifetime = 5;  // seconds
     float startSize = 1;
     Color startColor;
     float gravityModifier = 0;  // times the world's gravity
@@ -41,8 +41,8 @@ public:
     int maxParticles = 1000;
     bool collision = false;
     bool sendCollisionMessages = false;
-    float bounce = 0;           // 0: a particle dies where it hits
-    int collidesWith = -1;      // layer mask
+    float bounce = 0;       // 0: a particle dies where it hits
+    int collidesWith = -1;  // layer mask
 
     ~ParticleSystem() override;
 

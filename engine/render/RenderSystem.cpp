@@ -8,7 +8,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-
 namespace ms {
 
 RenderSystem& RenderSystem::of(Engine& e) { return e.requireModule<RenderSystem>("render"); }
@@ -28,7 +27,9 @@ void RenderSystem::setQualityLevel(int level) {
     }
     if (level == quality_) return;
     quality_ = level;
-    if (Engine::exists()) Engine::current().events().write("quality", {{"level", level}, {"name", qualityNames_[static_cast<size_t>(level)]}});
+    if (Engine::exists())
+        Engine::current().events().write("quality",
+                                         {{"level", level}, {"name", qualityNames_[static_cast<size_t>(level)]}});
 }
 
 void RenderSystem::setScreenSize(Vec2 s) {

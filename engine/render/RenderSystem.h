@@ -38,7 +38,7 @@ public:
     // ---- screen
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s);
-    int sleepTimeout() const { return sleepTimeout_; }       // seconds; kNeverSleep for never
+    int sleepTimeout() const { return sleepTimeout_; }  // seconds; kNeverSleep for never
     void setSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorVisible(bool v) { cursorVisible_ = v; }
@@ -63,7 +63,7 @@ private:
     std::vector<std::string> qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
     int quality_ = 3;
     Vec2 screen_{1280, 720};
-    int sleepTimeout_ = -2;                 // the system setting
+    int sleepTimeout_ = -2;  // the system setting
     bool cursorVisible_ = true, cursorLocked_ = false;
     bool headless_ = true;
 };

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/Assets.h"
 
@@ -80,11 +80,11 @@ std::shared_ptr<Texture> Texture::fromJson(const nlohmann::json& j, Assets* asse
 }
 
 MS_ASSET_KIND(Texture) {
-    Assets::registerKind(
-        Texture::kKind, "textures",
-        [](const nlohmann::json& doc, const std::string&, Assets& assets, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return Texture::fromJson(doc, &assets, errors);
-        });
+    Assets::registerKind(Texture::kKind, "textures",
+                         [](const nlohmann::json& doc, const std::string&, Assets& assets,
+                            std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return Texture::fromJson(doc, &assets, errors);
+                         });
 }
 
 }  // namespace ms

@@ -20,8 +20,8 @@ public:
     static constexpr int kMaxSide = 4096;
 
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;    // width * height * 4, rows from the top
-    float tile = 4;               // metres per repeat
+    std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
+    float tile = 4;             // metres per repeat
 
     // Decodes PNG (or any picture stb_image reads) bytes; on bad data returns null with the reason.
     static std::shared_ptr<Texture> fromImage(const std::string& bytes, std::vector<std::string>& errors);

@@ -59,7 +59,7 @@ void WheelPoser::lateUpdate() {
     lastPosition_ = p;
     lastYaw_ = yaw;
     const float speed = ahead / dt;
-    if (std::fabs(speed) > 40) return;   // a teleport (a respawn, a change of form) drives nothing
+    if (std::fabs(speed) > 40) return;  // a teleport (a respawn, a change of form) drives nothing
     roll_ = deltaAngle(0, roll_ + glm::degrees(ahead / std::max(radius, 0.01f)));
     // Steady turning on a wheel base L at speed v by a rate w needs tan(steer) = L w / v.
     float target = 0;

@@ -14,8 +14,8 @@ class Model;
 
 class WheelPoser final : public Behaviour {
 public:
-    float radius = 0.36f;   // metres
-    float maxSteer = 35;    // degrees either way
+    float radius = 0.36f;  // metres
+    float maxSteer = 35;   // degrees either way
 
     float rollAngle() const { return roll_; }
     float steerAngle() const { return steer_; }

@@ -23,7 +23,7 @@
 namespace ms {
 
 struct ModuleSetup {
-    bool presentation = true;   // input, render, UI, animation, audio
+    bool presentation = true;  // input, render, UI, animation, audio
     bool physics = true;
     bool navigation = true;
     NavBuildSettings navBuild;  // how the navigation mesh is built from each scene

@@ -36,8 +36,10 @@ std::map<std::string, Kind>& kindTable() {
 std::pair<int, int> lineColumn(const std::string& text, size_t pos) {
     int line = 1, col = 1;
     for (size_t i = 0; i < pos && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else ++col;
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else ++col;
     }
     return {line, col};
 }
@@ -103,9 +105,10 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
         else if (c == '[' || c == '{') {
             if (++depth > maxDepth) {
                 auto [l, col] = lineColumn(text, i);
-                errors.push_back(formatError(file, "", "malformed JSON: nesting deeper than " + std::to_string(maxDepth) +
-                                                           " levels at line " + std::to_string(l) + ", column " +
-                                                           std::to_string(col)));
+                errors.push_back(formatError(file, "",
+                                             "malformed JSON: nesting deeper than " + std::to_string(maxDepth) +
+                                                 " levels at line " + std::to_string(l) + ", column " +
+                                                 std::to_string(col)));
                 return std::nullopt;
             }
         } else if (c == ']' || c == '}') {
@@ -126,7 +129,9 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
                     DupFrame& top = frames.back();
                     top.key = parsed.get<std::string>();
                     if (!top.keys.insert(top.key).second)
-                        dups.push_back(formatError(file, pointerOf(frames), "duplicate key \"" + top.key + "\" (an object gives each key once)"));
+                        dups.push_back(
+                            formatError(file, pointerOf(frames),
+                                        "duplicate key \"" + top.key + "\" (an object gives each key once)"));
                     break;
                 }
                 case E::object_end:
@@ -152,8 +157,9 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
         // own position (we give ours).
         auto colon = what.find(": ");
         std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        errors.push_back(formatError(file, "", "malformed JSON at line " + std::to_string(l) + ", column " +
-                                                   std::to_string(col) + ": " + detail));
+        errors.push_back(formatError(
+            file, "",
+            "malformed JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + ": " + detail));
         return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
         // A number too big for a double ("1e400") is not a parse_error and carries no position;
@@ -180,10 +186,9 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::
 
 bool Assets::registerKind(const std::string& kind, const std::string& folder, AssetLoader loader) {
     return registerKind(kind, folder,
-                        AssetLoaderWithContext([loader = std::move(loader)](const nlohmann::json& doc, const std::string&,
-                                                                            Assets&, std::vector<std::string>& errors) {
-                            return loader(doc, errors);
-                        }));
+                        AssetLoaderWithContext([loader = std::move(loader)](
+                                                   const nlohmann::json& doc, const std::string&, Assets&,
+                                                   std::vector<std::string>& errors) { return loader(doc, errors); }));
 }
 
 bool Assets::registerKind(const std::string& kind, const std::string& folder, AssetLoaderWithContext loader) {
@@ -328,8 +333,9 @@ std::shared_ptr<Asset> Assets::get(const std::string& kind, const std::string& n
     }
     const std::string file = k->second.folder + "/" + name + ".json";
     if (!isPlainName(name)) {
-        add({formatError(k->second.folder + "/" + shownName(name) + ".json", "",
-                         "asset name \"" + shownName(name) + "\" is not a plain name (no folders, \"..\" or control characters)")});
+        add({formatError(
+            k->second.folder + "/" + shownName(name) + ".json", "",
+            "asset name \"" + shownName(name) + "\" is not a plain name (no folders, \"..\" or control characters)")});
         return nullptr;
     }
     auto key = std::make_pair(kind, name);

@@ -34,8 +34,8 @@ class Template;
 
 using AssetLoader = std::function<std::shared_ptr<Asset>(const nlohmann::json& doc, std::vector<std::string>& errors)>;
 // For kinds whose files refer to other assets (templates do).
-using AssetLoaderWithContext = std::function<std::shared_ptr<Asset>(
-    const nlohmann::json& doc, const std::string& name, Assets& assets, std::vector<std::string>& errors)>;
+using AssetLoaderWithContext = std::function<std::shared_ptr<Asset>(const nlohmann::json& doc, const std::string& name,
+                                                                    Assets& assets, std::vector<std::string>& errors)>;
 
 class Assets {
 public:
@@ -61,7 +61,8 @@ public:
     // The asset, loaded on first use and cached (failures are cached too, with their errors).
     // Returns null when it is missing or broken; `errors` (if given) then gets the reasons, each
     // "<file>: <pointer>: <message>". An unknown kind is the error "unknown asset kind".
-    std::shared_ptr<Asset> get(const std::string& kind, const std::string& name, std::vector<std::string>* errors = nullptr);
+    std::shared_ptr<Asset> get(const std::string& kind, const std::string& name,
+                               std::vector<std::string>* errors = nullptr);
     template <class T> std::shared_ptr<T> get(const std::string& name, std::vector<std::string>* errors = nullptr) {
         return std::dynamic_pointer_cast<T>(get(T::kKind, name, errors));
     }

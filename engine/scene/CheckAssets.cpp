@@ -26,7 +26,7 @@ void countTypes(const nlohmann::json& object, std::map<std::string, int>& counts
 
 int listComponentTypes(const std::string& assetsDir, std::ostream& out) {
     namespace fs = std::filesystem;
-    std::map<std::string, std::map<std::string, int>> uses;   // type -> file -> count
+    std::map<std::string, std::map<std::string, int>> uses;  // type -> file -> count
     for (const char* folder : {"scenes", "templates"}) {
         std::error_code ec;
         const fs::path dir = fs::path(assetsDir) / folder;
@@ -66,8 +66,8 @@ int checkAssets(const std::string& assetsDir, std::ostream& out) {
     for (auto& e : readBuildList(assets, errors)) scenes.insert(e.name);
     std::string err;
     if (auto dir = assets.resolve("scenes", err); dir && std::filesystem::is_directory(*dir, ec))
-        for (auto it = std::filesystem::directory_iterator(*dir, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec))
+        for (auto it = std::filesystem::directory_iterator(*dir, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             if (it->path().extension() == ".json") scenes.insert(it->path().stem().string());
     for (auto& name : scenes) {
         ++files;

@@ -32,7 +32,8 @@ public:
             const TypeInfo* t = Registry::get().typeOf(*c);
             if (!t || !t->create) continue;
             Component* copy = dst.addComponent(t->create());
-            if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
+            if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
+                static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
             map_[c->id()] = copy->id();
             pairs_.push_back({c.get(), copy, t});
         }

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneFile.h"
 
 #include <cfloat>
-#include <filesystem>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <unordered_map>
@@ -85,7 +85,8 @@ public:
 
     // Phase 1: objects and components. `existing` fills an object that is already there (the
     // root of a template file).
-    GameObject* node(const json& j, const std::string& ptr, Transform* parent, int depth, GameObject* existing = nullptr) {
+    GameObject* node(const json& j, const std::string& ptr, Transform* parent, int depth,
+                     GameObject* existing = nullptr) {
         if (!j.is_object()) {
             error(ptr, std::string("expected an object, got ") + jsonKindName(j));
             return nullptr;
@@ -95,12 +96,13 @@ public:
             return nullptr;
         }
         const bool instance = j.contains("template");
-        static const std::set<std::string> keys = {"name", "tag", "layer", "active", "id", "transform",
-                                                   "components", "children", "template"};
+        static const std::set<std::string> keys = {"name",      "tag",        "layer",    "active",  "id",
+                                                   "transform", "components", "children", "template"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k))
-                error(at(ptr, k), "unknown key \"" + k +
-                                      "\" (an object has name, tag, layer, active, id, transform, components, children, template)");
+                error(at(ptr, k),
+                      "unknown key \"" + k +
+                          "\" (an object has name, tag, layer, active, id, transform, components, children, template)");
 
         std::string name;
         if (auto it = j.find("name"); it != j.end()) {
@@ -143,7 +145,8 @@ public:
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) error(at(ptr, "components"), "expected an array of components, got " + shown(*it));
             else
-                for (size_t i = 0; i < it->size(); ++i) component((*it)[i], at(at(ptr, "components"), i), *go, instance);
+                for (size_t i = 0; i < it->size(); ++i)
+                    component((*it)[i], at(at(ptr, "components"), i), *go, instance);
         }
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) error(at(ptr, "children"), "expected an array of objects, got " + shown(*it));
@@ -274,7 +277,10 @@ private:
         Component* c = nullptr;
         if (instanceRoot)
             for (auto& existing : go.components())
-                if (Registry::get().typeOf(*existing) == t) { c = existing.get(); break; }
+                if (Registry::get().typeOf(*existing) == t) {
+                    c = existing.get();
+                    break;
+                }
         if (!c) c = go.addComponent(t->create());
         if (auto it = j.find("enabled"); it != j.end()) {
             if (!it->is_boolean()) {
@@ -296,7 +302,8 @@ private:
 
     std::shared_ptr<Template> loadTemplate(const std::string& name, const std::string& ptr) {
         if (!Assets::isPlainName(name)) {
-            error(ptr, "template name \"" + Assets::shownName(name) + "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
+            error(ptr, "template name \"" + Assets::shownName(name) +
+                           "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
             return nullptr;
         }
         std::vector<std::string> errs;
@@ -321,7 +328,8 @@ private:
             return;
         }
         objects += n - 1;
-        copyInto(src, dst, [this](const std::string& name, Transform* parent) { return holder_.createChild(name, parent); });
+        copyInto(src, dst,
+                 [this](const std::string& name, Transform* parent) { return holder_.createChild(name, parent); });
     }
 
     // ---- values
@@ -459,7 +467,10 @@ private:
                     bool ok = true;
                     for (size_t i = 0; i + 1 < s.size(); i += 2) {
                         int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-                        if (hi < 0 || lo < 0) { ok = false; break; }
+                        if (hi < 0 || lo < 0) {
+                            ok = false;
+                            break;
+                        }
                         ch[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
                     }
                     if (ok) {
@@ -557,7 +568,8 @@ private:
                 out = Value(comp->id());
                 return true;
             }
-            error(at(ptr, "ref"), "\"" + ref + "\" is a " + (ct ? ct->name : std::string("component")) + ", the field needs " + need->name);
+            error(at(ptr, "ref"), "\"" + ref + "\" is a " + (ct ? ct->name : std::string("component")) +
+                                      ", the field needs " + need->name);
             return false;
         }
         for (auto& c : go->components()) {
@@ -598,7 +610,8 @@ private:
             return false;
         }
         if (!Assets::isPlainName(name)) {
-            error(nptr, kind + " name \"" + Assets::shownName(name) + "\" is not a plain name (no folders or \"..\"); it would leave the assets folder");
+            error(nptr, kind + " name \"" + Assets::shownName(name) +
+                            "\" is not a plain name (no folders or \"..\"); it would leave the assets folder");
             return false;
         }
         std::vector<std::string> errs;
@@ -663,20 +676,23 @@ private:
 
 bool withinObjectLimit(const json& objects, const std::string& file, Assets& assets, std::vector<std::string>& errors) {
     if (Counter(assets).list(objects, 1) <= SceneLimits::kMaxObjects) return true;
-    errors.push_back(formatError(file, "/objects", "more than " + std::to_string(SceneLimits::kMaxObjects) +
-                                                       " objects in one file (template instances included)"));
+    errors.push_back(formatError(file, "/objects",
+                                 "more than " + std::to_string(SceneLimits::kMaxObjects) +
+                                     " objects in one file (template instances included)"));
     return false;
 }
 
 bool checkTopLevel(const json& doc, const std::string& file, std::vector<std::string>& errors) {
     if (!doc.is_object()) {
-        errors.push_back(formatError(file, "", std::string("expected an object {\"objects\": [...]}, got ") + jsonKindName(doc)));
+        errors.push_back(
+            formatError(file, "", std::string("expected an object {\"objects\": [...]}, got ") + jsonKindName(doc)));
         return false;
     }
     bool ok = true;
     for (auto& [k, v] : doc.items())
         if (k != "objects") {
-            errors.push_back(formatError(file, "/" + escapePointer(k), "unknown key \"" + k + "\" (a file has objects)"));
+            errors.push_back(
+                formatError(file, "/" + escapePointer(k), "unknown key \"" + k + "\" (a file has objects)"));
             ok = false;
         }
     auto it = doc.find("objects");
@@ -696,15 +712,14 @@ SceneData::~SceneData() = default;
 
 std::vector<GameObject*> SceneData::instantiate(Engine& engine) const {
     engine.beginBatch();
-    auto out = copyTrees(roots_, [&engine](const std::string& name, Transform* parent) {
-        return engine.createObject(name, parent);
-    });
+    auto out = copyTrees(
+        roots_, [&engine](const std::string& name, Transform* parent) { return engine.createObject(name, parent); });
     engine.endBatch();
     return out;
 }
 
 std::unique_ptr<SceneData> parseSceneJson(const json& doc, const std::string& file, Assets& assets,
-                                      std::vector<std::string>& errors) {
+                                          std::vector<std::string>& errors) {
     size_t before = errors.size();
     auto data = std::make_unique<SceneData>();
     if (!checkTopLevel(doc, file, errors)) return nullptr;
@@ -712,7 +727,8 @@ std::unique_ptr<SceneData> parseSceneJson(const json& doc, const std::string& fi
     Loader loader(assets, file, SceneFileAccess::holder(*data), errors);
     const json& objects = doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i)
-        if (GameObject* g = loader.node(objects[i], "/objects/" + std::to_string(i), nullptr, 1)) loader.roots.push_back(g);
+        if (GameObject* g = loader.node(objects[i], "/objects/" + std::to_string(i), nullptr, 1))
+            loader.roots.push_back(g);
     loader.applyFields();
     if (errors.size() != before) return nullptr;
     SceneFileAccess::roots(*data) = loader.roots;
@@ -730,8 +746,9 @@ std::unique_ptr<SceneData> parseScene(const std::string& text, const std::string
 std::unique_ptr<SceneData> loadSceneFile(Assets& assets, const std::string& name, std::vector<std::string>& errors) {
     std::string file = "scenes/" + Assets::shownName(name) + ".json";
     if (!Assets::isPlainName(name)) {
-        errors.push_back(formatError(file, "", "scene name \"" + Assets::shownName(name) +
-                                                   "\" is not a plain name (no folders, \"..\" or control characters)"));
+        errors.push_back(formatError(file, "",
+                                     "scene name \"" + Assets::shownName(name) +
+                                         "\" is not a plain name (no folders, \"..\" or control characters)"));
         return nullptr;
     }
     std::string err;
@@ -771,13 +788,13 @@ std::shared_ptr<Template> parseTemplate(const json& doc, const std::string& name
     if (!checkTopLevel(doc, file, errors)) return nullptr;
     const json& objects = doc["objects"];
     if (objects.size() != 1) {
-        errors.push_back(formatError(file, "/objects", "a template holds exactly one root object, got " +
-                                                           std::to_string(objects.size())));
+        errors.push_back(formatError(
+            file, "/objects", "a template holds exactly one root object, got " + std::to_string(objects.size())));
         return nullptr;
     }
     if (gTemplateDepth >= SceneLimits::kMaxTemplateDepth) {
-        errors.push_back(formatError(file, "", "templates nested deeper than " +
-                                                   std::to_string(SceneLimits::kMaxTemplateDepth) + " levels"));
+        errors.push_back(formatError(
+            file, "", "templates nested deeper than " + std::to_string(SceneLimits::kMaxTemplateDepth) + " levels"));
         return nullptr;
     }
     ++gTemplateDepth;

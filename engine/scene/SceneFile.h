@@ -49,7 +49,7 @@ private:
 std::unique_ptr<SceneData> parseScene(const std::string& text, const std::string& file, Assets& assets,
                                       std::vector<std::string>& errors);
 std::unique_ptr<SceneData> parseSceneJson(const nlohmann::json& doc, const std::string& file, Assets& assets,
-                                      std::vector<std::string>& errors);
+                                          std::vector<std::string>& errors);
 // Reads assets/scenes/<name>.json.
 std::unique_ptr<SceneData> loadSceneFile(Assets& assets, const std::string& name, std::vector<std::string>& errors);
 

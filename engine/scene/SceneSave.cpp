@@ -35,7 +35,8 @@ bool same(const Value& a, const Value& b) {
     if (auto* l = a.as<ValueList>()) {
         auto* m = b.as<ValueList>();
         if (l->size() != m->size()) return false;
-        for (size_t i = 0; i < l->size(); ++i) if (!same((*l)[i], (*m)[i])) return false;
+        for (size_t i = 0; i < l->size(); ++i)
+            if (!same((*l)[i], (*m)[i])) return false;
         return true;
     }
     if (auto* r = a.as<Record>()) {
@@ -184,11 +185,18 @@ private:
             case FieldKind::Int: return v.toInt();
             case FieldKind::Float: return number(v.toFloat());
             case FieldKind::String: return v.toString();
-            case FieldKind::Vec2: if (auto* p = v.as<Vec2>()) return vec(&p->x, 2); break;
-            case FieldKind::Vec3: if (auto* p = v.as<Vec3>()) return vec(&p->x, 3); break;
-            case FieldKind::Vec4: if (auto* p = v.as<Vec4>()) return vec(&p->x, 4); break;
+            case FieldKind::Vec2:
+                if (auto* p = v.as<Vec2>()) return vec(&p->x, 2);
+                break;
+            case FieldKind::Vec3:
+                if (auto* p = v.as<Vec3>()) return vec(&p->x, 3);
+                break;
+            case FieldKind::Vec4:
+                if (auto* p = v.as<Vec4>()) return vec(&p->x, 4);
+                break;
             case FieldKind::Color:
-                if (auto* c = v.as<Color>()) return json::array({number(c->r), number(c->g), number(c->b), number(c->a)});
+                if (auto* c = v.as<Color>())
+                    return json::array({number(c->r), number(c->g), number(c->b), number(c->a)});
                 break;
             case FieldKind::Enum: {
                 int n = v.toInt();
@@ -199,7 +207,8 @@ private:
             case FieldKind::Curve: {
                 json a = json::array();
                 if (auto* l = v.as<ValueList>())
-                    for (auto& k : *l) if (auto* p = k.as<Vec2>()) a.push_back(vec(&p->x, 2));
+                    for (auto& k : *l)
+                        if (auto* p = k.as<Vec2>()) a.push_back(vec(&p->x, 2));
                 return a;
             }
             case FieldKind::Object: return reference(v, type);

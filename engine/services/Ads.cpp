@@ -13,9 +13,7 @@ LocalAdService::LocalAdService(AdConfig config) : config_(std::move(config)) {
     if (Engine::exists()) createdAt_ = Engine::current().unscaledTime();
 }
 
-double LocalAdService::now() const {
-    return Engine::exists() ? Engine::current().unscaledTime() - createdAt_ : 0.0;
-}
+double LocalAdService::now() const { return Engine::exists() ? Engine::current().unscaledTime() - createdAt_ : 0.0; }
 
 bool LocalAdService::isInitialized() const { return now() >= config_.initDelay; }
 
@@ -102,8 +100,14 @@ void LocalAdService::showRewardedVideo(int placement) {
     record("showRewardedVideo", placement, {{"result", ok ? "shown" : "failed"}});
     if (!ok) return;
     consume(rewarded_, config_.rewardedReadiness);
-    overlay_ = AdOverlay{AdOverlayKind::RewardedVideo, placement, placementName(placement), now(), 0,
-                         std::max(0.0, config_.rewardedVideoLength), -1, shown_++};
+    overlay_ = AdOverlay{AdOverlayKind::RewardedVideo,
+                         placement,
+                         placementName(placement),
+                         now(),
+                         0,
+                         std::max(0.0, config_.rewardedVideoLength),
+                         -1,
+                         shown_++};
 }
 
 void LocalAdService::showBanner(int placement) {
@@ -159,8 +163,7 @@ void LocalAdService::lateFrame() {
         overlay_.elapsed = now() - overlay_.openedAt;
         if (config_.autoCloseSeconds >= 0 && overlay_.elapsed >= config_.autoCloseSeconds)
             close(!config_.autoCloseEarly);
-        else if (overlay_.closesIn >= 0 && overlay_.elapsed >= overlay_.closesIn)
-            close(false);
+        else if (overlay_.closesIn >= 0 && overlay_.elapsed >= overlay_.closesIn) close(false);
     }
 }
 

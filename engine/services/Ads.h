@@ -41,18 +41,22 @@ public:
     virtual void hideBanner() = 0;
     virtual void hideNativeAd() = 0;
 
-    Signal<int> interstitialShown;          // placement
-    Signal<int> interstitialFailedToShow;   // placement
+    Signal<int> interstitialShown;         // placement
+    Signal<int> interstitialFailedToShow;  // placement
     Signal<> interstitialLoaded;
     Signal<> nativeAdShown;
-    Signal<int> rewardedVideoCompleted;     // placement
+    Signal<int> rewardedVideoCompleted;  // placement
 };
 
 // A banner view as the game holds one: it reaches whatever service the run has at each call.
 class AdBannerView {
 public:
-    void show(int placement) { if (auto* s = AdService::instance()) s->showBanner(placement); }
-    void hide() { if (auto* s = AdService::instance()) s->hideBanner(); }
+    void show(int placement) {
+        if (auto* s = AdService::instance()) s->showBanner(placement);
+    }
+    void hide() {
+        if (auto* s = AdService::instance()) s->hideBanner();
+    }
 };
 
 enum class AdReadiness {
@@ -67,25 +71,25 @@ struct AdOverlay {
     AdOverlayKind kind = AdOverlayKind::None;
     int placement = 0;
     std::string placementName;
-    double openedAt = 0;       // service time
-    double elapsed = 0;        // seconds on screen
-    double length = 0;         // a rewarded video counts as watched after this long
-    double closesIn = -1;      // an interstitial closes by itself this long after it opened (< 0: never)
-    int sequence = 0;          // 0 for the run's first advert on screen, 1 for the next, ...
+    double openedAt = 0;   // service time
+    double elapsed = 0;    // seconds on screen
+    double length = 0;     // a rewarded video counts as watched after this long
+    double closesIn = -1;  // an interstitial closes by itself this long after it opened (< 0: never)
+    int sequence = 0;      // 0 for the run's first advert on screen, 1 for the next, ...
     bool watched() const { return kind == AdOverlayKind::RewardedVideo && elapsed >= length; }
 };
 
 struct AdConfig {
-    double initDelay = 1.0;                    // seconds until isInitialized()
+    double initDelay = 1.0;  // seconds until isInitialized()
     AdReadiness interstitialReadiness = AdReadiness::AfterSeconds;
     double interstitialLoadSeconds = 1.0;
     AdReadiness rewardedReadiness = AdReadiness::AfterSeconds;
     double rewardedLoadSeconds = 1.0;
-    double rewardedVideoLength = 5.0;          // seconds before closing a video earns its reward
-    double autoCloseSeconds = -1;              // >= 0: overlays close by themselves, videos as watched
-    double interstitialSeconds = -1;           // >= 0: interstitials close by themselves after this long
-    bool autoCloseEarly = false;               // ... or closed like the player's close button
-    std::map<int, std::string> placements;     // empty: every placement is accepted
+    double rewardedVideoLength = 5.0;       // seconds before closing a video earns its reward
+    double autoCloseSeconds = -1;           // >= 0: overlays close by themselves, videos as watched
+    double interstitialSeconds = -1;        // >= 0: interstitials close by themselves after this long
+    bool autoCloseEarly = false;            // ... or closed like the player's close button
+    std::map<int, std::string> placements;  // empty: every placement is accepted
 };
 
 class LocalAdService final : public EngineModule, public AdService {
@@ -132,8 +136,8 @@ private:
     struct Slot {
         bool loading = false;
         double readyAt = 0;
-        bool loaded = false;      // the loaded event has fired
-        bool announce = false;    // Always: a load is answered with the loaded event
+        bool loaded = false;    // the loaded event has fired
+        bool announce = false;  // Always: a load is answered with the loaded event
     };
     bool placementKnown(int placement) const;
     bool slotReady(const Slot& s, AdReadiness r) const;
@@ -146,7 +150,7 @@ private:
     double createdAt_ = 0;
     Slot interstitial_, rewarded_;
     AdOverlay overlay_;
-    int shown_ = 0;   // adverts put on screen so far
+    int shown_ = 0;  // adverts put on screen so far
     std::optional<int> bannerPlacement_;
     std::optional<int> nativePlacement_;
 };

@@ -61,8 +61,8 @@ void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::strin
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     rotateIfFull();
     std::ofstream out(p, std::ios::app);
-    long long unixTime = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
+    long long unixTime =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     nlohmann::json line = {{"time", unixTime}, {"status", name}, {"text", text}};
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();

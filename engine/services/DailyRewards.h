@@ -37,11 +37,11 @@ public:
     static constexpr const char* kLastClaimKey = "DailyRewardsLastClaim";
     static constexpr int64_t kStoreEpoch = 1577836800;  // 2020-01-01 00:00 UTC
 
-    std::vector<UIBinding> onClaim;      // called with the claimed day, 1 to 7
-    std::vector<UIBinding> onDayBonus;   // called with the day that became claimable (24 to 48 h)
-    Ref<GameObject> claimButton;         // shown while a day is claimable
+    std::vector<UIBinding> onClaim;             // called with the claimed day, 1 to 7
+    std::vector<UIBinding> onDayBonus;          // called with the day that became claimable (24 to 48 h)
+    Ref<GameObject> claimButton;                // shown while a day is claimable
     std::vector<Ref<GameObject>> claimedMarks;  // entry i shown once day i + 1 of this cycle is claimed
-    Ref<Text> statusText;                // "Day 3" while claimable, else the time to the next one
+    Ref<Text> statusText;                       // "Day 3" while claimable, else the time to the next one
 
     // The clock of this component (the system clock unless replaced).
     void setClock(WallClock clock) { clock_ = std::move(clock); }

@@ -131,11 +131,10 @@ std::shared_ptr<HouseAdvert> HouseAdvert::fromJson(const nlohmann::json& j, std:
 }
 
 MS_ASSET_KIND(HouseAdvert) {
-    Assets::registerKind(
-        HouseAdvert::kKind, "adverts",
-        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return HouseAdvert::fromJson(doc, errors);
-        });
+    Assets::registerKind(HouseAdvert::kKind, "adverts",
+                         [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return HouseAdvert::fromJson(doc, errors);
+                         });
 }
 
 }  // namespace ms

@@ -25,10 +25,10 @@ namespace ms {
 struct AdvertShape {
     enum class Kind { Rect, Circle, Poly, Line };
     Kind kind = Kind::Rect;
-    std::vector<Vec2> points;   // rect: two corners; circle: the centre; poly and line: in order
-    float radius = 0;           // circle
-    float round = 0;            // rect: corner radius
-    float width = 0.02f;        // line
+    std::vector<Vec2> points;  // rect: two corners; circle: the centre; poly and line: in order
+    float radius = 0;          // circle
+    float round = 0;           // rect: corner radius
+    float width = 0.02f;       // line
     Color color{1, 1, 1, 1};
 };
 

@@ -66,7 +66,8 @@ std::string describe(fs::file_type t) {
         case fs::file_type::directory: return "a directory";
         case fs::file_type::fifo: return "a named pipe";
         case fs::file_type::socket: return "a socket";
-        case fs::file_type::block: case fs::file_type::character: return "a device";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
         default: return "not a regular file";
     }
 }
@@ -118,15 +119,11 @@ SettingsStore& SettingsStore::current() {
     return *s;
 }
 
-void SettingsStore::install(std::unique_ptr<SettingsStore> store) {
-    slot() = store ? std::move(store) : inMemory();
-}
+void SettingsStore::install(std::unique_ptr<SettingsStore> store) { slot() = store ? std::move(store) : inMemory(); }
 
 // ---- opening
 
-std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
-    return std::unique_ptr<SettingsStore>(new SettingsStore());
-}
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore()); }
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::unique_ptr<SettingsStore> store(new SettingsStore());
@@ -136,8 +133,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        report("cannot create the data directory " + file.parent_path().string() + " (" +
-               ec.message() + "); settings changed in this run will not be kept");
+        report("cannot create the data directory " + file.parent_path().string() + " (" + ec.message() +
+               "); settings changed in this run will not be kept");
         return store;
     }
 
@@ -155,12 +152,12 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     if (r == OpenResult::NotSettings) {
         std::string aside;
         if (!store->moveAside(aside, why)) {
-            report(store->path_ + " is not a readable settings database and could not be moved aside (" +
-                   why + "); settings changed in this run will not be kept");
+            report(store->path_ + " is not a readable settings database and could not be moved aside (" + why +
+                   "); settings changed in this run will not be kept");
             return store;
         }
-        report(store->path_ + " was damaged or not a settings database (" + why + "); moved it to " +
-               aside + " and started with empty settings");
+        report(store->path_ + " was damaged or not a settings database (" + why + "); moved it to " + aside +
+               " and started with empty settings");
         r = store->openDatabase(why);
     }
     // A file we may read but not write (nor its directory, which a WAL database needs even for
@@ -169,8 +166,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     if (r != OpenResult::Ok) {
         store->closeDatabase();
         store->values_.clear();
-        report("cannot open " + store->path_ + " (" + why +
-               "); settings changed in this run will not be kept");
+        report("cannot open " + store->path_ + " (" + why + "); settings changed in this run will not be kept");
     }
     return store;
 }
@@ -193,9 +189,9 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         return OpenResult::Failed;
     };
 
-    int opened = immutable
-        ? sqlite3_open_v2(readOnlyUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-        : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int opened =
+        immutable ? sqlite3_open_v2(readOnlyUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                  : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) return fail(classify(opened));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
@@ -220,9 +216,11 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
     // Another program's database in our place: keep it intact rather than write into it.
     {
         Stmt foreign;
-        int rc = sqlite3_prepare_v2(db_,
-            "SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name <> 'settings' "
-            "AND name NOT LIKE 'sqlite_%' LIMIT 1", -1, &foreign.s, nullptr);
+        int rc =
+            sqlite3_prepare_v2(db_,
+                               "SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name <> 'settings' "
+                               "AND name NOT LIKE 'sqlite_%' LIMIT 1",
+                               -1, &foreign.s, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(foreign.s);
         if (rc == SQLITE_ROW) {
             std::string name = reinterpret_cast<const char*>(sqlite3_column_text(foreign.s, 0));
@@ -240,7 +238,8 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
     // writes are rolled back), so that what goes aside is what was found.
     if (!readOnly) {
         Stmt existing;
-        int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'", -1, &existing.s, nullptr);
+        int rc =
+            sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'", -1, &existing.s, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(existing.s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(classify(rc));
         if (rc == SQLITE_ROW) {
@@ -275,11 +274,12 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
         if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
         int rc = sqlite3_exec(db_,
-            "CREATE TABLE IF NOT EXISTS settings ("
-            " key TEXT PRIMARY KEY NOT NULL,"
-            " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
-            " value"  // INTEGER for ints, REAL for floats, NULL for a float NaN
-            ") WITHOUT ROWID", nullptr, nullptr, nullptr);
+                              "CREATE TABLE IF NOT EXISTS settings ("
+                              " key TEXT PRIMARY KEY NOT NULL,"
+                              " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
+                              " value"  // INTEGER for ints, REAL for floats, NULL for a float NaN
+                              ") WITHOUT ROWID",
+                              nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (!isLayoutFault(sqlite3_extended_errcode(db_))) return fail(classify(sqlite3_extended_errcode(db_)));
             why = std::string("its settings table cannot be made: ") + sqlite3_errmsg(db_);
@@ -312,7 +312,10 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
                 int type = sqlite3_column_type(load.s, 2);
                 if (kind == "int" && type == SQLITE_INTEGER) {
                     sqlite3_int64 v = sqlite3_column_int64(load.s, 2);
-                    if (v < INT32_MIN || v > INT32_MAX) { ++skipped; continue; }
+                    if (v < INT32_MIN || v > INT32_MAX) {
+                        ++skipped;
+                        continue;
+                    }
                     values_[key] = static_cast<int>(v);
                 } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
                     values_[key] = static_cast<float>(sqlite3_column_double(load.s, 2));
@@ -324,18 +327,20 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
             }
             if (rc != SQLITE_DONE) return fail(classify(rc));
             if (skipped)
-                report("ignored " + std::to_string(skipped) + " unreadable entr" +
-                       (skipped == 1 ? "y" : "ies") + " in " + path_);
+                report("ignored " + std::to_string(skipped) + " unreadable entr" + (skipped == 1 ? "y" : "ies") +
+                       " in " + path_);
         }
     }
 
     if (readOnly) {
         closeDatabase();
-        report(path_ + " cannot be written (read-only file or directory); settings changed in this run will not be kept");
+        report(path_ +
+               " cannot be written (read-only file or directory); settings changed in this run will not be kept");
         return OpenResult::Ok;
     }
 
-    if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
+    if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK)
+        return fail(OpenResult::Failed);
     return OpenResult::Ok;
 }
 

@@ -15,7 +15,7 @@ public:
     std::vector<UIBinding> onClick;
     std::vector<UIBinding> onPress;
     std::vector<UIBinding> onRelease;
-    UIListeners<> clickListeners;   // from code
+    UIListeners<> clickListeners;  // from code
 
     // Clicks it now if it is interactable and active; returns whether it clicked.
     bool click();

@@ -38,7 +38,10 @@ bool Canvas::rootRect(Vec2 screen, Rect& rect, float& scale) const {
     scale = pixelsPerMetre * std::abs(s.x);
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
-    if (auto* rt = getComponent<RectTransform>()) { size = rt->sizeDelta; pivot = rt->pivot; }
+    if (auto* rt = getComponent<RectTransform>()) {
+        size = rt->sizeDelta;
+        pivot = rt->pivot;
+    }
     Vec2 px{size.x * pixelsPerMetre * std::abs(s.x), size.y * pixelsPerMetre * std::abs(s.y)};
     rect = {p.x - px.x * pivot.x, p.y - px.y * pivot.y, px.x, px.y};
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(scale);

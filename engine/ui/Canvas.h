@@ -17,8 +17,8 @@ class Canvas final : public Behaviour {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
-    Vec2 referenceResolution{0, 0};   // zero: one unit is one pixel
-    float matchWidthOrHeight = 0;     // 0 width, 1 height
+    Vec2 referenceResolution{0, 0};  // zero: one unit is one pixel
+    float matchWidthOrHeight = 0;    // 0 width, 1 height
     // Keyboard and gamepad move a focus ring between its buttons (menus and dialogs, not the HUD).
     bool navigation = false;
 

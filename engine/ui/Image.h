@@ -23,7 +23,7 @@ public:
     bool preserveAspect = false;
 
     float fillAmount() const { return fillAmount_; }
-    void setFillAmount(float v);        // NaN is ignored; anything else is held within 0..1
+    void setFillAmount(float v);  // NaN is ignored; anything else is held within 0..1
 
     // The colour it is drawn with: its own colour times the sprite's.
     Color drawColor() const;

@@ -31,7 +31,7 @@ protected:
 private:
     void setValue(Vec2 v);
     Vec2 value_{0};
-    Vec2 startPosition_{0};   // the knob's anchored position before the drag
+    Vec2 startPosition_{0};  // the knob's anchored position before the drag
     bool held_ = false;
 };
 

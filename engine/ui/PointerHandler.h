@@ -8,10 +8,10 @@ namespace ms {
 
 struct PointerEvent {
     int pointerId = 0;
-    Vec2 position{0};        // screen pixels
+    Vec2 position{0};  // screen pixels
     Vec2 pressPosition{0};
     Vec2 delta{0};
-    Rect rect;               // the handler's own rectangle in screen pixels
+    Rect rect;  // the handler's own rectangle in screen pixels
     bool dragging = false;
 };
 

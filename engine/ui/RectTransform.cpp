@@ -28,7 +28,10 @@ Rect RectTransform::screenRect(Vec2 screenSize) const {
     const Canvas* cv = nullptr;
     for (const Transform* t = gameObject()->transform(); t; t = t->parent()) {
         GameObject* g = t->gameObject();
-        if (auto* c = g->getComponent<Canvas>()) { cv = c; break; }
+        if (auto* c = g->getComponent<Canvas>()) {
+            cv = c;
+            break;
+        }
         if (auto* r = g->getComponent<RectTransform>()) chain.push_back(r);
     }
     float scale = 1;
@@ -44,8 +47,14 @@ Rect RectTransform::screenRect(Vec2 screenSize) const {
         if (ls.x != 1 || ls.y != 1) {
             Vec2 p{own.x + own.width * r->pivot.x, own.y + own.height * r->pivot.y};
             own = {p.x + (own.x - p.x) * ls.x, p.y + (own.y - p.y) * ls.y, own.width * ls.x, own.height * ls.y};
-            if (own.width < 0) { own.x += own.width; own.width = -own.width; }
-            if (own.height < 0) { own.y += own.height; own.height = -own.height; }
+            if (own.width < 0) {
+                own.x += own.width;
+                own.width = -own.width;
+            }
+            if (own.height < 0) {
+                own.y += own.height;
+                own.height = -own.height;
+            }
         }
         rect = own;
     }

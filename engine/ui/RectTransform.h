@@ -6,7 +6,7 @@
 namespace ms {
 
 struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;   // bottom-left corner and size
+    float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner and size
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 min() const { return {x, y}; }
@@ -21,8 +21,8 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0, 0};   // pivot offset from the anchor reference point
-    Vec2 sizeDelta{100, 100};      // size beyond the anchors' span
+    Vec2 anchoredPosition{0, 0};  // pivot offset from the anchor reference point
+    Vec2 sizeDelta{100, 100};     // size beyond the anchors' span
 
     // The rectangle inside a parent rectangle, in the parent's units (no scale applied).
     Rect rectIn(const Rect& parent) const;

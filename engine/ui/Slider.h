@@ -14,7 +14,7 @@ public:
     bool interactable = true;
     SliderDirection direction = SliderDirection::LeftToRight;
     bool wholeNumbers = false;
-    std::vector<UIBinding> onValueChanged;   // argType None passes the value
+    std::vector<UIBinding> onValueChanged;  // argType None passes the value
     UIListeners<float> valueListeners;
 
     float minValue() const { return min_; }

@@ -23,7 +23,8 @@ std::shared_ptr<Sprite> Sprite::fromJson(const nlohmann::json& j, std::vector<st
             else s->texture = v.get<std::string>();
         } else if (k == "rect") {
             bool ok = v.is_array() && v.size() == 4;
-            if (ok) for (auto& n : v) ok = ok && n.is_number() && n.get<double>() >= 0;
+            if (ok)
+                for (auto& n : v) ok = ok && n.is_number() && n.get<double>() >= 0;
             if (!ok) errors.push_back("/rect: expected [x, y, width, height] of non-negative numbers");
             else s->rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
         } else {
@@ -34,11 +35,10 @@ std::shared_ptr<Sprite> Sprite::fromJson(const nlohmann::json& j, std::vector<st
 }
 
 MS_ASSET_KIND(Sprite) {
-    Assets::registerKind(
-        Sprite::kKind, "sprites",
-        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
-            return Sprite::fromJson(doc, errors);
-        });
+    Assets::registerKind(Sprite::kKind, "sprites",
+                         [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
+                             return Sprite::fromJson(doc, errors);
+                         });
 }
 
 }  // namespace ms

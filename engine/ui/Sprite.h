@@ -17,8 +17,8 @@ class Sprite final : public Asset {
 public:
     static constexpr const char* kKind = "sprite";
     Color color;
-    std::string texture;           // file name inside assets/, empty for none
-    Vec4 rect{0, 0, 0, 0};         // x, y, w, h in texture pixels; zero size = whole texture
+    std::string texture;    // file name inside assets/, empty for none
+    Vec4 rect{0, 0, 0, 0};  // x, y, w, h in texture pixels; zero size = whole texture
 
     // On bad input returns null and adds "<pointer>: <what was expected>" to `errors`.
     static std::shared_ptr<Sprite> fromJson(const nlohmann::json& j, std::vector<std::string>& errors);

@@ -45,9 +45,7 @@ bool UIBinding::invoke(const Value& eventValue) const {
         else if (!takesNone) return fail(go->name() + "." + ti->name + " needs an argument");
         try {
             callOp(*b, operation, args);
-        } catch (const ReflectError& e) {
-            return fail(e.what());
-        }
+        } catch (const ReflectError& e) { return fail(e.what()); }
         return true;
     }
     return fail("no behaviour on '" + go->name() + "' has it");

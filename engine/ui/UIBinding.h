@@ -36,11 +36,16 @@ void invokeBindings(const std::vector<UIBinding>& bindings, const Value& eventVa
 // Listeners added from code (not saved in scenes).
 template <class... A> class UIListeners {
 public:
-    int add(std::function<void(A...)> fn) { fns_.emplace_back(next_, std::move(fn)); return next_++; }
-    void remove(int id) { std::erase_if(fns_, [id](auto& p) { return p.first == id; }); }
+    int add(std::function<void(A...)> fn) {
+        fns_.emplace_back(next_, std::move(fn));
+        return next_++;
+    }
+    void remove(int id) {
+        std::erase_if(fns_, [id](auto& p) { return p.first == id; });
+    }
     void clear() { fns_.clear(); }
     void operator()(A... a) const {
-        auto copy = fns_;   // a listener may remove itself
+        auto copy = fns_;  // a listener may remove itself
         for (auto& [id, fn] : copy) fn(a...);
     }
     bool empty() const { return fns_.empty(); }

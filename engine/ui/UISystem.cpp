@@ -74,8 +74,8 @@ Image* UISystem::raycast(Vec2 p) const {
     Vec2 screen = screenSize();
     auto cs = canvasesBackToFront();
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-        if ((*it)->renderMode == CanvasRenderMode::WorldSpace) continue;   // display only
-        Image* hit = nullptr;   // the last one drawn wins
+        if ((*it)->renderMode == CanvasRenderMode::WorldSpace) continue;  // display only
+        Image* hit = nullptr;                                             // the last one drawn wins
         walkCanvas(*it, (*it)->gameObject(), [&](GameObject* go) {
             auto* img = go->getComponent<Image>();
             if (!img || !img->enabled() || !img->raycastTarget) return;
@@ -140,7 +140,10 @@ void UISystem::pointerMove(Vec2 p, int id) {
     if (it == presses_.end()) return;
     Press& press = it->second;
     GameObject* target = press.object.get();
-    if (!target) { presses_.erase(it); return; }
+    if (!target) {
+        presses_.erase(it);
+        return;
+    }
     bool begin = false;
     if (!press.dragging && glm::length(p - press.pressPosition) > kDragThreshold) {
         press.dragging = true;
@@ -191,7 +194,10 @@ void UISystem::pointerUp(Vec2 p, int id) {
 }
 
 bool UISystem::click(const std::string& path, std::string& error) {
-    if (path.empty()) { error = "empty widget path"; return false; }
+    if (path.empty()) {
+        error = "empty widget path";
+        return false;
+    }
     Engine& eng = Engine::current();
     InputSystem::of(eng).record({InputRecord::Kind::Click, path});
     size_t slash = path.find('/');
@@ -199,17 +205,29 @@ bool UISystem::click(const std::string& path, std::string& error) {
     GameObject* found = nullptr;
     eng.forEachObject([&](GameObject& g) {
         if (g.transform()->parent() || g.name() != rootName || !g.activeInHierarchy()) return true;
-        if (slash == std::string::npos) { found = &g; return false; }
+        if (slash == std::string::npos) {
+            found = &g;
+            return false;
+        }
         if (Transform* t = g.transform()->find(path.substr(slash + 1))) {
             found = t->gameObject();
             return false;
         }
         return true;
     });
-    if (!found) { error = "no object '" + path + "'"; return false; }
-    if (!found->activeInHierarchy()) { error = "object '" + path + "' is not active"; return false; }
+    if (!found) {
+        error = "no object '" + path + "'";
+        return false;
+    }
+    if (!found->activeInHierarchy()) {
+        error = "object '" + path + "' is not active";
+        return false;
+    }
     auto handlers = found->getComponents<PointerHandler>();
-    if (handlers.empty()) { error = "object '" + path + "' has no button or other widget that takes clicks"; return false; }
+    if (handlers.empty()) {
+        error = "object '" + path + "' has no button or other widget that takes clicks";
+        return false;
+    }
     Press press;
     press.object = found;
     Rect r;
@@ -296,7 +314,9 @@ std::vector<PointerHandler*> UISystem::focusables() const {
         });
     }
     const Vec2 screen = screenSize();
-    auto centre = [&](PointerHandler* h) { return h->gameObject()->getComponent<RectTransform>()->screenRect(screen).center(); };
+    auto centre = [&](PointerHandler* h) {
+        return h->gameObject()->getComponent<RectTransform>()->screenRect(screen).center();
+    };
     std::stable_sort(out.begin(), out.end(), [&](PointerHandler* a, PointerHandler* b) {
         Vec2 ca = centre(a), cb = centre(b);
         if (std::abs(ca.y - cb.y) > 1) return ca.y > cb.y;
@@ -344,8 +364,8 @@ bool UISystem::focusNext(bool backwards) {
     if (all.empty()) return false;
     auto it = std::find(all.begin(), all.end(), focused());
     int n = static_cast<int>(all.size());
-    int i = it == all.end() ? (backwards ? n - 1 : 0)
-                            : (static_cast<int>(it - all.begin()) + (backwards ? n - 1 : 1)) % n;
+    int i =
+        it == all.end() ? (backwards ? n - 1 : 0) : (static_cast<int>(it - all.begin()) + (backwards ? n - 1 : 1)) % n;
     focus_ = all[static_cast<size_t>(i)];
     return true;
 }

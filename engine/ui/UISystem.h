@@ -23,11 +23,11 @@ class Text;
 // What the desktop front end draws, in order (back to front).
 struct UIDrawItem {
     enum Kind { ImageItem, TextItem } kind = ImageItem;
-    Rect rect;                 // screen pixels
+    Rect rect;  // screen pixels
     Color color;
     const Image* image = nullptr;
     const Text* text = nullptr;
-    float scale = 1;           // canvas scale (for font sizes)
+    float scale = 1;  // canvas scale (for font sizes)
 };
 
 class UISystem final : public EngineModule {
@@ -69,11 +69,11 @@ public:
     bool focusNext(bool backwards = false);
     void clearFocus() { focus_ = nullptr; }
 
-    void sampleInput() override;   // connects to the input module if it came later
+    void sampleInput() override;  // connects to the input module if it came later
 
 private:
     struct Press {
-        Ref<PointerHandler> handler;   // first handler on the pressed object
+        Ref<PointerHandler> handler;  // first handler on the pressed object
         Ref<GameObject> object;
         Vec2 pressPosition{0}, last{0};
         bool dragging = false;

@@ -10,7 +10,7 @@
 
 class ShotPath : public ms::Behaviour {
 public:
-    std::vector<ms::Vec3> points;   // local offsets from the actor's place in the scene
+    std::vector<ms::Vec3> points;  // local offsets from the actor's place in the scene
     float speed = 2;
     bool loop = false;
     bool faceMovement = true;

@@ -7,7 +7,9 @@
 #include "engine/core/Template.h"
 #include "engine/render/Material.h"
 
-namespace ms { class BoxCollider; }
+namespace ms {
+class BoxCollider;
+}
 
 class CarDamage : public ms::Behaviour {
 public:

@@ -55,7 +55,10 @@ ms::Routine CiviliansAI::flee() {
     if (myAnim) myAnim->setBool("isRun", true);
     if (agent) agent->isStopped = true;
     co_await ms::seconds(0.8f);
-    if (agent) { agent->isStopped = false; agent->speed = 6; }
+    if (agent) {
+        agent->isStopped = false;
+        agent->speed = 6;
+    }
     co_await ms::seconds(6.0f - 0.8f);
     if (myAnim) myAnim->setBool("isRun", false);
     if (agent) agent->speed = 2;

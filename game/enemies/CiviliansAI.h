@@ -4,7 +4,11 @@
 
 #include "engine/core/Behaviour.h"
 
-namespace ms { class Animator; class NavAgent; class RigidBody; }
+namespace ms {
+class Animator;
+class NavAgent;
+class RigidBody;
+}  // namespace ms
 
 class CiviliansAI : public ms::Behaviour {
 public:

@@ -1,8 +1,8 @@
 #include "game/enemies/CombatLinks.h"
 
+#include "engine/kits/Minimap.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/kits/Minimap.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelStatistics.h"
 #include "game/level/LevelTriggers.h"
@@ -102,9 +102,7 @@ void shakeCamera(float power, float duration) {
     if (auto* shake = cam->getComponent<ShakeObject>()) shake->ShakeCamera(power, duration);
 }
 
-void removeMinimapMarker(ms::GameObject& go) {
-    ms::Minimap::removeMarker(go);
-}
+void removeMinimapMarker(ms::GameObject& go) { ms::Minimap::removeMarker(go); }
 
 ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Quat& rot, float lifetime) {
     if (!tmpl) return nullptr;

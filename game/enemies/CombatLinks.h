@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 
-namespace ms { struct Bounds; }
+namespace ms {
+struct Bounds;
+}
 
 namespace combat {
 

@@ -6,12 +6,11 @@
 #include <type_traits>
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/DamageRecord.h"
 #include "engine/kits/ObjectPool.h"
+#include "engine/reflect/Reflect.h"
 
-template <class Health>
-class DamageForwarder : public ms::Behaviour {
+template <class Health> class DamageForwarder : public ms::Behaviour {
 public:
     using HealthType = Health;
 
@@ -26,33 +25,28 @@ protected:
 };
 
 // Adds a bare-amount "ApplyDamage" to the forwarder.
-template <class Health>
-class DamageForwarderWithBareHits : public DamageForwarder<Health> {
+template <class Health> class DamageForwarderWithBareHits : public DamageForwarder<Health> {
 public:
     using DamageForwarder<Health>::ApplyDamage;
     // A bare amount only lowers HP (while it is not negative); it reaches no health.
     void ApplyDamage(int damage);
 };
 
-template <class Health>
-void DamageForwarder<Health>::awake() {
+template <class Health> void DamageForwarder<Health>::awake() {
     objPool = this->template getComponent<ms::ObjectPool>();
 }
 
-template <class Health>
-void DamageForwarder<Health>::ApplyDamage(ms::DamageRecord damage) {
+template <class Health> void DamageForwarder<Health>::ApplyDamage(ms::DamageRecord damage) {
     HP = damage.Damage;
     if (enmy) enmy->ReduceEnemyHealth(static_cast<float>(damage.Damage));
 }
 
-template <class Health>
-void DamageForwarderWithBareHits<Health>::ApplyDamage(int damage) {
+template <class Health> void DamageForwarderWithBareHits<Health>::ApplyDamage(int damage) {
     if (this->HP >= 0) this->HP -= damage;
 }
 
 // The adapter's fields and operations under their registered names.
-template <class T>
-void reflectDamageForwarder(ms::TypeBuilder<T>& t) {
+template <class T> void reflectDamageForwarder(ms::TypeBuilder<T>& t) {
     using Health = typename T::HealthType;
     t.field("enmy", static_cast<ms::Ref<Health> T::*>(&T::enmy));
     t.field("HP", static_cast<int T::*>(&T::HP));

@@ -4,7 +4,9 @@
 #include "engine/kits/DamageRecord.h"
 #include "engine/ui/Image.h"
 
-namespace ms { class Animator; }
+namespace ms {
+class Animator;
+}
 class DragonArtificialIntelligence;
 
 class DamageManager_Dragon : public ms::Behaviour {

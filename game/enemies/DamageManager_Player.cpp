@@ -3,10 +3,6 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CombatLinks.h"
 
-MS_REFLECT(DamageManager_Player, ms::Behaviour) {
-    t.op("ApplyDamage", &DamageManager_Player::ApplyDamage);
-}
+MS_REFLECT(DamageManager_Player, ms::Behaviour) { t.op("ApplyDamage", &DamageManager_Player::ApplyDamage); }
 
-void DamageManager_Player::ApplyDamage(ms::DamageRecord) {
-    combat::hurtPlayer(3);
-}
+void DamageManager_Player::ApplyDamage(ms::DamageRecord) { combat::hurtPlayer(3); }

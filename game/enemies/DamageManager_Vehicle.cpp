@@ -6,7 +6,8 @@
 MS_REFLECT(DamageManager_Vehicle, ms::Behaviour) {
     t.field("HP", &DamageManager_Vehicle::HP);
     t.op("ApplyDamage", static_cast<void (DamageManager_Vehicle::*)(int)>(&DamageManager_Vehicle::ApplyDamage));
-    t.op("ApplyDamage", static_cast<void (DamageManager_Vehicle::*)(ms::DamageRecord)>(&DamageManager_Vehicle::ApplyDamage));
+    t.op("ApplyDamage",
+         static_cast<void (DamageManager_Vehicle::*)(ms::DamageRecord)>(&DamageManager_Vehicle::ApplyDamage));
 }
 
 void DamageManager_Vehicle::awake() { objPool = getComponent<ms::ObjectPool>(); }

@@ -6,7 +6,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 
-namespace ms { class Animator; class NavAgent; class AudioSource; }
+namespace ms {
+class Animator;
+class NavAgent;
+class AudioSource;
+}  // namespace ms
 
 class DragonArtificialIntelligence : public ms::Behaviour {
 public:

@@ -6,7 +6,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-namespace ms { class Animator; class NavAgent; }
+namespace ms {
+class Animator;
+class NavAgent;
+}  // namespace ms
 
 class EnemyCarAI : public ms::Behaviour {
 public:

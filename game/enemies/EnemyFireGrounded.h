@@ -8,7 +8,12 @@
 #include "engine/core/Template.h"
 #include "engine/ui/Slider.h"
 
-namespace ms { class Animator; class AudioSource; class NavAgent; class RigidBody; }
+namespace ms {
+class Animator;
+class AudioSource;
+class NavAgent;
+class RigidBody;
+}  // namespace ms
 
 class EnemyFireGrounded : public ms::Behaviour {
 public:

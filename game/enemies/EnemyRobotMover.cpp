@@ -1,8 +1,8 @@
 #include "game/enemies/EnemyRobotMover.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/nav/NavAgent.h"
 #include "engine/core/Engine.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/EnemyRobotShooter.h"
 

@@ -3,7 +3,9 @@
 // another, resting on each for a while.
 #include "engine/core/Behaviour.h"
 
-namespace ms { class Animator; }
+namespace ms {
+class Animator;
+}
 
 class EnemyRobotMover : public ms::Behaviour {
 public:

@@ -115,7 +115,10 @@ void EnemyRobotShooter::flameOff() {
 void EnemyRobotShooter::WalkingWayPoints() {
     if (eFG) eFG->MyUpdate();
     if (!agent) return;
-    if (isTarget) { AttackPlayer(); return; }
+    if (isTarget) {
+        AttackPlayer();
+        return;
+    }
     setBool("Shoot", false);
     flameOff();
     setBool("StartWalk", false);

@@ -6,7 +6,10 @@
 
 #include "engine/core/Behaviour.h"
 
-namespace ms { class RigidBody; class NavAgent; }
+namespace ms {
+class RigidBody;
+class NavAgent;
+}  // namespace ms
 class EnemyRobotMover;
 class EnemyFireGroundedRobot;
 

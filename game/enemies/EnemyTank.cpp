@@ -59,7 +59,10 @@ void EnemyTank::applyBurntLook() {
     };
     ms::Transform* root = transform();
     paint(root->child(0));
-    if (ms::Transform* c1 = root->child(1)) { paint(c1->child(0)); paint(c1->child(1)); }
+    if (ms::Transform* c1 = root->child(1)) {
+        paint(c1->child(0));
+        paint(c1->child(1));
+    }
     for (int i = 2; i <= 5; ++i)
         if (ms::Transform* ci = root->child(i))
             for (int j = 0; j <= 6; ++j) paint(ci->child(j));
@@ -70,7 +73,10 @@ void EnemyTank::ReduceEnemyHealth(float damage) {
     if (healthSlider) healthSlider->setValue(tankHealth);
     if (tankHealth > 0) return;
     // A second lethal hit in the same frame must not pay or count the kill again.
-    if (dead) { tankHealth = 0; return; }
+    if (dead) {
+        tankHealth = 0;
+        return;
+    }
     combat::reward(destroyPoints, spawnIndexOf(*gameObject()));
     combat::spawn(blast, transform()->position(), transform()->rotation(), 2.0f);
     dead = true;

@@ -8,7 +8,10 @@
 #include "engine/core/Template.h"
 #include "engine/ui/Slider.h"
 
-namespace ms { class BoxCollider; class AudioSource; }
+namespace ms {
+class BoxCollider;
+class AudioSource;
+}  // namespace ms
 
 class MuscleCarHealthFunctionality : public ms::Behaviour {
 public:

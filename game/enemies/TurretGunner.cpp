@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/ProjectileLauncher.h"
+#include "engine/reflect/Reflect.h"
 #include "game/enemies/CombatLinks.h"
 #include "game/enemies/TurretFireGrounded.h"
 

@@ -4,17 +4,19 @@
 // TurretFireGrounded.
 #include "engine/core/Behaviour.h"
 
-namespace ms { class ProjectileLauncher; }
+namespace ms {
+class ProjectileLauncher;
+}
 class TurretFireGrounded;
 
 class TurretGunner : public ms::Behaviour {
 public:
     ms::Ref<ms::ProjectileLauncher> launcher;
-    ms::Ref<ms::Transform> head;   // the part that turns; the turret's own transform when unset
-    float range = 40;              // metres
-    float fireRate = 1.5f;         // seconds between shots
-    float turnSpeed = 120;         // degrees per second about the vertical axis
-    float aimTolerance = 10;       // fires only when facing the player within this many degrees
+    ms::Ref<ms::Transform> head;  // the part that turns; the turret's own transform when unset
+    float range = 40;             // metres
+    float fireRate = 1.5f;        // seconds between shots
+    float turnSpeed = 120;        // degrees per second about the vertical axis
+    float aimTolerance = 10;      // fires only when facing the player within this many degrees
     bool inRange = false;
 
 protected:

@@ -35,8 +35,7 @@ void ZombieAI::onEnable() {
 void ZombieAI::ReduceEnemyHealth(float damage) {
     enemyHealth -= damage;
     if (enemyHealth >= 1 && enemyHealth <= 5000) {
-        if (ms::Transform* at = transform()->child(2))
-            combat::spawn(bloodeffect, at->position(), at->rotation(), 2.0f);
+        if (ms::Transform* at = transform()->child(2)) combat::spawn(bloodeffect, at->position(), at->rotation(), 2.0f);
         if (anim) anim->setTrigger("Hit");
         return;
     }

@@ -5,7 +5,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-namespace ms { class Animator; class NavAgent; }
+namespace ms {
+class Animator;
+class NavAgent;
+}  // namespace ms
 
 class ZombieAI : public ms::Behaviour {
 public:

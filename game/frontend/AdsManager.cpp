@@ -7,12 +7,12 @@ ms::Ref<AdsManager> AdsManager::Instance;
 namespace {
 const char* placementName(int p) {
     switch (p) {
-    case 1: return "MainMenu";
-    case 2: return "SelectionScene";
-    case 4: return "OnSuccess";
-    case 5: return "OnFailure";
-    case 6: return "OnPause";
-    default: return "";
+        case 1: return "MainMenu";
+        case 2: return "SelectionScene";
+        case 4: return "OnSuccess";
+        case 5: return "OnFailure";
+        case 6: return "OnPause";
+        default: return "";
     }
 }
 }  // namespace
@@ -45,16 +45,20 @@ void AdsManager::unsubscribeAll() {
 void AdsManager::ShowInterstitial(int adsCallingType) {
     auto* s = ms::AdService::instance();
     if (!s || !s->isInitialized()) {
-        ms::debugLog(std::string("Not initialize  :") + placementName(adsCallingType) + " initCalled: " +
-                     (s && s->isInitialized() ? "True" : "False"));
+        ms::debugLog(std::string("Not initialize  :") + placementName(adsCallingType) +
+                     " initCalled: " + (s && s->isInitialized() ? "True" : "False"));
         return;
     }
     switch (adsCallingType) {
-    case 1: case 2: case 4: case 5: case 6:
-        if (s->isInterstitialReady(adsCallingType)) s->showInterstitial(adsCallingType);
-        else s->loadInterstitial();
-        break;
-    default: break;
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+            if (s->isInterstitialReady(adsCallingType)) s->showInterstitial(adsCallingType);
+            else s->loadInterstitial();
+            break;
+        default: break;
     }
 }
 
@@ -70,7 +74,7 @@ void AdsManager::RegisterNativeAd() {
     isNativeAdsCalled = true;
     auto* s = ms::AdService::instance();
     if (!s) return;
-    if (s != service_) nativeTokens_.clear();   // those belonged to another run's service
+    if (s != service_) nativeTokens_.clear();  // those belonged to another run's service
     service_ = s;
     nativeTokens_.push_back(s->nativeAdShown.subscribe(this, [this] { UnregisterNativeAd(); }));
 }

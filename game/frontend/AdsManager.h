@@ -29,7 +29,7 @@ protected:
 
 private:
     void unsubscribeAll();
-    ms::AdService* service_ = nullptr;   // the one subscribed to
+    ms::AdService* service_ = nullptr;  // the one subscribed to
     ms::SignalToken shownToken_ = 0, failedToken_ = 0, loadedToken_ = 0;
     std::vector<ms::SignalToken> nativeTokens_;
 };

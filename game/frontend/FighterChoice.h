@@ -9,7 +9,7 @@
 
 class FighterChoice : public ms::Behaviour {
 public:
-    std::vector<ms::Ref<ms::Image>> marks;   // by fighter: shown behind the chosen one
+    std::vector<ms::Ref<ms::Image>> marks;  // by fighter: shown behind the chosen one
 
     void Choose(int form);
     int chosen() const;

@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/kits/Tween.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
-#include "engine/kits/Tween.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MenuCommon.h"

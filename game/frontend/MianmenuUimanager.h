@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 
 class LevelSelection;
-using LevelList = LevelSelection;   // the class name is also a panel field's name
+using LevelList = LevelSelection;  // the class name is also a panel field's name
 
 class MianmenuUimanager : public ms::Behaviour {
 public:

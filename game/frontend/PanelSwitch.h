@@ -5,7 +5,7 @@
 
 class PanelSwitch : public ms::Behaviour {
 public:
-    ms::Ref<ms::GameObject> panel;   // none: this object
+    ms::Ref<ms::GameObject> panel;  // none: this object
     void Open();
     void Close();
     void Toggle();

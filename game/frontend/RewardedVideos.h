@@ -4,7 +4,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Signal.h"
 
-namespace ms { class AdService; }
+namespace ms {
+class AdService;
+}
 
 class RewardedCashScreenScript : public ms::Behaviour {
 public:
@@ -20,7 +22,7 @@ protected:
     void onEnable() override;
 
 private:
-    ms::AdService* service_ = nullptr;   // the service subscribed to
+    ms::AdService* service_ = nullptr;  // the service subscribed to
     ms::SignalToken completedToken_ = 0;
 };
 

@@ -36,7 +36,7 @@ void ScrollerHandler::update() {
     for (size_t i = 0; i < btn.size(); ++i) {
         auto* rt = btn[i] ? btn[i]->gameObject()->getComponent<ms::RectTransform>() : nullptr;
         distance[i] = rt ? std::fabs(c - worldX(*rt)) : std::numeric_limits<float>::infinity();
-        if (distance[i] <= best) {   // a tie goes to the later button
+        if (distance[i] <= best) {  // a tie goes to the later button
             best = distance[i];
             minButtonNum = static_cast<int>(i);
         }

@@ -12,8 +12,7 @@ using frontend::show;
 ms::Ref<VehicleSelection> VehicleSelection::instance;
 
 namespace {
-template <class T>
-const T* entry(const std::vector<T>& list, int i) {
+template <class T> const T* entry(const std::vector<T>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
 }
 void showOnly(const std::vector<frontend::ObjectRef>& list, int i) {
@@ -73,7 +72,7 @@ void VehicleSelection::SetRobots() {
     hide(customizeback);
     show(customizebtn);
     if (vIndex < 0 || vIndex >= kRobots) return;
-    vIndex -= vIndex % 3;   // the model of the group
+    vIndex -= vIndex % 3;  // the model of the group
     frontend::store().setInt("VehicleIndex", vIndex);
     showSelectedMarker();
     showOnly(vehicles, vIndex);
@@ -168,10 +167,10 @@ void VehicleSelection::DecreaseCoin() {
 void VehicleSelection::Customization() {
     frontend::click(*this, ClickSound2);
     vIndex = frontend::store().getInt("VehicleIndex", 0);
-    const std::vector<frontend::ObjectRef>* panel = vIndex == 0 ? &customize1
-                                                  : vIndex == 3 ? &customize2
-                                                  : vIndex == 6 ? &customize3
-                                                                : nullptr;
+    const std::vector<frontend::ObjectRef>* panel = vIndex == 0   ? &customize1
+                                                    : vIndex == 3 ? &customize2
+                                                    : vIndex == 6 ? &customize3
+                                                                  : nullptr;
     if (panel) {
         setShown(set1, false);
         setShown(*panel, true);
@@ -205,14 +204,18 @@ void VehicleSelection::UnlockDailyRewardRobot_2() { unlockForFree(6, 2); }
 void DailyRewardGrant::Updated_Coins(int day) {
     auto panel = VehicleSelection::instance;
     switch (day) {
-    case 3: if (panel) panel->UnlockDailyRewardRobot(); break;
-    case 7: if (panel) panel->UnlockDailyRewardRobot_2(); break;
-    case 1: addCoins(200); break;
-    case 2: addCoins(500); break;
-    case 4: addCoins(700); break;
-    case 5: addCoins(1000); break;
-    case 6: addCoins(1500); break;
-    default: return;
+        case 3:
+            if (panel) panel->UnlockDailyRewardRobot();
+            break;
+        case 7:
+            if (panel) panel->UnlockDailyRewardRobot_2();
+            break;
+        case 1: addCoins(200); break;
+        case 2: addCoins(500); break;
+        case 4: addCoins(700); break;
+        case 5: addCoins(1000); break;
+        case 6: addCoins(1500); break;
+        default: return;
     }
     if (day != 3 && day != 7) refreshPanelCoins();
     ms::Analytics::progression(ms::ProgressionStatus::Start, "Daily Reward  " + std::to_string(day));

@@ -20,10 +20,10 @@ public:
     static bool owned(int robot);
 
     ms::Ref<ms::GameObject> left, right;
-    std::vector<ms::Ref<ms::GameObject>> vehicles;      // display model of each robot
-    std::vector<ms::Ref<ms::GameObject>> robotPowers;   // powers panel of each robot
+    std::vector<ms::Ref<ms::GameObject>> vehicles;     // display model of each robot
+    std::vector<ms::Ref<ms::GameObject>> robotPowers;  // powers panel of each robot
     ms::Ref<ms::GameObject> vlockImages, unlockBtns, NextBtn;
-    std::vector<ms::Ref<ms::GameObject>> UnlockLable;   // price label of robots 1 to 8 (index = robot - 1)
+    std::vector<ms::Ref<ms::GameObject>> UnlockLable;  // price label of robots 1 to 8 (index = robot - 1)
     ms::Ref<ms::GameObject> unlockDialogue, NoUnlockLevelDialogue;
     std::vector<ms::Ref<ms::Text>> Coin;
     int vIndex = 0;

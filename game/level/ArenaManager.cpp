@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/FollowCamera.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/GameManager.h"
 #include "game/level/Show.h"
@@ -13,7 +13,7 @@ namespace {
 
 int storedIndex(const char* key, int count) {
     int v = ms::SettingsStore::current().getInt(key, 0);
-    return v >= 0 && v < count ? v : 0;   // a damaged or hand-edited store plays the first
+    return v >= 0 && v < count ? v : 0;  // a damaged or hand-edited store plays the first
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ void ArenaManager::update() {
         countDefeats();
     }
     const int goal = level::at(kills, level);
-    if (goalText) goalText->text = "DEFEATED " + std::to_string(std::min(defeated, goal)) + " / " + std::to_string(goal);
+    if (goalText)
+        goalText->text = "DEFEATED " + std::to_string(std::min(defeated, goal)) + " / " + std::to_string(goal);
     if (goal > 0 && defeated >= goal) finish(true);
     else if (GameManager* gm = gameManager.get(); gm && gm->gameOver) finish(false);
 }
@@ -80,7 +81,8 @@ void ArenaManager::countDefeats() {
         if (!go || !go->activeInHierarchy()) {
             gone_[i] = true;
             ++defeated;
-            ms::debugLog("Arena: defeated " + std::to_string(defeated) + " of " + std::to_string(level::at(kills, level)));
+            ms::debugLog("Arena: defeated " + std::to_string(defeated) + " of " +
+                         std::to_string(level::at(kills, level)));
         }
     }
 }

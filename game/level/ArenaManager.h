@@ -10,7 +10,9 @@
 #include "engine/ui/Text.h"
 
 class GameManager;
-namespace ms { class FollowCamera; }
+namespace ms {
+class FollowCamera;
+}
 
 class ArenaManager : public ms::Behaviour {
 public:
@@ -50,6 +52,6 @@ private:
 
     bool inCharge_ = false;
     float nextCount_ = 0;
-    std::vector<ms::ObjectId> seen_;   // enemies met so far
+    std::vector<ms::ObjectId> seen_;  // enemies met so far
     std::vector<bool> gone_;
 };

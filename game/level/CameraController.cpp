@@ -38,7 +38,8 @@ void CameraController::update() {
 }
 
 void CameraController::MoveMe(float x, float y, float z) {
-    _moveVector = ms::Vec3(horizontalScrollSpeed * x, verticalScrollSpeed * y, horizontalScrollSpeed * z) * ms::deltaTime();
+    _moveVector =
+        ms::Vec3(horizontalScrollSpeed * x, verticalScrollSpeed * y, horizontalScrollSpeed * z) * ms::deltaTime();
     transform()->translate(_moveVector, ms::Space::World);
 }
 

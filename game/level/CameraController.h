@@ -5,8 +5,8 @@
 
 class CameraController : public ms::Behaviour {
 public:
-    float verticalScrollArea = 10, horizontalScrollArea = 10;     // pixels
-    float verticalScrollSpeed = 10, horizontalScrollSpeed = 10;   // units per second
+    float verticalScrollArea = 10, horizontalScrollArea = 10;    // pixels
+    float verticalScrollSpeed = 10, horizontalScrollSpeed = 10;  // units per second
     bool ZoomEnabled = true, MoveEnabled = true, CombinedMovement = true;
     ms::Vec2 _mouseVehiclePosition{0};
     ms::Vec3 _moveVector{0};

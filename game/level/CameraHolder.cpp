@@ -9,7 +9,7 @@
 namespace {
 // Desktop screens report no density; phones above 200 dots per inch scale the free corner.
 constexpr float kScreenDpi = 0;
-}
+}  // namespace
 
 float CameraHolder::ClampAngle(float angle, float min, float max) {
     if (angle < -360) angle += 360;

@@ -10,7 +10,7 @@ public:
     float xRotate = 0, yRotate = 0;
     float yMinLimit = 0, yMaxLimit = 0;
     float prevDistance = 0;
-    float x = 0, y = 0;   // horizontal and vertical angles, degrees
+    float x = 0, y = 0;  // horizontal and vertical angles, degrees
 
     // Wraps once into -360..360, then clamps to min..max.
     static float ClampAngle(float angle, float min, float max);

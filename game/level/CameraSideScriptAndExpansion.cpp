@@ -16,11 +16,26 @@ void CameraSideScriptAndExpansion::start() {
             case ScreenEdge::LEFT: p.x = left; break;
             case ScreenEdge::RIGHT: p.x = right; break;
             case ScreenEdge::TOP: p.y = top; break;
-            case ScreenEdge::BOTTOM: p.x += xOffset; p.y = bottom; break;
-            case ScreenEdge::TOPLEFT: p.x = left; p.y = top; break;
-            case ScreenEdge::TOPRIGHT: p.x = right; p.y = top; break;
-            case ScreenEdge::BOTTOMLEFT: p.x = left; p.y = bottom; break;
-            case ScreenEdge::BOTTOMRIGHT: p.x = right; p.y = bottom; break;
+            case ScreenEdge::BOTTOM:
+                p.x += xOffset;
+                p.y = bottom;
+                break;
+            case ScreenEdge::TOPLEFT:
+                p.x = left;
+                p.y = top;
+                break;
+            case ScreenEdge::TOPRIGHT:
+                p.x = right;
+                p.y = top;
+                break;
+            case ScreenEdge::BOTTOMLEFT:
+                p.x = left;
+                p.y = bottom;
+                break;
+            case ScreenEdge::BOTTOMRIGHT:
+                p.x = right;
+                p.y = bottom;
+                break;
         }
         transform()->setPosition(p);
     }

@@ -11,5 +11,5 @@ public:
     void onTriggerStay(ms::Collider* other) override;
 
 private:
-    bool counted_ = false;   // removal waits for the end of the frame; count the ring once
+    bool counted_ = false;  // removal waits for the end of the frame; count the ring once
 };

@@ -2,11 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/kits/JetFlightController.h"
 #include "engine/nav/Navigation.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
-#include "engine/kits/JetFlightController.h"
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyCarAI.h"
 #include "game/frontend/AdsManager.h"
@@ -87,8 +87,7 @@ void GameManager::StartLevel() {
     if (levelnotext) levelnotext->text = "LEVEL: " + std::to_string(levelNo + 1);
     if (Levels && levelNo >= 0 && levelNo < Levels->transform()->childCount())
         activeLevel = Levels->transform()->child(levelNo)->gameObject();
-    else
-        activeLevel = nullptr;
+    else activeLevel = nullptr;
     show(activeLevel);
     // The level's ground and walls are switched on only now: enemies walk on them.
     if (auto* nav = ms::Navigation::current(); nav && activeLevel) nav->rebuild();
@@ -298,39 +297,39 @@ void GameManager::Transformation(int player) {
     isTransforming = true;
 
     switch (player) {
-    case 0:
-        placeAt(transformAnim, transformOf(robotPlayer));
-        hide(robotPlayer);
-        hide(level::at(canvas, 0));
-        show(transformAnim);
-        if (auto* a = animatorOf(transformAnim)) a->setTrigger("Fwd");
-        activePlayer = JetPlayer;
-        // The camera of the form being left stays on until the change ends, so that the change
-        // is seen rather than a screen without a camera for three seconds.
-        break;
-    case 1:
-        placeAt(transformAnim, transformOf(JetPlayer));
-        hide(JetPlayer);
-        show(transformAnim);
-        if (auto* a = animatorOf(transformAnim)) a->setTrigger("Rev");
-        activePlayer = robotPlayer;
-        break;
-    case 2:
-        placeAt(car_T_Anim, transformOf(robotPlayer));
-        hide(robotPlayer);
-        show(car_T_Anim);
-        if (auto* a = animatorOf(car_T_Anim)) a->setTrigger("Rev");
-        placeAt(carPlayer, transformOf(car_T_Anim), ms::Vec3(0, 1, 0));
-        activePlayer = carPlayer;
-        break;
-    case 3:
-        placeAt(car_T_Anim, transformOf(carPlayer));
-        hide(carPlayer);
-        hide(car_Canvas);
-        show(car_T_Anim);
-        if (auto* a = animatorOf(car_T_Anim)) a->setTrigger("Fwd");
-        activePlayer = robotPlayer;
-        break;
+        case 0:
+            placeAt(transformAnim, transformOf(robotPlayer));
+            hide(robotPlayer);
+            hide(level::at(canvas, 0));
+            show(transformAnim);
+            if (auto* a = animatorOf(transformAnim)) a->setTrigger("Fwd");
+            activePlayer = JetPlayer;
+            // The camera of the form being left stays on until the change ends, so that the change
+            // is seen rather than a screen without a camera for three seconds.
+            break;
+        case 1:
+            placeAt(transformAnim, transformOf(JetPlayer));
+            hide(JetPlayer);
+            show(transformAnim);
+            if (auto* a = animatorOf(transformAnim)) a->setTrigger("Rev");
+            activePlayer = robotPlayer;
+            break;
+        case 2:
+            placeAt(car_T_Anim, transformOf(robotPlayer));
+            hide(robotPlayer);
+            show(car_T_Anim);
+            if (auto* a = animatorOf(car_T_Anim)) a->setTrigger("Rev");
+            placeAt(carPlayer, transformOf(car_T_Anim), ms::Vec3(0, 1, 0));
+            activePlayer = carPlayer;
+            break;
+        case 3:
+            placeAt(car_T_Anim, transformOf(carPlayer));
+            hide(carPlayer);
+            hide(car_Canvas);
+            show(car_T_Anim);
+            if (auto* a = animatorOf(car_T_Anim)) a->setTrigger("Fwd");
+            activePlayer = robotPlayer;
+            break;
     }
     retarget();
     if (auto ui = UIManager::instance) ui->DisableAllControls();
@@ -341,42 +340,42 @@ ms::Routine GameManager::finishTransformation() {
     co_await ms::seconds(3.0f);
     auto ui = UIManager::instance;
     switch (player_num) {
-    case 0:
-        placeAt(JetPlayer, transformOf(transformAnim));
-        hide(transformAnim);
-        show(JetPlayer);
-        hide(mainCamera);
-        show(JetCamera);
-        if (ui) ui->EnableCrocControls();
-        break;
-    case 1:
-        placeAt(robotPlayer, transformOf(transformAnim));
-        show(mainCamera);
-        hide(transformAnim);
-        show(robotPlayer);
-        show(JetCamera);
-        // The robot's canvas holds its controls; without it the robot could not fight again.
-        show(level::at(canvas, 0));
-        if (ui) ui->EnableRobotControls();
-        break;
-    case 2:
-        hide(car_T_Anim);
-        show(carPlayer);
-        show(car_Canvas);
-        hide(level::at(canvas, 0));
-        hide(mainCamera);
-        show(car_Camera);
-        break;
-    case 3:
-        placeAt(robotPlayer, transformOf(car_T_Anim));
-        hide(car_T_Anim);
-        show(level::at(canvas, 0));
-        show(robotPlayer);
-        hide(car_Camera);
-        show(mainCamera);
-        hide(car_Canvas);
-        if (ui) ui->EnableRobotControls();
-        break;
+        case 0:
+            placeAt(JetPlayer, transformOf(transformAnim));
+            hide(transformAnim);
+            show(JetPlayer);
+            hide(mainCamera);
+            show(JetCamera);
+            if (ui) ui->EnableCrocControls();
+            break;
+        case 1:
+            placeAt(robotPlayer, transformOf(transformAnim));
+            show(mainCamera);
+            hide(transformAnim);
+            show(robotPlayer);
+            show(JetCamera);
+            // The robot's canvas holds its controls; without it the robot could not fight again.
+            show(level::at(canvas, 0));
+            if (ui) ui->EnableRobotControls();
+            break;
+        case 2:
+            hide(car_T_Anim);
+            show(carPlayer);
+            show(car_Canvas);
+            hide(level::at(canvas, 0));
+            hide(mainCamera);
+            show(car_Camera);
+            break;
+        case 3:
+            placeAt(robotPlayer, transformOf(car_T_Anim));
+            hide(car_T_Anim);
+            show(level::at(canvas, 0));
+            show(robotPlayer);
+            hide(car_Camera);
+            show(mainCamera);
+            hide(car_Canvas);
+            if (ui) ui->EnableRobotControls();
+            break;
     }
     if (generalUI) generalUI->gameObject()->setActive(true);
     isTransforming = false;

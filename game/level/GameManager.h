@@ -8,8 +8,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
-#include "engine/render/Material.h"
 #include "engine/kits/Minimap.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -39,7 +39,7 @@ public:
     ObjectRef Levels;
     ms::Ref<ms::Image> healthbar;
     float playerHealth = 100;
-    ms::Ref<ms::Minimap> miniMapView;   // its target follows the active form
+    ms::Ref<ms::Minimap> miniMapView;  // its target follows the active form
     std::vector<std::shared_ptr<ms::AudioClip>> transformAudio;
     ms::Ref<ms::AudioSource> myAudio;
     ms::Ref<ms::Text> enemydestroyer, totalenemy;
@@ -119,5 +119,5 @@ private:
     void retarget();
     void setHealthBar();
     void showStageAndCounts();
-    int typingMessage_ = 0;   // the message the objective box is typing
+    int typingMessage_ = 0;  // the message the objective box is typing
 };

@@ -13,5 +13,5 @@ public:
     void onTriggerEnter(ms::Collider* other) override;
 
 private:
-    bool collected_ = false;   // removal waits for the end of the frame; pay once
+    bool collected_ = false;  // removal waits for the end of the frame; pay once
 };

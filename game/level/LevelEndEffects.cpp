@@ -49,10 +49,14 @@ void TotalKilledImages::start() {
     levelvalue = ms::SettingsStore::current().getInt("Level");
     int picture = -1;
     switch (levelvalue) {
-        case 0: case 2: picture = 0; break;
-        case 1: case 3: picture = 1; break;
-        case 4: case 6: picture = 2; break;
-        case 5: case 7: picture = 3; break;
+        case 0:
+        case 2: picture = 0; break;
+        case 1:
+        case 3: picture = 1; break;
+        case 4:
+        case 6: picture = 2; break;
+        case 5:
+        case 7: picture = 3; break;
         default: return;
     }
     if (auto* image = getComponent<ms::Image>())

@@ -12,7 +12,7 @@
 // level brings one.
 class LevelcompleteReward : public ms::Behaviour {
 public:
-    std::vector<ms::Ref<ms::GameObject>> completereward;   // one per rewarding level: 2, 4, 5, 6, 7, 8
+    std::vector<ms::Ref<ms::GameObject>> completereward;  // one per rewarding level: 2, 4, 5, 6, 7, 8
     ms::Ref<ms::GameObject> rewardpanel;
     int levelNo = 0;
 
@@ -25,7 +25,7 @@ public:
     static ms::Ref<LevelCompletedEffects> instance;
     std::vector<ms::Ref<ms::GameObject>> GoodEffect;
     ms::Ref<ms::GameObject> LevelCompleted;
-    int ran = 0;   // chosen once per scene load
+    int ran = 0;  // chosen once per scene load
 
     void showEffect();
     void ShowCompleteEffect();

@@ -21,12 +21,11 @@ void LevelStatistics::StartCheckpoint() { level::show(level::at(Checkpoints, Cur
 
 void LevelStatistics::UpdateCheckpoint() {
     // The last stage object stays up.
-    if (CurrentCheckpoint != static_cast<int>(Checkpoints.size()) - 1) level::hide(level::at(Checkpoints, CurrentCheckpoint));
+    if (CurrentCheckpoint != static_cast<int>(Checkpoints.size()) - 1)
+        level::hide(level::at(Checkpoints, CurrentCheckpoint));
     CurrentCheckpoint += 1;
-    if (CurrentCheckpoint < NumberOfCheckpoints)
-        level::show(level::at(Checkpoints, CurrentCheckpoint));
-    else
-        invoke(&LevelStatistics::SendWinSignal, 2.5f);
+    if (CurrentCheckpoint < NumberOfCheckpoints) level::show(level::at(Checkpoints, CurrentCheckpoint));
+    else invoke(&LevelStatistics::SendWinSignal, 2.5f);
 }
 
 void LevelStatistics::SendWinSignal() {

@@ -7,10 +7,10 @@
 
 class LevelStatistics : public ms::Behaviour {
 public:
-    std::vector<int> NumberOfEnemies;                   // count that closes each stage
-    std::vector<ms::Ref<ms::GameObject>> Checkpoints;   // one stage object per stage
+    std::vector<int> NumberOfEnemies;                  // count that closes each stage
+    std::vector<ms::Ref<ms::GameObject>> Checkpoints;  // one stage object per stage
     int NumberOfCheckpoints = 0;
-    int NumberOfenemies = 0;                            // the total the screen shows
+    int NumberOfenemies = 0;  // the total the screen shows
     float TimeToComplete = 0;
     ms::Ref<ms::Transform> playerposition;
 

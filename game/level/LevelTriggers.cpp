@@ -44,13 +44,13 @@ void LevelTriggers::UnlockBtn(int num) {
     level::show(unlockinfobtn);
     const char* text = nullptr;
     switch (num) {
-    case 1: text = "Fireball Power will be Unlocked at level 5"; break;
-    case 2: text = "Stomp Power will be Unlocked at level 6"; break;
-    case 3: text = "Laser Power will be Unlocked at level 9"; break;
-    case 4: text = "Kick Power will be Unlocked at level 10"; break;
-    case 5: text = "Car Transformation will be Unlocked at level 4"; break;
-    case 6: text = "Jet Transformation will be Unlocked at level 8"; break;
-    default: break;
+        case 1: text = "Fireball Power will be Unlocked at level 5"; break;
+        case 2: text = "Stomp Power will be Unlocked at level 6"; break;
+        case 3: text = "Laser Power will be Unlocked at level 9"; break;
+        case 4: text = "Kick Power will be Unlocked at level 10"; break;
+        case 5: text = "Car Transformation will be Unlocked at level 4"; break;
+        case 6: text = "Jet Transformation will be Unlocked at level 8"; break;
+        default: break;
     }
     if (text && unlockinfobtntext) unlockinfobtntext->text = text;
 }

@@ -17,7 +17,7 @@ public:
     // form (its level index), as their notices promise.
     ms::Ref<ms::GameObject> carTransformation, jetTransformation;
     int carTransformationLevel = 4, jetTransformationLevel = 7;
-    std::vector<ms::Ref<ms::GameObject>> powers;   // covers over the four power buttons
+    std::vector<ms::Ref<ms::GameObject>> powers;  // covers over the four power buttons
     ms::Ref<ms::AudioSource> voiceAudiosource;
     std::vector<std::shared_ptr<ms::AudioClip>> RobotvoiceoverSOunds;
     ms::Ref<ms::GameObject> unlockinfobtn;

@@ -6,7 +6,7 @@
 
 class LoadingProgress : public ms::Behaviour {
 public:
-    ms::Ref<ms::Image> bar;   // a filled image
+    ms::Ref<ms::Image> bar;  // a filled image
 
 protected:
     void onEnable() override;

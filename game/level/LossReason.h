@@ -5,8 +5,8 @@
 
 class LossReason : public ms::Behaviour {
 public:
-    ms::Ref<ms::GameObject> destroyed;   // shown when the player's health reached 0
-    ms::Ref<ms::GameObject> timeOver;    // shown when the level ended on its clock
+    ms::Ref<ms::GameObject> destroyed;  // shown when the player's health reached 0
+    ms::Ref<ms::GameObject> timeOver;   // shown when the level ended on its clock
 
 protected:
     void onEnable() override;

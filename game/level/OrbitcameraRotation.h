@@ -7,7 +7,7 @@ class OrbitcameraRotation : public ms::Behaviour {
 public:
     ms::Ref<ms::Camera> cameraObj;
     ms::Ref<ms::GameObject> target;
-    float speed = 3;   // degrees per unit of horizontal pointer movement
+    float speed = 3;  // degrees per unit of horizontal pointer movement
 
 protected:
     void update() override;

@@ -41,7 +41,7 @@ void SmoothSineMovement::update() {
 void SmoothSineMovement::apply(const SineMovement& m, float v) {
     auto* tr = transform();
     const int axis = static_cast<int>(m.axis);
-    const int c = (axis - 1) % 3;   // x, y or z
+    const int c = (axis - 1) % 3;  // x, y or z
     if (m.absolute) {
         if (axis <= 3) {
             ms::Vec3 p = tr->position();
@@ -70,9 +70,9 @@ void SmoothSineMovement::apply(const SineMovement& m, float v) {
 }
 
 MS_ENUM(SineAxis, {"NONE", SineAxis::NONE}, {"POSITION_X", SineAxis::POSITION_X}, {"POSITION_Y", SineAxis::POSITION_Y},
-        {"POSITION_Z", SineAxis::POSITION_Z}, {"ROTATION_X", SineAxis::ROTATION_X}, {"ROTATION_Y", SineAxis::ROTATION_Y},
-        {"ROTATION_Z", SineAxis::ROTATION_Z}, {"SCALE_X", SineAxis::SCALE_X}, {"SCALE_Y", SineAxis::SCALE_Y},
-        {"SCALE_Z", SineAxis::SCALE_Z});
+        {"POSITION_Z", SineAxis::POSITION_Z}, {"ROTATION_X", SineAxis::ROTATION_X},
+        {"ROTATION_Y", SineAxis::ROTATION_Y}, {"ROTATION_Z", SineAxis::ROTATION_Z}, {"SCALE_X", SineAxis::SCALE_X},
+        {"SCALE_Y", SineAxis::SCALE_Y}, {"SCALE_Z", SineAxis::SCALE_Z});
 
 MS_RECORD(SineMovement) {
     t.field("axis", &SineMovement::axis);

@@ -8,16 +8,27 @@
 
 #include "engine/core/Behaviour.h"
 
-enum class SineAxis { NONE = 0, POSITION_X, POSITION_Y, POSITION_Z, ROTATION_X, ROTATION_Y, ROTATION_Z, SCALE_X, SCALE_Y, SCALE_Z };
+enum class SineAxis {
+    NONE = 0,
+    POSITION_X,
+    POSITION_Y,
+    POSITION_Z,
+    ROTATION_X,
+    ROTATION_Y,
+    ROTATION_Z,
+    SCALE_X,
+    SCALE_Y,
+    SCALE_Z
+};
 
 struct SineMovement {
     SineAxis axis = SineAxis::NONE;
     float amplitude = 0;
-    float frequency = 0;   // the period, in seconds
+    float frequency = 0;  // the period, in seconds
     bool absolute = false;
-    bool infinite = false; // folds the curve above zero
-    float x = 0;           // phase offset, seconds
-    float min = std::numeric_limits<float>::lowest();   // lower bound of the value; none unless set
+    bool infinite = false;                             // folds the curve above zero
+    float x = 0;                                       // phase offset, seconds
+    float min = std::numeric_limits<float>::lowest();  // lower bound of the value; none unless set
 
     // The curve's value t seconds after the start.
     float valueAt(float t) const;

@@ -25,7 +25,7 @@ void TimerUI::start() {
 }
 
 void TimerUI::update() {
-    const int whole = static_cast<int>(myTime);   // from the value at the start of the frame
+    const int whole = static_cast<int>(myTime);  // from the value at the start of the frame
     myTime -= ms::deltaTime();
     // Once the time is over the panel stays down behind the time-over screen.
     if (myTime < 30 && !addd) {

@@ -1,11 +1,11 @@
 #include "game/level/UIManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/kits/Projectile.h"
+#include "engine/kits/ProjectileLauncher.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
-#include "engine/kits/Projectile.h"
-#include "engine/kits/ProjectileLauncher.h"
 #include "engine/store/SettingsStore.h"
 #include "game/frontend/AdsManager.h"
 #include "game/level/GameManager.h"

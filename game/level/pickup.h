@@ -7,9 +7,9 @@
 
 class pickup : public ms::Behaviour {
 public:
-    static ms::Ref<ms::GameObject> house;   // shared by every pickup of the scene
+    static ms::Ref<ms::GameObject> house;  // shared by every pickup of the scene
     ms::Ref<ms::Text> cashText;
-    ms::Ref<ms::Text> scoretxt;             // set in the scene; the display is found by tag
+    ms::Ref<ms::Text> scoretxt;  // set in the scene; the display is found by tag
 
     void Pick();
     void onCollisionEnter(const ms::Collision& c) override;

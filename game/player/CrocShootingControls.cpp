@@ -60,9 +60,11 @@ void CrocShootingControls::update() {
     if (sweeptimer) FillTimer();
 }
 
-void CrocShootingControls::volley(const std::shared_ptr<ms::Template>& shot, const std::shared_ptr<ms::Template>& flash) {
+void CrocShootingControls::volley(const std::shared_ptr<ms::Template>& shot,
+                                  const std::shared_ptr<ms::Template>& flash) {
     for (int i = 0; i < 2; ++i)
-        if (ms::Transform* p = level::at(bullets_spawnPoints, i).get()) combat::spawn(shot, p->position(), p->rotation());
+        if (ms::Transform* p = level::at(bullets_spawnPoints, i).get())
+            combat::spawn(shot, p->position(), p->rotation());
     for (int i = 0; i < 2; ++i)
         if (ms::Transform* p = level::at(bullets_spawnPoints, i).get())
             combat::spawn(flash, p->position(), p->rotation(), 1.0f);

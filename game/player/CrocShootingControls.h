@@ -8,7 +8,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-namespace ms { class Animator; class CharacterController; }
+namespace ms {
+class Animator;
+class CharacterController;
+}  // namespace ms
 
 class CrocShootingControls : public ms::Behaviour {
 public:

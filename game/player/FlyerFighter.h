@@ -14,12 +14,12 @@ class FlyingController;
 
 class FlyerFighter : public ms::Behaviour {
 public:
-    ms::Ref<FlyingController> flight;           // the one on its own object when unset
+    ms::Ref<FlyingController> flight;  // the one on its own object when unset
     std::shared_ptr<ms::Template> player_Bullet, bulletEffect;
     std::vector<ms::Ref<ms::Transform>> bullets_spawnPoints;  // entries 0 and 1
-    std::shared_ptr<ms::Template> blastShot;    // one shot of the ring
+    std::shared_ptr<ms::Template> blastShot;                  // one shot of the ring
     int blastShots = 12;
-    float blastCooldown = 6;                    // seconds for the cover to fill
+    float blastCooldown = 6;  // seconds for the cover to fill
     ms::Ref<ms::GameObject> blastButton;
     bool blastTimer = false;
     std::shared_ptr<ms::Template> rocket;

@@ -10,14 +10,14 @@
 
 class FlyingController : public ms::Behaviour {
 public:
-    float flyingUpSpeed = 1;               // per second: how far each step closes on its target height
+    float flyingUpSpeed = 1;  // per second: how far each step closes on its target height
     bool fly = false;
-    bool StartFlight = true;               // the next flying step still has to lift off
-    bool FlightDetectionCollision = false; // set at the first lift, never cleared
+    bool StartFlight = true;                // the next flying step still has to lift off
+    bool FlightDetectionCollision = false;  // set at the first lift, never cleared
     ms::Ref<ms::Button> flyingButton, LandingButton;
     ms::Ref<ms::GameObject> MovementStick;
     ms::Ref<ms::GameObject> FightControls;
-    ms::Ref<ms::Slider> AltitudeSlider;    // negative lowers, positive raises
+    ms::Ref<ms::Slider> AltitudeSlider;  // negative lowers, positive raises
     ms::Ref<ms::BoxCollider> HeightDetector;
 
     void Flying();

@@ -4,8 +4,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/CombatLinks.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/TurretFireGrounded.h"
 
 MS_REFLECT(KickEffect, ms::Behaviour) {

@@ -33,9 +33,7 @@ void PantherController::update() {
         if (anim) anim->setFloat("Walk", 3);
     } else {
         t->rotate(ms::Vec3(0, 1, 0), h * 40.0f * dt, ms::Space::World);
-        float forward = h > 0.4f && v > 0.6f    ? v
-                        : h < -0.4f && v > 0.6f ? v * 3
-                                                : v * speed;
+        float forward = h > 0.4f && v > 0.6f ? v : h < -0.4f && v > 0.6f ? v * 3 : v * speed;
         moveDirection = ms::Vec3(0, 0, forward);
     }
     moveDirection = t->rotation() * moveDirection;

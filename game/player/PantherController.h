@@ -8,7 +8,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-namespace ms { class Animator; class AudioClip; class AudioSource; class Button; class CharacterController; class Image; }
+namespace ms {
+class Animator;
+class AudioClip;
+class AudioSource;
+class Button;
+class CharacterController;
+class Image;
+}  // namespace ms
 
 class PantherController : public ms::Behaviour {
 public:

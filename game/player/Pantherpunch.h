@@ -17,5 +17,5 @@ protected:
     void onEnable() override { struck_.clear(); }
 
 private:
-    std::vector<ms::ObjectId> struck_;   // hit during this swing
+    std::vector<ms::ObjectId> struck_;  // hit during this swing
 };

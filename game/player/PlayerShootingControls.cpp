@@ -97,8 +97,7 @@ void setShown(const ms::Ref<ms::GameObject>& go, bool on) {
 
 void PlayerShootingControls::FireBullet(bool) {
     for (size_t i = 0; i < 2 && i < bullets_spawnPoints.size(); ++i)
-        if (ms::Transform* p = bullets_spawnPoints[i].get())
-            combat::spawn(player_Bullet, p->position(), p->rotation());
+        if (ms::Transform* p = bullets_spawnPoints[i].get()) combat::spawn(player_Bullet, p->position(), p->rotation());
     // The guns kick back (the model's pose follows the animator's "Recoil" state).
     if (ms::Animator* a = robotAnimator(); a && a->hasParameter("Fire")) a->setTrigger("Fire");
 }

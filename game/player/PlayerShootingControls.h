@@ -9,7 +9,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-namespace ms { class Animator; class AudioSource; class Image; }
+namespace ms {
+class Animator;
+class AudioSource;
+class Image;
+}  // namespace ms
 
 class PlayerShootingControls : public ms::Behaviour {
 public:

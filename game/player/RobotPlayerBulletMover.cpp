@@ -4,9 +4,7 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 
-MS_REFLECT(RobotPlayerBulletMover, ms::Behaviour) {
-    t.field("damage", &RobotPlayerBulletMover::damage);
-}
+MS_REFLECT(RobotPlayerBulletMover, ms::Behaviour) { t.field("damage", &RobotPlayerBulletMover::damage); }
 
 void RobotPlayerBulletMover::onCollisionEnter(const ms::Collision& c) {
     if (ms::GameObject* other = c.gameObject; other && other->compareTag("Enemy"))

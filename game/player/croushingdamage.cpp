@@ -7,9 +7,7 @@
 #include "game/enemies/CarDamageNew.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 
-MS_REFLECT(croushingdamage, ms::Behaviour) {
-    t.op("Destroy", &croushingdamage::Destroy);
-}
+MS_REFLECT(croushingdamage, ms::Behaviour) { t.op("Destroy", &croushingdamage::Destroy); }
 
 void croushingdamage::Destroy() { ms::destroy(gameObject()); }
 

@@ -4,12 +4,10 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/CombatLinks.h"
+#include "game/enemies/EnemyFireGroundedRobot.h"
 
-MS_REFLECT(jumpattack, ms::Behaviour) {
-    t.field("effect", &jumpattack::effect);
-}
+MS_REFLECT(jumpattack, ms::Behaviour) { t.field("effect", &jumpattack::effect); }
 
 void jumpattack::onTriggerEnter(ms::Collider* other) {
     if (!other) return;

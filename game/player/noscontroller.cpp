@@ -1,8 +1,8 @@
 #include "game/player/noscontroller.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/CarController.h"
+#include "engine/reflect/Reflect.h"
 
 ms::Ref<noscontroller> noscontroller::instance;
 

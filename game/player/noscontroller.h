@@ -7,8 +7,8 @@ class noscontroller : public ms::Behaviour {
 public:
     static ms::Ref<noscontroller> instance;
 
-    ms::Ref<ms::GameObject> _vehicleCam;   // carries an animator with "zoomIn" and "zoomOut"
-    ms::Ref<ms::GameObject> _gas;          // the kit's gas pedal
+    ms::Ref<ms::GameObject> _vehicleCam;  // carries an animator with "zoomIn" and "zoomOut"
+    ms::Ref<ms::GameObject> _gas;         // the kit's gas pedal
     ms::Ref<ms::GameObject> _windeffect;
 
     void mouseDown();

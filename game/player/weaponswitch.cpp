@@ -23,6 +23,5 @@ void weaponswitch::update() {
 
 void weaponswitch::selectWeapon() {
     ms::Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i)
-        t->child(i)->gameObject()->setActive(i == selectedweapon);
+    for (int i = 0; i < t->childCount(); ++i) t->child(i)->gameObject()->setActive(i == selectedweapon);
 }

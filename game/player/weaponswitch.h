@@ -6,7 +6,7 @@
 class weaponswitch : public ms::Behaviour {
 public:
     int selectedweapon = 0;
-    bool tru = false;   // a switch asked for, taken in the next frame
+    bool tru = false;  // a switch asked for, taken in the next frame
 
     void SwitchWeapon();
 

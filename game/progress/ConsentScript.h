@@ -6,10 +6,10 @@
 
 class ConsentScript : public ms::Behaviour {
 public:
-    int nextSceneIndex = 0;          // below 0: stay in this scene once answered
+    int nextSceneIndex = 0;  // below 0: stay in this scene once answered
     std::string PrivacyPolicyLink;
     std::string TermConditionsLink;
-    ms::Ref<ms::GameObject> dialog;   // taken from the first child when the screen starts
+    ms::Ref<ms::GameObject> dialog;  // taken from the first child when the screen starts
 
     void Yes();
     void No();

@@ -41,7 +41,7 @@ public:
     int GetTotalLevels();
     void SetTotalLevels(int a);
     int GetTotalCoins();
-    void SetTotalCoins(int a);   // also adds to the score
+    void SetTotalCoins(int a);  // also adds to the score
     int GetTotalScore();
     void SetTotalScore(int a);
     int GetTotalPlatinum();

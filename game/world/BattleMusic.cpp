@@ -14,7 +14,8 @@ MS_REFLECT(BattleMusic, ms::Behaviour) {
 MS_REFLECT(BossPresence, ms::Behaviour) {}
 
 void BattleMusic::bossAppeared(BossPresence* boss) {
-    if (std::find(bosses_.begin(), bosses_.end(), ms::Ref<BossPresence>(boss)) == bosses_.end()) bosses_.emplace_back(boss);
+    if (std::find(bosses_.begin(), bosses_.end(), ms::Ref<BossPresence>(boss)) == bosses_.end())
+        bosses_.emplace_back(boss);
 }
 
 void BattleMusic::start() {

@@ -17,7 +17,7 @@ protected:
 
 private:
     bool scheduled_ = false;
-    bool spent_ = false;   // removal waits for the end of the frame; hurt once
+    bool spent_ = false;  // removal waits for the end of the frame; hurt once
 };
 
 // A crushing hazard: heavy damage to whatever it hits, and to the player's feet stepping in.

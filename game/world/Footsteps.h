@@ -11,8 +11,8 @@
 class Footsteps : public ms::Behaviour {
 public:
     std::shared_ptr<ms::AudioClip> clip;
-    float stride = 0.8f;   // metres between steps
-    float volume = 1;      // scale of each step's sound
+    float stride = 0.8f;  // metres between steps
+    float volume = 1;     // scale of each step's sound
 
     int steps() const { return steps_; }
 

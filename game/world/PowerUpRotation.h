@@ -7,9 +7,9 @@
 
 class PowerUpRotation : public ms::Behaviour {
 public:
-    float rotationSpeed = 99;   // degrees per second about its own Z axis
+    float rotationSpeed = 99;  // degrees per second about its own Z axis
     std::shared_ptr<ms::Template> pickupparticle;
-    bool pickup = false;        // taken: a second collider of the player in the same step gets nothing
+    bool pickup = false;  // taken: a second collider of the player in the same step gets nothing
 
     void SetRotationSpeed(float speed);
     void onTriggerEnter(ms::Collider* other) override;

@@ -1,8 +1,8 @@
 #include "game/world/Switches.h"
 
 #include "engine/core/Engine.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/Minimap.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/store/SettingsStore.h"
 #include "game/level/Show.h"
 

@@ -22,7 +22,7 @@ private:
 
 class blink : public ms::Behaviour {
 public:
-    std::string a, b, c;   // texture names
+    std::string a, b, c;  // texture names
 
 protected:
     void onEnable() override;

@@ -1,7 +1,7 @@
 #include "game/world/TweenEffects.h"
 
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/Tween.h"
+#include "engine/reflect/Reflect.h"
 
 namespace {
 // Squashes x and y towards the given values and back for ever; the completion hook is kept for

@@ -17,7 +17,10 @@ public:
     std::vector<std::string> names;
     int moves = 0;
     ms::Vec3 lastDelta{0};
-    void Hit() { hits.push_back(ms::time()); names.push_back("Hit"); }
+    void Hit() {
+        hits.push_back(ms::time());
+        names.push_back("Hit");
+    }
     void Tagged(std::string s) { names.push_back(s); }
     void onAnimatorMove() override {
         ++moves;
@@ -81,7 +84,11 @@ struct Rig {
 };
 
 TEST(AnimatorEvents, FireOncePerPassOnScaledTime) {
-    struct Case { float timeScale; float seconds; size_t hits; };
+    struct Case {
+        float timeScale;
+        float seconds;
+        size_t hits;
+    };
     for (Case c : {Case{1, 2.05f, 2}, Case{0.5f, 2.05f, 1}, Case{0, 3, 0}}) {
         SCOPED_TRACE(c.timeScale);
         Rig r;
@@ -91,15 +98,13 @@ TEST(AnimatorEvents, FireOncePerPassOnScaledTime) {
         // Each at the frame where the clip passed 0.5 s into a pass.
         for (size_t i = 0; i < r.probe->hits.size(); ++i)
             EXPECT_NEAR(r.probe->hits[i], 0.5f + static_cast<float>(i), 1.0f / 60 + 1e-4f);
-        if (c.timeScale == 0) {
-            EXPECT_EQ(r.anim->normalizedTime(), 0);
-        }
+        if (c.timeScale == 0) { EXPECT_EQ(r.anim->normalizedTime(), 0); }
     }
 }
 
 TEST(AnimatorEvents, LongFrameCountsEveryPassAndEndEventsFireOnce) {
     Rig r;
-    r.engine.runFrame(2.6);   // passes at 0.5 and 1.5; 2.5 is in the third pass
+    r.engine.runFrame(2.6);  // passes at 0.5 and 1.5; 2.5 is in the third pass
     EXPECT_EQ(r.probe->hits.size(), 3u);
 
     Rig j;
@@ -156,12 +161,12 @@ TEST(AnimatorParameters, UnknownOrMistypedChangeNothingAndLogOnce) {
     Rig r;
     r.anim->setFloat("Speed", 3);
     r.anim->setFloat("Speed", 4);
-    r.anim->setBool("Walk", true);   // a float, not a bool
+    r.anim->setBool("Walk", true);  // a float, not a bool
     EXPECT_EQ(r.anim->getFloat("Walk"), 0);
     ASSERT_EQ(r.logs.size(), 2u);
     EXPECT_NE(r.logs[0].find("'Speed' does not exist"), std::string::npos);
     EXPECT_NE(r.logs[1].find("is a float"), std::string::npos);
-    EXPECT_TRUE(r.anim->getBool("Grounded"));   // the file's default
+    EXPECT_TRUE(r.anim->getBool("Grounded"));  // the file's default
     // A trigger may be set as a bool (the victory pose does), and is consumed all the same.
     r.anim->setBool("Die", true);
     EXPECT_TRUE(r.anim->getBool("Die"));
@@ -182,7 +187,7 @@ TEST(AnimatorParameters, DampedFloatApproachesWithoutOvershoot) {
         last = v;
     }
     EXPECT_NEAR(last, 1, 0.01f);
-    r.anim->setFloat("Walk", 0, 0.2f, 0);   // no time passed: no change
+    r.anim->setFloat("Walk", 0, 0.2f, 0);  // no time passed: no change
     EXPECT_EQ(r.anim->getFloat("Walk"), last);
 }
 
@@ -190,7 +195,7 @@ TEST(AnimatorRootMotion, MovesTheObjectOrLeavesItToBehaviours) {
     for (bool apply : {true, false}) {
         Rig r;
         r.anim->applyRootMotion = apply;
-        r.go->transform()->setEulerAngles({0, 90, 0});   // facing +X
+        r.go->transform()->setEulerAngles({0, 90, 0});  // facing +X
         r.anim->setFloat("Walk", 1);
         r.anim->play("Walk");
         r.run(1);
@@ -214,19 +219,24 @@ TEST(AnimatorPlay, SwitchesStateAndRejectsUnknownNames) {
 }
 
 TEST(AnimatorControllerFile, BadFilesNameThePlace) {
-    struct Case { const char* doc; const char* pointer; };
+    struct Case {
+        const char* doc;
+        const char* pointer;
+    };
     const Case cases[] = {
         {R"({"layers": []})", "/layers"},
         {R"({"layers": [{"states": [{"name": "A", "length": -1}]}]})", "/layers/0/states/0/length"},
         {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]}]})",
          "/layers/0/transitions/0/to"},
-        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]}]})", "/layers/0/transitions/0"},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]}]})",
+         "/layers/0/transitions/0"},
         {R"({"parameters": [{"name": "x", "type": "float"}], "layers": [{"states": [{"name": "A"}],
             "transitions": [{"from": "Any", "to": "A", "conditions": [{"parameter": "x", "mode": "if"}]}]}]})",
          "/layers/0/transitions/0/conditions/0/mode"},
         {R"({"layers": [{"states": [{"name": "A", "length": 1, "events": [{"time": 2, "function": "F"}]}]}]})",
          "/layers/0/states/0/events/0/time"},
-        {R"({"parameters": [{"name": "x", "type": "vector"}], "layers": [{"states": [{"name": "A"}]}]})", "/parameters/0/type"},
+        {R"({"parameters": [{"name": "x", "type": "vector"}], "layers": [{"states": [{"name": "A"}]}]})",
+         "/parameters/0/type"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.doc);
@@ -249,9 +259,7 @@ TEST(AnimatorControllerFile, ShippedControllersLoad) {
         std::vector<std::string> errors;
         auto c = assets.get<ms::AnimatorController>(name, &errors);
         EXPECT_TRUE(c) << name << ": " << (errors.empty() ? "" : errors.front());
-        if (c) {
-            EXPECT_EQ(c->assetName(), name);
-        }
+        if (c) { EXPECT_EQ(c->assetName(), name); }
     }
 }
 

@@ -3,8 +3,8 @@
 // the same.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "app/Session.h"
 #include "engine/services/Ads.h"
@@ -24,7 +24,7 @@ TEST(AdvertKeys, EscapeThroughTheAdvertResumesAnotherKeyOnlyClosesItAndTheReplay
     o.dataDir = (dir / "data").string();
     o.level = 1;
     o.seed = 5;
-    o.headless = false;   // as in the window: adverts wait for their close
+    o.headless = false;  // as in the window: adverts wait for their close
     o.recordPath = (dir / "run.replay").string();
     ms::app::Script preset;
     ms::app::ScriptAds ads;
@@ -46,7 +46,7 @@ TEST(AdvertKeys, EscapeThroughTheAdvertResumesAnotherKeyOnlyClosesItAndTheReplay
             frames(2);
         };
         frames(3);
-        tap("Return");   // the objective box's start button
+        tap("Return");  // the objective box's start button
         frames(5);
         auto* service = s.engine().module<ms::LocalAdService>();
         ASSERT_TRUE(service);
@@ -62,7 +62,7 @@ TEST(AdvertKeys, EscapeThroughTheAdvertResumesAnotherKeyOnlyClosesItAndTheReplay
         tap("Space");
         EXPECT_FALSE(service->overlayActive());
         EXPECT_EQ(s.engine().timeScale(), 0) << "a key other than Escape went on past the advert";
-        tap("Escape");   // resumes, and time runs on to the replay's state checks
+        tap("Escape");  // resumes, and time runs on to the replay's state checks
         frames(90);
     }
     SessionOptions r;

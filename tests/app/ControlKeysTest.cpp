@@ -31,7 +31,7 @@ TEST(ControlKeys, OnAMenuArrowsAndReturnPressTheFocusedButton) {
     s.buttonAt("PlayButton", {400, 400});
     s.buttonAt("Settings", {400, 300});
     s.frame();
-    s.tap("DownArrow");   // focuses the first button
+    s.tap("DownArrow");  // focuses the first button
     s.tap("DownArrow");
     s.tap("Return");
     s.tap("UpArrow");

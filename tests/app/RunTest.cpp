@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -61,7 +61,8 @@ struct RunFixture : ::testing::Test {
         return dir / name;
     }
     std::string common() {
-        return "--assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets") + " --data-dir " + quote((dir / "data").string());
+        return "--assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets") + " --data-dir " +
+               quote((dir / "data").string());
     }
 };
 
@@ -133,7 +134,8 @@ TEST_F(RunFixture, ScriptPresetsStoreAndFailingStepsAreLoggedAndSkipped) {
     // A small assets folder of its own: one scene with a camera to probe and set.
     fs::create_directories(dir / "assets/scenes");
     write("assets/build.json", R"({"scenes": ["Probe"]})");
-    write("assets/scenes/Probe.json", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}]}]})");
+    write("assets/scenes/Probe.json",
+          R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}]}]})");
     auto script = write("s.json", R"({"store": {"totalGolds": 700, "MusicSensitivity": 0.25},
         "steps": [{"t": 0.1, "call": "NoSuchType.Op"}, {"t": 0.2, "set": "Cam:Camera.fieldOfView", "value": 70},
                   {"t": 0.3, "probe": "Camera.fieldOfView"}]})");
@@ -178,7 +180,9 @@ TEST_F(RunFixture, SetStepsRefuseValuesTheFieldCannotHold) {
     };
     nlohmann::json steps = nlohmann::json::array();
     for (size_t i = 0; i < cases.size(); ++i)
-        steps.push_back({{"t", 0.1 + 0.01 * static_cast<double>(i)}, {"set", cases[i].target}, {"value", nlohmann::json::parse(cases[i].value)}});
+        steps.push_back({{"t", 0.1 + 0.01 * static_cast<double>(i)},
+                         {"set", cases[i].target},
+                         {"value", nlohmann::json::parse(cases[i].value)}});
     for (const char* probe : {"Camera.fieldOfView", "CapsuleCollider.direction", "Camera.orthographic"})
         steps.push_back({{"t", 0.3}, {"probe", probe}});
     auto script = write("s.json", nlohmann::json{{"steps", steps}}.dump());
@@ -219,7 +223,8 @@ TEST_F(RunFixture, SettingsSurviveBetweenRunsAndGarbageIsMovedAside) {
 
 TEST_F(RunFixture, LevelOptionStoresCurrentLevelAndStartsGamePlay) {
     auto events = dir / "events.jsonl";
-    RunResult r = runMechshift("run --headless " + common() + " --level 3 --seconds 0.2 --events " + quote(events.string()));
+    RunResult r =
+        runMechshift("run --headless " + common() + " --level 3 --seconds 0.2 --events " + quote(events.string()));
     EXPECT_EQ(r.code, 0) << r.out;
     bool stored = false, started = false;
     for (auto& l : readEvents(events)) {
@@ -275,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(Campaign, StoryLevelRun, ::testing::Range(1, 25));
 TEST_F(RunFixture, AutopilotWinsTheCarAndJetCourses) {
     const fs::path source = fs::path(MECHSHIFT_SOURCE_DIR);
     fs::copy(source / "assets", dir / "assets", fs::copy_options::recursive);
-    struct Case { int level; const char* course; const char* levelFile; };
+    struct Case {
+        int level;
+        const char* course;
+        const char* levelFile;
+    };
     for (const Case& c : {Case{5, "CarCourse.json", "Level4.json"}, Case{8, "JetCourse.json", "Level7.json"}}) {
         fs::copy_file(source / "tests/app/courses" / c.course, dir / "assets/templates" / c.levelFile,
                       fs::copy_options::overwrite_existing);
@@ -307,10 +316,12 @@ TEST_F(RunFixture, AutopilotWinsTheFirstArenaEntryWithEachFighter) {
         bool formProbed = false;
         for (auto& l : readEvents(events)) {
             if (l["type"] == "probe") formProbed = l["value"] == form;
-            if (l["type"] == "log" && l["text"].get<std::string>().rfind("Arena: defeated", 0) == 0) defeats.push_back(l["text"]);
+            if (l["type"] == "log" && l["text"].get<std::string>().rfind("Arena: defeated", 0) == 0)
+                defeats.push_back(l["text"]);
         }
         EXPECT_TRUE(formProbed);
-        EXPECT_EQ(defeats, (std::vector<std::string>{"Arena: defeated 1 of 3", "Arena: defeated 2 of 3", "Arena: defeated 3 of 3"}));
+        EXPECT_EQ(defeats, (std::vector<std::string>{"Arena: defeated 1 of 3", "Arena: defeated 2 of 3",
+                                                     "Arena: defeated 3 of 3"}));
     }
 }
 
@@ -326,7 +337,9 @@ TEST_P(ArenaFights, AutopilotWinsEachFightWithTheFighter) {
         fs::remove_all(dir / "data");
         auto events = dir / "fight.jsonl";
         auto script = write("fight.json", nlohmann::json{{"store", {{"Level", level}, {"ArenaForm", form}}},
-                                                         {"scene", "GameScene"}, {"autopilot", true}}.dump());
+                                                         {"scene", "GameScene"},
+                                                         {"autopilot", true}}
+                                              .dump());
         RunResult r = runMechshift("run --headless " + common() + " --seconds 200 --seed 4 --script " +
                                    quote(script.string()) + " --events " + quote(events.string()));
         EXPECT_EQ(r.code, 0) << r.out;
@@ -366,11 +379,18 @@ TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
     const nlohmann::json pawOut = {{"object", "Paw"}, {"active", true}};
     const Case cases[] = {
         {0, {{1.0, "Alpha2"}}, {{1.4, "PantherController.AttackpawCollider"}}, {pawOut}},
-        {1, {{1.0, "Alpha2"}}, {{0.9, "CrocShootingControls.sweeptimer"}, {1.2, "CrocShootingControls.sweeptimer"}},
+        {1,
+         {{1.0, "Alpha2"}},
+         {{0.9, "CrocShootingControls.sweeptimer"}, {1.2, "CrocShootingControls.sweeptimer"}},
          {false, true}},
-        {2, {{1.0, "Q"}, {4.5, "Q"}, {7.0, "Alpha1"}, {7.5, "Alpha2"}},
-         {{1.2, "FlyingController.fly"}, {4.7, "FlyingController.fly"}, {6.9, "FlyerFighter.blastTimer"},
-          {7.2, "FlyerFighter.blastTimer"}, {7.7, "FlyerFighter.rocketTimer"}, {12.8, "FlyerFighter.blastTimer"},
+        {2,
+         {{1.0, "Q"}, {4.5, "Q"}, {7.0, "Alpha1"}, {7.5, "Alpha2"}},
+         {{1.2, "FlyingController.fly"},
+          {4.7, "FlyingController.fly"},
+          {6.9, "FlyerFighter.blastTimer"},
+          {7.2, "FlyerFighter.blastTimer"},
+          {7.7, "FlyerFighter.rocketTimer"},
+          {12.8, "FlyerFighter.blastTimer"},
           {13.3, "FlyerFighter.blastTimer"}},
          {true, false, false, true, true, true, false}},
     };
@@ -380,8 +400,10 @@ TEST_F(RunFixture, KeysWorkTheArenaFightersMoves) {
         for (auto [t, key] : c.keys) steps.push_back({{"t", t}, {"key", key}});
         for (auto [t, what] : c.probes) steps.push_back({{"t", t}, {"probe", what}});
         fs::remove_all(dir / "data");
-        auto script = write("keys.json", nlohmann::json{{"store", {{"Level", 0}, {"ArenaForm", c.form}}},
-                                                        {"scene", "GameScene"}, {"steps", steps}}.dump());
+        auto script = write(
+            "keys.json",
+            nlohmann::json{{"store", {{"Level", 0}, {"ArenaForm", c.form}}}, {"scene", "GameScene"}, {"steps", steps}}
+                .dump());
         auto events = dir / "keys.jsonl";
         RunResult r = runMechshift("run --headless " + common() + " --seconds 14 --script " + quote(script.string()) +
                                    " --events " + quote(events.string()));
@@ -402,13 +424,14 @@ TEST_F(RunFixture, ChangesOfFormKeepControlsAndSkinsInTheEventLog) {
         double t = 1 + 4.0 * i;
         steps.push_back({{"t", t}, {"call", "GameManager.Transformation"}, {"args", {numbers[i]}}});
         steps.push_back({{"t", t + 1.5}, {"probe", "UIManager.Controls"}});
-        for (const char* what : {"GameManager.activePlayer", "UIManager.Controls", "GameManager.car_Canvas",
-                                 "FormulaCar 2/Body:MeshRenderer.materials", "JetModel/JetBody:MeshRenderer.materials",
-                                 "CarTransformAnim/CarBody:MeshRenderer.materials",
-                                 "TransformAnim/RobotBody:MeshRenderer.materials"})
+        for (const char* what :
+             {"GameManager.activePlayer", "UIManager.Controls", "GameManager.car_Canvas",
+              "FormulaCar 2/Body:MeshRenderer.materials", "JetModel/JetBody:MeshRenderer.materials",
+              "CarTransformAnim/CarBody:MeshRenderer.materials", "TransformAnim/RobotBody:MeshRenderer.materials"})
             steps.push_back({{"t", t + 3.5}, {"probe", what}});
     }
-    auto script = write("forms.json", nlohmann::json{{"level", 1}, {"store", {{"VehicleIndex", 4}}}, {"steps", steps}}.dump());
+    auto script =
+        write("forms.json", nlohmann::json{{"level", 1}, {"store", {{"VehicleIndex", 4}}}, {"steps", steps}}.dump());
     auto events = dir / "events.jsonl";
     RunResult r = runMechshift("run --headless " + common() + " --seconds 17 --script " + quote(script.string()) +
                                " --events " + quote(events.string()));
@@ -417,7 +440,10 @@ TEST_F(RunFixture, ChangesOfFormKeepControlsAndSkinsInTheEventLog) {
     for (auto& l : readEvents(events))
         if (l["type"] == "probe") probes.push_back(l);
     ASSERT_EQ(probes.size(), 4u * 8u) << r.out;
-    struct After { const char* form; bool robotControls, jetControls, carCanvas; };
+    struct After {
+        const char* form;
+        bool robotControls, jetControls, carCanvas;
+    };
     const After after[] = {{"FormulaCar 2", false, false, true},
                            {"ArmaturePilot_Robot Instance", true, false, false},
                            {"JetModel", false, true, false},
@@ -462,8 +488,8 @@ std::vector<nlohmann::json> probes(const std::vector<nlohmann::json>& events) {
 TEST_F(RunFixture, TheMenusLeadFromTheSplashIntoALevelAndBack) {
     auto events = dir / "events.jsonl";
     const std::string script = std::string(MECHSHIFT_SOURCE_DIR) + "/tests/app/scripts/front_end_flow.json";
-    RunResult r = runMechshift("run --headless " + common() + " --script " + quote(script) + " --seconds 22.5 --events " +
-                               quote(events.string()));
+    RunResult r = runMechshift("run --headless " + common() + " --script " + quote(script) +
+                               " --seconds 22.5 --events " + quote(events.string()));
     ASSERT_EQ(r.code, 0) << r.out;
     auto ev = readEvents(events);
     std::vector<std::string> want{"Splash", "LevelSelection", "GamePlay", "GamePlay", "MainMenu"};
@@ -483,14 +509,17 @@ TEST_F(RunFixture, TheMusicVolumeAndTheSoundSwitchHoldAfterARestart) {
     const std::string settings = "MenuCanvas/SettingsPanel/Shade/Box/";
     auto first = write("first.json", R"({"store": {"IsFirstTime": 1}, "scene": "LevelSelection", "steps": [
         {"t": 0.2, "click": "MenuCanvas/MainmenuPanel/SettingsButton"},
-        {"t": 0.3, "click": ")" + settings + R"(MusicSlider"},
-        {"t": 0.4, "click": ")" + settings + R"(SoundButton"}]})");
+        {"t": 0.3, "click": ")" + settings +
+                                         R"(MusicSlider"},
+        {"t": 0.4, "click": ")" + settings +
+                                         R"(SoundButton"}]})");
     RunResult r = runMechshift("run --headless " + common() + " --script " + quote(first.string()) + " --seconds 0.6");
     ASSERT_EQ(r.code, 0) << r.out;
 
     auto second = write("second.json", R"({"scene": "LevelSelection", "steps": [
         {"t": 0.2, "click": "MenuCanvas/MainmenuPanel/SettingsButton"},
-        {"t": 0.3, "probe": ")" + settings + R"(MusicSlider:Slider.value"},
+        {"t": 0.3, "probe": ")" + settings +
+                                           R"(MusicSlider:Slider.value"},
         {"t": 0.3, "probe": "MenuCanvas/SettingsPanel:AudioOnOff.muted"},
         {"t": 0.3, "probe": "MenuMusic:AudioSource.volume"}]})");
     auto events = dir / "events.jsonl";
@@ -517,14 +546,16 @@ TEST_F(RunFixture, ReplaysRepeatTheRecordedRunAndRefuseWhatTheyCannotRepeat) {
                                quote(rec.string()) + " --events " + quote(a.string()));
     ASSERT_EQ(r.code, 0) << r.out;
     fs::remove_all(dir / "data");
-    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " + quote(b.string()));
+    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " +
+                     quote(b.string()));
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("the replay matched the recording"), std::string::npos) << r.out;
     std::stringstream sa, sb;
     sa << std::ifstream(a).rdbuf();
     sb << std::ifstream(b).rdbuf();
     EXPECT_EQ(sa.str(), sb.str()) << "the replay writes the recorded run's event log";
-    EXPECT_FALSE(fs::exists(dir / "data" / "settings.db") && ms::SettingsStore::open((dir / "data").string())->hasKey("totalGolds"))
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.db") &&
+                 ms::SettingsStore::open((dir / "data").string())->hasKey("totalGolds"))
         << "a replay leaves the player's progress alone";
 
     std::vector<std::string> lines;
@@ -559,11 +590,26 @@ TEST_F(RunFixture, ReplaysRepeatTheRecordedRunAndRefuseWhatTheyCannotRepeat) {
     EXPECT_GE(second, 10);
     EXPECT_LE(second, 12) << "the first second checked after the change";
 
-    struct Case { const char* name; std::function<void(std::vector<std::string>&)> change; int code; const char* says; };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> change;
+        int code;
+        const char* says;
+    };
     const Case cases[] = {
-        {"foreign", [](auto& ls) { auto j = nlohmann::json::parse(ls[0]); j["build"] = "0123456789abcdef"; ls[0] = j.dump(); },
+        {"foreign",
+         [](auto& ls) {
+             auto j = nlohmann::json::parse(ls[0]);
+             j["build"] = "0123456789abcdef";
+             ls[0] = j.dump();
+         },
          2, "recorded by another build"},
-        {"newer", [](auto& ls) { auto j = nlohmann::json::parse(ls[0]); j["version"] = 9; ls[0] = j.dump(); },
+        {"newer",
+         [](auto& ls) {
+             auto j = nlohmann::json::parse(ls[0]);
+             j["version"] = 9;
+             ls[0] = j.dump();
+         },
          2, "newer version"},
         {"garbled", [](auto& ls) { ls[40] = "{\"f\": 40, \"in\": [[\"zz\"]]}"; }, 2, ":41: not an input"},
         {"torn", [](auto& ls) { ls[40].resize(ls[40].size() / 2); }, 2, ":41: not a JSON object"},
@@ -588,7 +634,8 @@ TEST_F(RunFixture, AScriptedRunReplaysItsStepsToo) {
     RunResult r = runMechshift("run --headless " + common() + " --seconds 6 --script " + quote(script.string()) +
                                " --record " + quote(rec.string()) + " --events " + quote(a.string()));
     ASSERT_EQ(r.code, 0) << r.out;
-    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " + quote(b.string()));
+    r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()) + " --events " +
+                     quote(b.string()));
     EXPECT_EQ(r.code, 0) << r.out;
     std::stringstream sa, sb;
     sa << std::ifstream(a).rdbuf();

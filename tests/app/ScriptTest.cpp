@@ -11,13 +11,15 @@ TEST(Script, ParsesEveryStepKind) {
         "steps": [{"t": 2, "probe": "GameManager.LevelMg.NumberOfEnemies"},
                   {"t": 0.5, "call": "GameManager.Transformation", "arg": 0},
                   {"t": 1, "axis": {"Horizontal": 0.5}}, {"t": 1, "hold": "FireBullets"},
-                  {"t": 1, "set": "Canvas/x:Image.fillAmount", "value": 0.3}, {"t": 3, "click": "Canvas/Fire"}]})", err);
+                  {"t": 1, "set": "Canvas/x:Image.fillAmount", "value": 0.3}, {"t": 3, "click": "Canvas/Fire"}]})",
+                         err);
     ASSERT_TRUE(s) << err;
     EXPECT_EQ(s->level, 2);
     EXPECT_EQ(s->seed, 9u);
     ASSERT_EQ(s->store.size(), 3u);
     auto preset = [&](const std::string& k) {
-        for (auto& [key, v] : s->store) if (key == k) return v;
+        for (auto& [key, v] : s->store)
+            if (key == k) return v;
         ADD_FAILURE() << k;
         return std::variant<int, float>{};
     };
@@ -32,7 +34,8 @@ TEST(Script, ParsesEveryStepKind) {
 
 TEST(Script, AdvertOutcomesAreChosenPerRun) {
     std::string err;
-    auto s = parseScript(R"({"ads": {"interstitial": "never", "rewarded": "ready", "closeAfter": 2, "closeEarly": true}})", err);
+    auto s = parseScript(
+        R"({"ads": {"interstitial": "never", "rewarded": "ready", "closeAfter": 2, "closeEarly": true}})", err);
     ASSERT_TRUE(s && s->ads) << err;
     EXPECT_EQ(s->ads->interstitial, static_cast<int>(ms::AdReadiness::Never));
     EXPECT_EQ(s->ads->rewarded, static_cast<int>(ms::AdReadiness::Always));
@@ -42,7 +45,10 @@ TEST(Script, AdvertOutcomesAreChosenPerRun) {
 }
 
 TEST(Script, MalformedScriptsNameThePlace) {
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     for (const Case& c : {
              Case{"{", "not valid JSON"},
              Case{R"({"seed": 1e400})", "not valid JSON"},

@@ -32,7 +32,8 @@ struct AudioRig {
         return s;
     }
     float volumeOf(const ms::AudioSource* s) const {
-        for (auto& v : audio->voices()) if (v.source == s->id() && !v.oneShot) return v.volume;
+        for (auto& v : audio->voices())
+            if (v.source == s->id() && !v.oneShot) return v.volume;
         return -1;
     }
 };
@@ -53,7 +54,7 @@ TEST(AudioListenerVolume, ScalesEverySourceExceptExemptOnes) {
     music->playOneShot(ms::AudioClip::tone("click", 0.1f), 0.5f);
     EXPECT_FLOAT_EQ(r.audio->voicesOf("click").at(0)->volume, 0);
 
-    ms::AudioListener::setVolume(0);   // no change: no event
+    ms::AudioListener::setVolume(0);  // no change: no event
     ms::AudioListener::setVolume(0.5f);
     EXPECT_FLOAT_EQ(r.volumeOf(music), 0.4f);
     EXPECT_FLOAT_EQ(r.audio->voicesOf("click").at(0)->volume, 0.2f);
@@ -76,7 +77,7 @@ TEST(AudioSource, SoundsEndOnRealTimeLoopOrStopWithTheirSource) {
     looped->loop = true;
     once->play();
     looped->play();
-    r.engine.setTimeScale(0);   // sounds keep playing while the game is paused
+    r.engine.setTimeScale(0);  // sounds keep playing while the game is paused
     for (int i = 0; i < 40; ++i) r.engine.runFrame(1.0 / 60);
     EXPECT_FALSE(once->isPlaying());
     EXPECT_TRUE(looped->isPlaying());
@@ -85,7 +86,7 @@ TEST(AudioSource, SoundsEndOnRealTimeLoopOrStopWithTheirSource) {
     looped->gameObject()->setActive(false);
     EXPECT_FALSE(looped->isPlaying());
     EXPECT_TRUE(r.audio->voices().empty());
-    looped->play();   // inactive: plays nothing
+    looped->play();  // inactive: plays nothing
     EXPECT_TRUE(r.audio->voices().empty());
 }
 
@@ -105,13 +106,24 @@ TEST(AudioSource, PlayOnAwakeAndFieldsByName) {
 }
 
 std::string wav16(const std::vector<int16_t>& frames, int channels, int rate) {
-    auto u32 = [](uint32_t v) { std::string s(4, '\0'); for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i)); return s; };
-    auto u16 = [](uint16_t v) { std::string s(2, '\0'); s[0] = static_cast<char>(v); s[1] = static_cast<char>(v >> 8); return s; };
+    auto u32 = [](uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+        return s;
+    };
+    auto u16 = [](uint16_t v) {
+        std::string s(2, '\0');
+        s[0] = static_cast<char>(v);
+        s[1] = static_cast<char>(v >> 8);
+        return s;
+    };
     std::string data;
     for (int16_t f : frames) data += u16(static_cast<uint16_t>(f));
     std::string fmt = u16(1) + u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
-                      u32(static_cast<uint32_t>(rate * channels * 2)) + u16(static_cast<uint16_t>(channels * 2)) + u16(16);
-    std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+                      u32(static_cast<uint32_t>(rate * channels * 2)) + u16(static_cast<uint16_t>(channels * 2)) +
+                      u16(16);
+    std::string body =
+        "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
     return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
@@ -119,13 +131,13 @@ TEST(AudioClipWav, ReadsPcmAndRefusesBrokenFiles) {
     std::vector<std::string> errors;
     auto c = ms::AudioClip::fromWav(wav16({16384, -16384, 32767, 32767}, 2, 8000), errors);
     ASSERT_TRUE(c) << errors.at(0);
-    ASSERT_EQ(c->samples.size(), 2u);   // stereo mixed to mono
+    ASSERT_EQ(c->samples.size(), 2u);  // stereo mixed to mono
     EXPECT_NEAR(c->samples[0], 0, 1e-4f);
     EXPECT_NEAR(c->samples[1], 1, 1e-3f);
     EXPECT_NEAR(c->length(), 2.0f / 8000, 1e-7f);
 
     std::string good = wav16({1, 2, 3}, 1, 8000);
-    std::string truncated = good.substr(0, good.size() - 2);   // data chunk claims more than is there
+    std::string truncated = good.substr(0, good.size() - 2);  // data chunk claims more than is there
     std::string notWav = "RIFF....AVI LIST";
     for (auto* bad : {&truncated, &notWav}) {
         errors.clear();
@@ -147,7 +159,9 @@ TEST(AudioClipFile, ToneAndWavThroughTheAssetsFolder) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("animui_sounds_" + std::to_string(::getpid()));
     fs::create_directories(root / "sounds");
-    auto put = [&](const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; };
+    auto put = [&](const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel, std::ios::binary) << text;
+    };
     put("sounds/beep.json", R"({"tone": {"frequency": 440}, "length": 0.25, "fade": 0.01})");
     put("sounds/hit.wav", wav16({100, 200, 300, 400}, 1, 8000));
     put("sounds/hit.json", R"({"wav": "hit.wav"})");
@@ -195,10 +209,10 @@ TEST(RecordingAudio, MixesWhatPlaysAtItsVolume) {
     const auto& levels = rec->levels();
     ASSERT_TRUE(levels.count("shot") && levels.count("music"));
     EXPECT_NEAR(levels.at("shot").peak, 0.5f, 1e-3);
-    EXPECT_NEAR(levels.at("shot").seconds, 0.1, 0.02);      // a one-shot sounds for its length
+    EXPECT_NEAR(levels.at("shot").seconds, 0.1, 0.02);  // a one-shot sounds for its length
     EXPECT_NEAR(levels.at("music").peak, 0.25f, 1e-3);
-    EXPECT_NEAR(levels.at("music").seconds, 0.5, 0.03);     // the loop went round ten times
-    EXPECT_NEAR(rec->peak(), 0.75f, 1e-3);                   // both at once
+    EXPECT_NEAR(levels.at("music").seconds, 0.5, 0.03);  // the loop went round ten times
+    EXPECT_NEAR(rec->peak(), 0.75f, 1e-3);               // both at once
     music->pause();
     const double before = levels.at("music").seconds;
     for (int i = 0; i < 10; ++i) r.engine.runFrame(1.0 / 60);
@@ -213,14 +227,17 @@ TEST(SpatialAudio, DistanceAndSideShapeWorldSounds) {
     auto* cam = r.engine.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->addComponent<ms::Camera>();
-    struct Case { ms::Vec3 at; float blend; float gain; float pan; };
+    struct Case {
+        ms::Vec3 at;
+        float blend;
+        float gain;
+        float pan;
+    };
     const Case cases[] = {
-        {{0, 0, 1}, 1, 1, 0},          // within minDistance, straight ahead
-        {{10, 0, 0}, 1, 0.2f, 1},      // 10 m to the right: minDistance / distance
-        {{-10, 0, 0}, 1, 0.2f, -1},
-        {{10, 0, 0}, 0.5f, 0.6f, 0.5f},
-        {{0, 0, 500}, 1, 0, 0},        // past maxDistance
-        {{10, 0, 0}, 0, 1, 0},         // a 2D source
+        {{0, 0, 1}, 1, 1, 0},      // within minDistance, straight ahead
+        {{10, 0, 0}, 1, 0.2f, 1},  // 10 m to the right: minDistance / distance
+        {{-10, 0, 0}, 1, 0.2f, -1}, {{10, 0, 0}, 0.5f, 0.6f, 0.5f}, {{0, 0, 500}, 1, 0, 0},  // past maxDistance
+        {{10, 0, 0}, 0, 1, 0},                                                               // a 2D source
     };
     for (const Case& c : cases) {
         auto* s = r.source("Boom", 0.5f, false, ms::AudioClip::tone("boom", 5));

@@ -12,9 +12,7 @@ namespace {
 class Timed : public Behaviour {
 public:
     CallLog* log = nullptr;
-    void note(const std::string& what) {
-        log->add(what + "@" + std::to_string(Engine::current().frameCount()));
-    }
+    void note(const std::string& what) { log->add(what + "@" + std::to_string(Engine::current().frameCount())); }
     void Ping() { note("ping"); }
     void Tick() { note("tick"); }
     Routine stopsAll(float wait) {
@@ -43,13 +41,15 @@ struct DelayFixture : ::testing::Test {
         t = engine.createObject("t")->addComponent<Timed>();
         t->log = &log;
     }
-    void frames(int n, double dt = 0.02) { for (int i = 0; i < n; ++i) engine.runFrame(dt); }
+    void frames(int n, double dt = 0.02) {
+        for (int i = 0; i < n; ++i) engine.runFrame(dt);
+    }
 };
 
 }  // namespace
 
 TEST_F(DelayFixture, InvokeRunsWhenDueOnScaledTime) {
-    frames(1);                    // frame 1, t = 0.02
+    frames(1);                      // frame 1, t = 0.02
     t->invoke(&Timed::Ping, 0.1f);  // due at 0.12: frame 6
     frames(10);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"ping@6"}));
@@ -85,7 +85,7 @@ TEST_F(DelayFixture, CancelByOperationLeavesOthers) {
 TEST_F(DelayFixture, RepeatingInvokeAndCancelAll) {
     frames(1);
     t->invokeRepeating(&Timed::Tick, 0.02f, 0.04f);  // 0.04, 0.08, 0.12 ...
-    frames(6);                                        // up to t = 0.14
+    frames(6);                                       // up to t = 0.14
     EXPECT_EQ(log.count("tick@2"), 1);
     EXPECT_EQ(log.count("tick@4"), 1);
     EXPECT_EQ(log.count("tick@6"), 1);

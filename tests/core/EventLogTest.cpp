@@ -62,7 +62,5 @@ TEST(EventLog, DelaysAndPauseLandOnTheFramesTheFrameOrderGives) {
     // 0.1 s of game time: frames 2 to 6 count 0.1 s; the pause freezes frames 7 to 20.
     EXPECT_EQ(frameOf("log", "text", "routine waited"), 6);
     EXPECT_EQ(frameOf("log", "text", "routine next frame"), 7);
-    for (auto& l : lines) {
-        EXPECT_TRUE(l.contains("frame") && l.contains("t") && l.contains("type")) << l.dump();
-    }
+    for (auto& l : lines) { EXPECT_TRUE(l.contains("frame") && l.contains("t") && l.contains("type")) << l.dump(); }
 }

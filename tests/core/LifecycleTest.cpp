@@ -193,7 +193,7 @@ TEST(Lifecycle, FixedStepsFollowScaledTime) {
     EXPECT_EQ(log.count("a.fixed"), 0);
     e.runFrame(1.0 / 60);  // 0.033: one step
     EXPECT_EQ(log.count("a.fixed"), 1);
-    e.runFrame(0.1);       // five more
+    e.runFrame(0.1);  // five more
     EXPECT_EQ(log.count("a.fixed"), 6);
     e.setTimeScale(0);
     e.runFrame(1.0);

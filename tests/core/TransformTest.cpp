@@ -16,7 +16,10 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 
 TEST(Transform, EulerConventions) {
     // Yaw turns forward towards +X; pitch turns it down; angles read back in [0, 360).
-    struct Case { Vec3 euler; Vec3 forward; };
+    struct Case {
+        Vec3 euler;
+        Vec3 forward;
+    };
     for (const Case& c : {Case{{0, 90, 0}, {1, 0, 0}}, Case{{90, 0, 0}, {0, -1, 0}}, Case{{0, -90, 0}, {-1, 0, 0}},
                           Case{{0, 180, 0}, {0, 0, -1}}}) {
         Quat q = quatFromEuler(c.euler);
@@ -102,16 +105,40 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
     using Op = std::function<void(Transform&)>;
     const std::vector<std::pair<const char*, Op>> ops{
         {"setLocalPosition", [](Transform& t) { t.setLocalPosition(t.localPosition() + Vec3(1, 2, 3)); }},
-        {"setLocalRotation", [](Transform& t) { t.setLocalRotation(t.localRotation() * quatFromEuler({10, 20, 30})); }},
+        {"setLocalRotation",
+         [](Transform& t) {
+             t.setLocalRotation(t.localRotation() * quatFromEuler({10, 20, 30}));
+         }},
         {"setLocalScale", [](Transform& t) { t.setLocalScale(t.localScale() * Vec3(2, 1, 0.5f)); }},
-        {"setLocalEulerAngles", [](Transform& t) { t.setLocalEulerAngles({5, 40, 0}); }},
-        {"setPosition", [](Transform& t) { t.setPosition({3, -1, 7}); }},
-        {"setRotation", [](Transform& t) { t.setRotation(quatFromEuler({0, 45, 10})); }},
-        {"translate", [](Transform& t) { t.translate({0, 0, 2}); }},
-        {"rotate self", [](Transform& t) { t.rotate({0, 30, 0}); }},
+        {"setLocalEulerAngles",
+         [](Transform& t) {
+             t.setLocalEulerAngles({5, 40, 0});
+         }},
+        {"setPosition",
+         [](Transform& t) {
+             t.setPosition({3, -1, 7});
+         }},
+        {"setRotation",
+         [](Transform& t) {
+             t.setRotation(quatFromEuler({0, 45, 10}));
+         }},
+        {"translate",
+         [](Transform& t) {
+             t.translate({0, 0, 2});
+         }},
+        {"rotate self",
+         [](Transform& t) {
+             t.rotate({0, 30, 0});
+         }},
         {"rotate world", [](Transform& t) { t.rotate(kUp, 15, Space::World); }},
-        {"rotateAround", [](Transform& t) { t.rotateAround({1, 0, 0}, kUp, 60); }},
-        {"lookAt", [](Transform& t) { t.lookAt(Vec3{9, 1, 9}); }},
+        {"rotateAround",
+         [](Transform& t) {
+             t.rotateAround({1, 0, 0}, kUp, 60);
+         }},
+        {"lookAt",
+         [](Transform& t) {
+             t.lookAt(Vec3{9, 1, 9});
+         }},
     };
     auto check = [&](const std::string& what) {
         for (Transform* t : all) {
@@ -159,12 +186,28 @@ TEST(Transform, ChangeStampTellsWhatMoved) {
 
     using Op = std::function<void()>;
     const std::vector<std::pair<const char*, Op>> changes{
-        {"own position", [&] { leaf->setLocalPosition({0, 1, 0}); }},
-        {"parent's rotation", [&] { mid->rotate({0, 10, 0}); }},
-        {"grandparent's scale", [&] { root->setLocalScale({2, 2, 2}); }},
-        {"a second change before anyone looked", [&] { root->translate({1, 0, 0}); root->translate({1, 0, 0}); }},
+        {"own position",
+         [&] {
+             leaf->setLocalPosition({0, 1, 0});
+         }},
+        {"parent's rotation",
+         [&] {
+             mid->rotate({0, 10, 0});
+         }},
+        {"grandparent's scale",
+         [&] {
+             root->setLocalScale({2, 2, 2});
+         }},
+        {"a second change before anyone looked",
+         [&] {
+             root->translate({1, 0, 0});
+             root->translate({1, 0, 0});
+         }},
         {"re-parented", [&] { mid->setParent(other, false); }},
-        {"its new ancestor moved", [&] { other->setPosition({5, 0, 0}); }},
+        {"its new ancestor moved",
+         [&] {
+             other->setPosition({5, 0, 0});
+         }},
     };
     for (auto& [what, change] : changes) {
         seen = leaf->changeStamp();

@@ -40,7 +40,7 @@ TEST(DesktopCulling, TheViewVolumeKeepsWhatMayShowAndOnlyThat) {
 TEST(DesktopCulling, BoundsFollowTheScaleAndHoldPosedParts) {
     const Sphere wall = worldBounds(box({10, 0, 0}, {40, 4, 1}));
     EXPECT_EQ(wall.center, Vec3(10, 0, 0));
-    EXPECT_GE(wall.radius, 20.f);   // the long side's half
+    EXPECT_GE(wall.radius, 20.f);  // the long side's half
 
     auto model = std::make_shared<Model>();
     model->boundsMin = Vec3(-1, 0, -1);

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "app/desktop/FixedStep.h"
 #include "app/desktop/InputMap.h"
@@ -24,12 +24,12 @@
 #include "app/desktop/UiPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/kits/Minimap.h"
+#include "engine/render/Environment.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Modules.h"
 #include "engine/scene/Assets.h"
 #include "engine/services/Ads.h"
-#include "engine/render/Environment.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/kits/Minimap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -42,11 +42,11 @@ namespace {
 TEST(DesktopPrimitives, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
     struct Case {
         PrimitiveShape shape;
-        Vec3 extent;   // half sizes
+        Vec3 extent;  // half sizes
     };
     const Case cases[] = {
-        {PrimitiveShape::Box, {0.5f, 0.5f, 0.5f}},      {PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}},
-        {PrimitiveShape::Capsule, {0.5f, 1.f, 0.5f}},   {PrimitiveShape::Cylinder, {0.5f, 1.f, 0.5f}},
+        {PrimitiveShape::Box, {0.5f, 0.5f, 0.5f}},    {PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveShape::Capsule, {0.5f, 1.f, 0.5f}}, {PrimitiveShape::Cylinder, {0.5f, 1.f, 0.5f}},
         {PrimitiveShape::Plane, {5.f, 0.f, 5.f}},
     };
     for (const Case& c : cases) {
@@ -73,9 +73,10 @@ TEST(DesktopPrimitives, ShapesHaveTheDocumentedSizesAndOutwardNormals) {
         for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
         // Wound as models are, so that culling back faces keeps every outside face.
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
             const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-            if (glm::length(face) < 1e-9f) continue;   // a sliver at a pole
+            if (glm::length(face) < 1e-9f) continue;  // a sliver at a pole
             EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.f) << "triangle " << i / 3;
         }
     }
@@ -94,7 +95,7 @@ TEST(DesktopFill, LinearFillsFromTheirOrigin) {
         {FillMethod::Horizontal, 1, 0.25f, {85, 20, 25, 50}},
         {FillMethod::Vertical, 0, 0.5f, {10, 20, 100, 25}},
         {FillMethod::Vertical, 1, 0.5f, {10, 45, 100, 25}},
-        {FillMethod::Horizontal, 0, 2.f, {10, 20, 100, 50}},   // held within 0..1
+        {FillMethod::Horizontal, 0, 2.f, {10, 20, 100, 50}},  // held within 0..1
         {FillMethod::Horizontal, 0, std::numeric_limits<float>::quiet_NaN(), {10, 20, 0, 50}},
     };
     for (const Case& c : cases) {
@@ -149,7 +150,7 @@ TEST(DesktopFill, ButtonLooks) {
     Color pressed = buttonTint(true, true, false), off = buttonTint(false, false, false);
     EXPECT_LT(pressed.r, 1.f);
     EXPECT_EQ(pressed.a, 1.f);
-    EXPECT_LT(off.a, 1.f);   // a locked button shows through
+    EXPECT_LT(off.a, 1.f);  // a locked button shows through
     EXPECT_EQ(buttonTint(false, true, true), off);
 }
 
@@ -176,12 +177,12 @@ TEST(DesktopStick, BaseStaysAndKnobFollowsTheThumb) {
     const StickShape atRest = stickShape(rest, stick->value(), stick->movementRange);
     EXPECT_EQ(atRest.base, rest.center());
     EXPECT_EQ(atRest.knob, rest.center());
-    EXPECT_FLOAT_EQ(atRest.baseRadius, 135);   // 180 units at 1.5 pixels each, halved
+    EXPECT_FLOAT_EQ(atRest.baseRadius, 135);  // 180 units at 1.5 pixels each, halved
     EXPECT_LT(atRest.knobRadius, atRest.baseRadius);
 
     struct Case {
-        Vec2 pull;   // thumb offset in pixels
-        Vec2 knob;   // where the knob is drawn, from the base
+        Vec2 pull;  // thumb offset in pixels
+        Vec2 knob;  // where the knob is drawn, from the base
     };
     const Case cases[] = {{{30, 0}, {30, 0}}, {{-20, 45}, {-20, 45}}, {{200, -90}, {60, -60}}};
     const Vec2 press = rest.center();
@@ -204,22 +205,35 @@ TEST(DesktopText, EveryTextColourGetsAnOutlineAtLeastAaContrast) {
     // the engine's default dark grey, the HUD's white, the titles' gold and red, a mid grey
     const Color colours[] = {{0.196f, 0.196f, 0.196f, 1}, {1, 1, 1, 1}, {1, 0.82f, 0.2f, 1}, {1, 0.45f, 0.4f, 1},
                              {0.5f, 0.5f, 0.5f, 1},       {0, 0, 0, 1}, {0.2f, 0.4f, 1, 1}};
-    for (const Color& c : colours)
-        EXPECT_GE(contrastRatio(c, outlineFor(c)), 4.5f) << c.r << "," << c.g << "," << c.b;
+    for (const Color& c : colours) EXPECT_GE(contrastRatio(c, outlineFor(c)), 4.5f) << c.r << "," << c.g << "," << c.b;
     EXPECT_NEAR(contrastRatio({1, 1, 1, 1}, {0, 0, 0, 1}), 21.f, 0.01f);
     EXPECT_NEAR(contrastRatio({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}), 1.f, 1e-5f);
 }
 
 TEST(DesktopText, ControlsShowTheKeyThatWorksThem) {
     const std::pair<const char*, const char*> hints[] = {
-        {"JetTransformation", "Q"}, {"RobotTransformation", "Q"}, {"CarTransformation", "E"}, {"Stomp", "1"},
-        {"Fireball", "4"},          {"PotionButton", "H"},        {"PauseButton", "Esc"},     {"Fire", "Space"},
+        {"JetTransformation", "Q"},
+        {"RobotTransformation", "Q"},
+        {"CarTransformation", "E"},
+        {"Stomp", "1"},
+        {"Fireball", "4"},
+        {"PotionButton", "H"},
+        {"PauseButton", "Esc"},
+        {"Fire", "Space"},
         {"JumpForward", "J"},
         // the arena fighters' moves sit on the robot's power keys, the flyer's flight on Q
-        {"Punch", "1"},             {"Sweep", "2"},               {"Flame", "3"},             {"Dash", "4"},
-        {"Missile", "1"},           {"TakeOff", "Q"},             {"Land", "Q"},              {"Dive", "3"},
+        {"Punch", "1"},
+        {"Sweep", "2"},
+        {"Flame", "3"},
+        {"Dash", "4"},
+        {"Missile", "1"},
+        {"TakeOff", "Q"},
+        {"Land", "Q"},
+        {"Dive", "3"},
         // dialog buttons say what they do in their labels; a back key hint on them would be noise
-        {"ResumeButton", ""},       {"StartButton", ""},          {"Crosshair", ""},
+        {"ResumeButton", ""},
+        {"StartButton", ""},
+        {"Crosshair", ""},
     };
     for (auto [name, hint] : hints) EXPECT_EQ(keyHintFor(name), hint) << name;
     EXPECT_EQ(iconFor("Power2Cover"), "lock");
@@ -249,11 +263,11 @@ TEST(DesktopInput, EveryMappedKeyIsOneTheEngineKnows) {
 
 TEST(DesktopInput, StickAxesAndFrameTimes) {
     EXPECT_EQ(padAxisValue(0), 0);
-    EXPECT_EQ(padAxisValue(3000), 0);   // inside the dead zone
+    EXPECT_EQ(padAxisValue(3000), 0);  // inside the dead zone
     EXPECT_FLOAT_EQ(padAxisValue(32767), 1);
     EXPECT_FLOAT_EQ(padAxisValue(-32768), -1);
     EXPECT_GT(padAxisValue(6000), 0);
-    EXPECT_LT(padAxisValue(6000), 0.05f);   // no jump at the dead zone's edge
+    EXPECT_LT(padAxisValue(6000), 0.05f);  // no jump at the dead zone's edge
 
     struct Case {
         double in, out;
@@ -277,7 +291,7 @@ TEST(DesktopPacing, WholeStepsForTheTimeThatPassed) {
         std::vector<Frame> frames;
     };
     const Case cases[] = {
-        {"steady", 1, {{0.5, 1, false}, {s, 1, false}, {s, 1, false}}},   // the first frame runs one step
+        {"steady", 1, {{0.5, 1, false}, {s, 1, false}, {s, 1, false}}},  // the first frame runs one step
         {"a late frame's half step waits for the next", 1, {{0, 1, false}, {2.5 * s, 2, false}, {0.5 * s, 1, false}}},
         {"a stall runs four and lets the rest go", 1, {{0, 1, false}, {0.1, 4, false}, {s, 1, false}}},
         {"early: wait, then one step", 1, {{0, 1, false}, {0.25 * s, 1, true}, {s, 1, false}}},
@@ -311,11 +325,11 @@ TEST(DesktopInput, FingersGetSmallReusedIds) {
     FingerIds f;
     EXPECT_EQ(f.down(9000), 1);
     EXPECT_EQ(f.down(-5), 2);
-    EXPECT_EQ(f.down(9000), 1);   // already down
+    EXPECT_EQ(f.down(9000), 1);  // already down
     EXPECT_EQ(f.up(9000), 1);
     EXPECT_EQ(f.up(9000), -1);
     EXPECT_EQ(f.find(9000), -1);
-    EXPECT_EQ(f.down(77), 1);     // the freed id comes back
+    EXPECT_EQ(f.down(77), 1);  // the freed id comes back
     EXPECT_EQ(f.find(-5), 2);
 }
 
@@ -353,17 +367,17 @@ struct ControlsFixture : ::testing::Test {
 
 TEST_F(ControlsFixture, AKeyPressesItsOnScreenControlLikeAFinger) {
     ControlPresser p(engine);
-    EXPECT_FALSE(p.keyDown("Z"));   // not a control key
+    EXPECT_FALSE(p.keyDown("Z"));  // not a control key
     ASSERT_TRUE(p.keyDown("Alpha1"));
     engine.runFrame(1.0 / 60);
     EXPECT_TRUE(stomp->isPressed());
-    EXPECT_EQ(clicks, 0);           // a click is a press and a release
+    EXPECT_EQ(clicks, 0);  // a click is a press and a release
     EXPECT_TRUE(p.keyUp("Alpha1"));
     engine.runFrame(1.0 / 60);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(p.keyUp("Alpha1"));
 
-    stomp->interactable = false;    // a locked power does nothing, as on a phone
+    stomp->interactable = false;  // a locked power does nothing, as on a phone
     p.keyDown("Alpha1");
     p.keyUp("Alpha1");
     engine.runFrame(1.0 / 60);
@@ -399,7 +413,8 @@ TEST(DesktopInput, LevelButtonsHaveTheNamesTheKeysPress) {
         const auto& keys = controlKeys();
         auto it = std::find_if(keys.begin(), keys.end(), [&](const ControlKey& k) { return k.key == key; });
         ASSERT_NE(it, keys.end()) << key;
-        bool found = std::any_of(it->widgets.begin(), it->widgets.end(), [&](const std::string& w) { return names.count(w) > 0; });
+        bool found = std::any_of(it->widgets.begin(), it->widgets.end(),
+                                 [&](const std::string& w) { return names.count(w) > 0; });
         EXPECT_TRUE(found) << "no button in the level for " << key;
     }
 }
@@ -421,15 +436,15 @@ TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(rw, w);
     EXPECT_EQ(rh, h);
-    EXPECT_EQ(back[2], 255);                   // top-left is blue
-    EXPECT_EQ(back[(w * 1) * 3 + 0], 255);     // bottom-left is red
+    EXPECT_EQ(back[2], 255);                // top-left is blue
+    EXPECT_EQ(back[(w * 1) * 3 + 0], 255);  // bottom-left is red
     stbi_image_free(back);
 
     // A place that cannot be written fails with the reason and leaves nothing behind.
     const std::string bad = (dir / "no" / "such" / "dir" / "shot.png").string();
     EXPECT_FALSE(writePng(bad, px, w, h, err));
     EXPECT_NE(err.find("cannot write"), std::string::npos);
-    EXPECT_FALSE(writePng(path, {}, w, h, err));   // no pixels
+    EXPECT_FALSE(writePng(path, {}, w, h, err));  // no pixels
 
     // Links planted where the shot or its temporary file go are replaced, never followed.
     for (const std::string& planted : {path + ".part", path}) {
@@ -463,7 +478,7 @@ TEST(DesktopScreenshot, PngRoundTripsTopRowFirst) {
 }
 
 TEST(DesktopAudio, MixesVoicesAtTheirVolumes) {
-    SdlAudioBackend b;   // no device: mixing only
+    SdlAudioBackend b;  // no device: mixing only
     auto clip = std::make_shared<AudioClip>();
     clip->sampleRate = 100;
     clip->samples.assign(10, 0.5f);
@@ -477,7 +492,7 @@ TEST(DesktopAudio, MixesVoicesAtTheirVolumes) {
     EXPECT_FLOAT_EQ(out[0], 0.25f);
     EXPECT_FLOAT_EQ(out[1], 0.25f);
     EXPECT_FLOAT_EQ(out[2 * 9], 0.25f);
-    EXPECT_FLOAT_EQ(out[2 * 10], 0.f);   // a clip that ran out is quiet, not repeated
+    EXPECT_FLOAT_EQ(out[2 * 10], 0.f);  // a clip that ran out is quiet, not repeated
 
     v.id = 2;
     v.loop = true;
@@ -485,7 +500,7 @@ TEST(DesktopAudio, MixesVoicesAtTheirVolumes) {
     b.start(v);
     b.stop(1);
     b.mix(out.data(), 20, 100);
-    EXPECT_FLOAT_EQ(out[2 * 15], 0.5f);   // the loop wraps
+    EXPECT_FLOAT_EQ(out[2 * 15], 0.5f);  // the loop wraps
     v.paused = true;
     b.update(v);
     b.mix(out.data(), 20, 100);
@@ -508,10 +523,10 @@ TEST(DesktopView, TopDownViewPutsTheFacingAtTheTop) {
     const Vec3 c(10, 0, 20);
     auto project = [](const Mat4& v, Vec3 p) { return Vec3(v * Vec4(p, 1)); };
     Mat4 v = topDownView(c, 0, 100);
-    EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).x, 1, 1e-4);   // east is right
-    EXPECT_NEAR(project(v, c + Vec3(0, 0, 1)).y, 1, 1e-4);   // north is up
-    EXPECT_NEAR(project(v, c).z, -100, 1e-3);                // in front of the eye
-    v = topDownView(c, 90, 100);                             // facing east: east is up
+    EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).x, 1, 1e-4);  // east is right
+    EXPECT_NEAR(project(v, c + Vec3(0, 0, 1)).y, 1, 1e-4);  // north is up
+    EXPECT_NEAR(project(v, c).z, -100, 1e-3);               // in front of the eye
+    v = topDownView(c, 90, 100);                            // facing east: east is up
     EXPECT_NEAR(project(v, c + Vec3(1, 0, 0)).y, 1, 1e-4);
 }
 
@@ -636,7 +651,11 @@ TEST(DesktopAdverts, HouseCardsRotateInFileOrderAndABrokenOneIsLeftOut) {
 }
 
 TEST(DesktopAdverts, CountdownInWholeSecondsLeft) {
-    struct Case { AdOverlayKind kind; double closesIn, elapsed; int shown; };
+    struct Case {
+        AdOverlayKind kind;
+        double closesIn, elapsed;
+        int shown;
+    };
     for (Case c : {Case{AdOverlayKind::Interstitial, 5, 0, 5}, Case{AdOverlayKind::Interstitial, 5, 0.2, 5},
                    Case{AdOverlayKind::Interstitial, 5, 4.9, 1}, Case{AdOverlayKind::Interstitial, 5, 5.5, 1},
                    Case{AdOverlayKind::Interstitial, -1, 1, 0}, Case{AdOverlayKind::RewardedVideo, 5, 1, 0}}) {
@@ -652,7 +671,7 @@ TEST(DesktopDebug, MedianFrameTime) {
     EXPECT_EQ(medianOf({}), 0);
     EXPECT_EQ(medianOf({3, 1, 2}), 2);
     EXPECT_EQ(medianOf({4, 1, 3, 2}), 2.5);
-    EXPECT_EQ(medianOf({0.016, 5.0, 0.017}), 0.017);   // one stall does not move it
+    EXPECT_EQ(medianOf({0.016, 5.0, 0.017}), 0.017);  // one stall does not move it
 }
 
 }  // namespace

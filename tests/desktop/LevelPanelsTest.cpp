@@ -5,11 +5,11 @@
 // Set MECHSHIFT_KEEP_SHOTS to a folder to keep the pictures.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,7 +26,6 @@
 #include "game/level/UIManager.h"
 #include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
-
 
 namespace ms::app {
 namespace {
@@ -71,10 +70,10 @@ float textContrast(const Picture& pic, const Rect& r, const Color& colour) {
 
 struct Panel {
     const char* name;
-    const char* path;                     // the panel shown, or "" for the HUD on its own
-    std::vector<const char*> buttons;     // under the panel
+    const char* path;                  // the panel shown, or "" for the HUD on its own
+    std::vector<const char*> buttons;  // under the panel
     bool escapeResumes = false;
-    bool advert = false;                  // interstitials ready at once: pausing puts the house advert up
+    bool advert = false;  // interstitials ready at once: pausing puts the house advert up
 };
 
 void openPanel(Engine& e, const Panel& p, int frame) {
@@ -113,7 +112,8 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         o.script = preset;
     }
     Session session(o);
-    const fs::path png = dir / (std::string("level-") + panel.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    const fs::path png =
+        dir / (std::string("level-") + panel.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
 
     struct Seen {
         std::string name;
@@ -130,8 +130,8 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     std::vector<Label> labels;
     bool pausedShown = false, resumed = false, advertShown = false;
     int advertSequence = -1;
-    std::vector<std::pair<std::string, Rect>> controls;   // the HUD's on-screen controls, but their lock covers
-    Rect barRect;   // the loading dialog's bar, and its fill's colour
+    std::vector<std::pair<std::string, Rect>> controls;  // the HUD's on-screen controls, but their lock covers
+    Rect barRect;                                        // the loading dialog's bar, and its fill's colour
     Color barFill;
     DesktopOptions d;
     d.width = w;
@@ -169,10 +169,12 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         }
         if (!*panel.path) {
             for (const UIDrawItem& it : ui.drawList()) {
-                if (it.kind != UIDrawItem::ImageItem || !it.image || !it.image->gameObject()->getComponent<Button>()) continue;
+                if (it.kind != UIDrawItem::ImageItem || !it.image || !it.image->gameObject()->getComponent<Button>())
+                    continue;
                 const std::string name = it.image->gameObject()->name();
                 const auto endsWith = [&](const std::string& tail) {
-                    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+                    return name.size() >= tail.size() &&
+                           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
                 };
                 if (!endsWith("Cover") && !endsWith("Lock")) controls.emplace_back(name, it.rect);
             }
@@ -195,7 +197,8 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
             for (const UIDrawItem& it : ui.drawList()) {
                 if (it.kind != UIDrawItem::TextItem || !it.text || it.text->text.empty()) continue;
                 if (!it.text->transform()->isChildOf(root->transform()) && it.text->gameObject() != root) continue;
-                labels.push_back({it.text->gameObject()->name() + " \"" + it.text->text + "\"", it.rect, it.text->color});
+                labels.push_back(
+                    {it.text->gameObject()->name() + " \"" + it.text->text + "\"", it.rect, it.text->color});
             }
         }
         SDL_Event q{};
@@ -205,9 +208,7 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
     const int rc = runDesktop(session, d);
     if (rc == 2) return kNoWindow;
     EXPECT_EQ(rc, 0);
-    if (panel.advert) {
-        EXPECT_TRUE(advertShown) << "pausing put no advert up";
-    }
+    if (panel.advert) { EXPECT_TRUE(advertShown) << "pausing put no advert up"; }
     if (panel.escapeResumes) {
         EXPECT_TRUE(pausedShown) << "the pause screen did not open";
         EXPECT_TRUE(resumed) << "Escape did not resume from pause" << (panel.advert ? " through the advert" : "");
@@ -245,18 +246,18 @@ int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
         for (size_t j = i + 1; j < buttons.size(); ++j) {
             const Rect& a = b.rect;
             const Rect& c = buttons[j].rect;
-            const bool overlap = a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
+            const bool overlap =
+                a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
             EXPECT_FALSE(overlap) << b.name << " and " << buttons[j].name << " overlap";
         }
     }
-    if (!*panel.path) {
-        EXPECT_GE(controls.size(), 8u) << "the HUD's controls are not on screen";
-    }
+    if (!*panel.path) { EXPECT_GE(controls.size(), 8u) << "the HUD's controls are not on screen"; }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
             const Rect& a = controls[i].second;
             const Rect& c = controls[j].second;
-            const bool overlap = a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
+            const bool overlap =
+                a.x < c.x + c.width && c.x < a.x + a.width && a.y < c.y + c.height && c.y < a.y + a.height;
             EXPECT_FALSE(overlap) << controls[i].first << " and " << controls[j].first << " overlap";
         }
     if (std::string(panel.name) == "loading") {
@@ -279,7 +280,8 @@ using PanelAndSize = std::tuple<Panel, std::pair<int, int>>;
 
 std::string panelName(const ::testing::TestParamInfo<PanelAndSize>& info) {
     const auto& size = std::get<1>(info.param);
-    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+    return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.first) + "x" +
+           std::to_string(size.second);
 }
 
 class LevelPanels : public ::testing::TestWithParam<PanelAndSize> {};
@@ -306,15 +308,17 @@ const auto kShownPanels = ::testing::Values(
     Panel{"loading", "DialogCanvas/LoadingDialog", {}}, Panel{"advert", "DialogCanvas/PauseDialog", {}, false, true});
 
 INSTANTIATE_TEST_SUITE_P(Panels, LevelPanels,
-                         ::testing::Combine(kShownPanels, ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
-                                                                            std::pair{2400, 1080}, std::pair{1080, 2400})),
+                         ::testing::Combine(kShownPanels,
+                                            ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080},
+                                                              std::pair{2400, 1080}, std::pair{1080, 2400})),
                          panelName);
 
-INSTANTIATE_TEST_SUITE_P(Keys, LevelPanels,
-                         ::testing::Combine(::testing::Values(Panel{"escape", "DialogCanvas/PauseDialog", {}, true},
-                                                              Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
-                                            ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
-                         panelName);
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LevelPanels,
+    ::testing::Combine(::testing::Values(Panel{"escape", "DialogCanvas/PauseDialog", {}, true},
+                                         Panel{"advertescape", "DialogCanvas/PauseDialog", {}, true, true}),
+                       ::testing::Values(std::pair{1280, 720}, std::pair{1080, 2400})),
+    panelName);
 
 void finger(Uint32 type, float x, float y) {
     SDL_Event e{};
@@ -348,9 +352,7 @@ int dragStick(const fs::path& dir) {
     d.beforeFrame = [&](int f) {
         Engine& e = session.engine();
         std::string error;
-        if (f == 3) {
-            EXPECT_TRUE(UISystem::of(e).click("DialogCanvas/LevelInfoPanel/StartButton", error)) << error;
-        }
+        if (f == 3) { EXPECT_TRUE(UISystem::of(e).click("DialogCanvas/LevelInfoPanel/StartButton", error)) << error; }
         if (f == 6) finger(SDL_FINGERDOWN, restX, restY);
         if (f == 7) finger(SDL_FINGERMOTION, restX + pull / 2, restY);
         if (f == 8) finger(SDL_FINGERMOTION, restX + pull, restY);

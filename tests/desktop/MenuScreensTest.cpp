@@ -3,10 +3,10 @@
 // Set MECHSHIFT_KEEP_SHOTS to a folder to keep the pictures.
 #ifdef MECHSHIFT_HAVE_DESKTOP
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "engine/ui/UISystem.h"
 #include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
-
 
 namespace ms::app {
 namespace {
@@ -46,8 +45,8 @@ struct Picture : mstest::Png {
 struct Screen {
     const char* name;
     const char* scene;
-    const char* press;   // widget clicked once the scene is up, or ""
-    const char* adverts = "";   // the run's interstitials: "ready", "never", or "" for the default
+    const char* press;         // widget clicked once the scene is up, or ""
+    const char* adverts = "";  // the run's interstitials: "ready", "never", or "" for the default
 };
 
 // Runs one screen in the window and checks it; in the child process.
@@ -64,7 +63,8 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
     if (*screen.adverts) {
         ScriptAds ads;
         ads.initDelay = 0;
-        ads.interstitial = static_cast<int>(std::string(screen.adverts) == "ready" ? AdReadiness::Always : AdReadiness::Never);
+        ads.interstitial =
+            static_cast<int>(std::string(screen.adverts) == "ready" ? AdReadiness::Always : AdReadiness::Never);
         preset.ads = ads;
     }
     o.script = preset;
@@ -81,9 +81,7 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
     d.beforeFrame = [&](int f) {
         Engine& e = session.engine();
         std::string error;
-        if (f == 3 && *screen.press) {
-            EXPECT_TRUE(UISystem::of(e).click(screen.press, error)) << error;
-        }
+        if (f == 3 && *screen.press) { EXPECT_TRUE(UISystem::of(e).click(screen.press, error)) << error; }
         if (f == 12) {
             auto rect = [&](const char* path) {
                 GameObject* go = e.activeScene()->findPath(path);
@@ -103,7 +101,8 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
     Picture pic;
     EXPECT_TRUE(pic.load(png)) << png;
     EXPECT_EQ(pic.width, w);
-    if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep) fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("MECHSHIFT_KEEP_SHOTS"); keep && *keep)
+        fs::copy_file(png, fs::path(keep) / png.filename(), fs::copy_options::overwrite_existing);
     if (std::string(screen.name) == "levels") {
         // every button wholly on screen and apart from the next
         for (const Rect& r : {open, frontier, locked}) {
@@ -147,21 +146,21 @@ TEST_P(MenuScreens, ShowInAWindow) {
 
 // The level panel at every size; the other screens (the level's pause screen too) at the phone-like
 // size, where they are tightest.
-INSTANTIATE_TEST_SUITE_P(Levels, MenuScreens,
-                         ::testing::Combine(::testing::Values(Screen{"levels", "LevelSelection",
-                                                                     "MenuCanvas/MainmenuPanel/PlayButton"}),
-                                            ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080},
-                                                              std::pair{1080, 2400})),
-                         screenName);
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MenuScreens,
+    ::testing::Combine(::testing::Values(Screen{"levels", "LevelSelection", "MenuCanvas/MainmenuPanel/PlayButton"}),
+                       ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1080, 2400})),
+    screenName);
 INSTANTIATE_TEST_SUITE_P(
     Others, MenuScreens,
-    ::testing::Combine(::testing::Values(Screen{"settings", "LevelSelection", "MenuCanvas/MainmenuPanel/SettingsButton"},
-                                         Screen{"mainmenu", "LevelSelection", ""}, Screen{"arena", "ArenaMenu", ""},
-                                         Screen{"splash", "Splash", ""},
-                                         Screen{"robots", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "never"},
-                                         Screen{"interstitial", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "ready"},
-                                         Screen{"pause", "GamePlay", "HudCanvas/GeneralUI/PauseButton"}),
-                       ::testing::Values(std::pair{2400, 1080})),
+    ::testing::Combine(
+        ::testing::Values(Screen{"settings", "LevelSelection", "MenuCanvas/MainmenuPanel/SettingsButton"},
+                          Screen{"mainmenu", "LevelSelection", ""}, Screen{"arena", "ArenaMenu", ""},
+                          Screen{"splash", "Splash", ""},
+                          Screen{"robots", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "never"},
+                          Screen{"interstitial", "LevelSelection", "MenuCanvas/MainmenuPanel/RobotsButton", "ready"},
+                          Screen{"pause", "GamePlay", "HudCanvas/GeneralUI/PauseButton"}),
+        ::testing::Values(std::pair{2400, 1080})),
     screenName);
 
 }  // namespace

@@ -108,7 +108,9 @@ struct Shot : mstest::Png {
 
 std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")"; }
 
-bool near(Rgb a, Rgb b, int tol) { return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol; }
+bool near(Rgb a, Rgb b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
 
 struct DesktopWindow : ::testing::Test {
     fs::path dir;
@@ -124,7 +126,8 @@ struct DesktopWindow : ::testing::Test {
     // Plays, and loads the screenshot; skips when no display of any kind gives a GL context.
     bool shoot(const std::string& args, Shot& shot, PlayRun& run) {
         const fs::path png = dir / "shot.png";
-        run = play(args + " --data-dir " + quote((dir / "data").string()) + " --screenshot " + quote(png.string()), dir);
+        run =
+            play(args + " --data-dir " + quote((dir / "data").string()) + " --screenshot " + quote(png.string()), dir);
         if (run.code == 2 && run.output.find("no display") != std::string::npos) return false;
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_TRUE(shot.load(png)) << "no screenshot at " << png << "\n" << run.output;
@@ -194,9 +197,10 @@ TEST_F(DesktopWindow, DrawsTheSceneAndTheWidgetsWhereTheyBelong) {
 }
 
 TEST_F(DesktopWindow, WithoutADisplayItSaysHowToRunHeadless) {
-    PlayRun r = shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
-                      quote(MECHSHIFT_BINARY) + " play --data-dir " + quote((dir / "data").string()) + " --seconds 1",
-                  dir / "nodisplay.log");
+    PlayRun r =
+        shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + quote(MECHSHIFT_BINARY) +
+                  " play --data-dir " + quote((dir / "data").string()) + " --seconds 1",
+              dir / "nodisplay.log");
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("mechshift run --headless"), std::string::npos) << r.output;
@@ -206,8 +210,8 @@ TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     Shot s;
     const fs::path png = dir / "missing" / "shot.png";
     PlayRun r = play("--assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/tests/desktop/assets") + " --data-dir " +
-                     quote((dir / "data").string()) + " --seconds 0.1 --screenshot " + quote(png.string()),
-                 dir);
+                         quote((dir / "data").string()) + " --seconds 0.1 --screenshot " + quote(png.string()),
+                     dir);
     if (r.code == 2 && r.output.find("no display") != std::string::npos) GTEST_SKIP() << r.output;
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
@@ -221,15 +225,15 @@ TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
 struct Expected {
     struct Spot {
         std::string what;
-        int x = 0, y = 0;   // top-left origin
+        int x = 0, y = 0;  // top-left origin
         Rgb colour;
-        Rgb alternative;   // how it looked half a second earlier
+        Rgb alternative;  // how it looked half a second earlier
         int tolerance = 12;
     };
     std::vector<Spot> spots;
     struct Label {
         std::string what;
-        int x0, y0, x1, y1;   // top-left origin
+        int x0, y0, x1, y1;  // top-left origin
         Rgb colour;
     };
     std::vector<Label> texts;
@@ -261,11 +265,12 @@ Expected snapshot(ms::Engine& e) {
             const float f = it.image->fillAmount();
             if (f < 0.1f) continue;
             if (it.image->fillMethod == FillMethod::Horizontal)
-                c.x = it.image->fillOrigin == 1 ? it.rect.x + it.rect.width * (1 - f / 2) : it.rect.x + it.rect.width * f / 2;
+                c.x = it.image->fillOrigin == 1 ? it.rect.x + it.rect.width * (1 - f / 2)
+                                                : it.rect.x + it.rect.width * f / 2;
             else if (it.image->fillMethod == FillMethod::Vertical)
-                c.y = it.image->fillOrigin == 1 ? it.rect.y + it.rect.height * (1 - f / 2) : it.rect.y + it.rect.height * f / 2;
-            else
-                continue;
+                c.y = it.image->fillOrigin == 1 ? it.rect.y + it.rect.height * (1 - f / 2)
+                                                : it.rect.y + it.rect.height * f / 2;
+            else continue;
         }
         // a button's icon and key hint take its middle and lower right: its colour shows at its left
         if (it.image && it.image->gameObject()->getComponent<Button>()) c.x = it.rect.x + it.rect.width * 0.12f;
@@ -278,37 +283,44 @@ Expected snapshot(ms::Engine& e) {
             const UIDrawItem& over = items[j];
             if (!over.rect.contains(c)) continue;
             if (over.kind == UIDrawItem::TextItem) covered = over.text && !over.text->text.empty();
-            else if (over.color.a >= 1 || (over.image && (over.image->type == ImageType::Filled ||
-                                                          (over.image->sprite && !over.image->sprite->texture.empty()))))
+            else if (over.color.a >= 1 ||
+                     (over.image && (over.image->type == ImageType::Filled ||
+                                     (over.image->sprite && !over.image->sprite->texture.empty()))))
                 covered = over.color.a > 0;
             else if (over.color.a > 0) tints.push_back(over.color);
         }
         if (covered) continue;
-        if (it.kind == UIDrawItem::TextItem && it.text && !it.text->text.empty() && it.text->color.a >= 1 && tints.empty()) {
+        if (it.kind == UIDrawItem::TextItem && it.text && !it.text->text.empty() && it.text->color.a >= 1 &&
+            tints.empty()) {
             // glyphs may spill out of a small rect, so look a little around it
             const float top = screen.y - it.rect.y - it.rect.height;
-            ex.texts.push_back({it.text->gameObject()->name(), std::max(0, int(it.rect.x) - 10), std::max(0, int(top) - 10),
-                                std::min(1280, int(it.rect.x + it.rect.width) + 10), std::min(720, int(top + it.rect.height) + 10),
-                                toRgb(it.text->color)});
+            ex.texts.push_back({it.text->gameObject()->name(), std::max(0, int(it.rect.x) - 10),
+                                std::max(0, int(top) - 10), std::min(1280, int(it.rect.x + it.rect.width) + 10),
+                                std::min(720, int(top + it.rect.height) + 10), toRgb(it.text->color)});
             continue;
         }
         if (it.kind != UIDrawItem::ImageItem || !it.image || it.color.a < 1) continue;
-        if (it.image->sprite && !it.image->sprite->texture.empty()) continue;   // a picture, not one colour
+        if (it.image->sprite && !it.image->sprite->texture.empty()) continue;  // a picture, not one colour
         Color col = it.color;
-        for (const Color& t : tints) col = {col.r * (1 - t.a) + t.r * t.a, col.g * (1 - t.a) + t.g * t.a, col.b * (1 - t.a) + t.b * t.a, 1};
-        if (auto* b = it.image->gameObject()->getComponent<Button>(); b && (!b->interactable || b->isPressed())) continue;
+        for (const Color& t : tints)
+            col = {col.r * (1 - t.a) + t.r * t.a, col.g * (1 - t.a) + t.g * t.a, col.b * (1 - t.a) + t.b * t.a, 1};
+        if (auto* b = it.image->gameObject()->getComponent<Button>(); b && (!b->interactable || b->isPressed()))
+            continue;
         ex.spots.push_back({it.image->gameObject()->name(), int(c.x), int(screen.y - c.y), toRgb(col)});
     }
     // The robot: the player's form, where the camera sees it.
     if (GameObject* player = e.find("ArmaturePilot_Robot Instance"); player && cam) {
         for (MeshRenderer* r : MeshRenderer::all()) {
-            if (!r->isActiveAndEnabled() || !(r->gameObject() == player || r->transform()->isChildOf(player->transform()))) continue;
+            if (!r->isActiveAndEnabled() ||
+                !(r->gameObject() == player || r->transform()->isChildOf(player->transform())))
+                continue;
             Vec3 p = cam->worldToScreenPoint(r->transform()->position(), screen);
             if (p.z <= 0 || p.x < 3 || p.y < 3 || p.x >= screen.x - 3 || p.y >= screen.y - 3) continue;
             // a part behind a widget is not to be seen
             bool behindHud = false;
             for (const UIDrawItem& it : items)
-                behindHud = behindHud || (it.rect.contains(Vec2(p.x, p.y)) && (it.kind == UIDrawItem::TextItem || it.color.a > 0));
+                behindHud = behindHud ||
+                            (it.rect.contains(Vec2(p.x, p.y)) && (it.kind == UIDrawItem::TextItem || it.color.a > 0));
             if (behindHud) continue;
             ex.haveRobot = true;
             ex.robotX = int(p.x);
@@ -352,10 +364,12 @@ Expected expectedLevelOne(const fs::path& dataDir) {
     });
     std::erase_if(ex.texts, [&](const Expected::Label& s) {
         return std::none_of(early.texts.begin(), early.texts.end(), [&](const Expected::Label& t) {
-            return t.what == s.what && t.x0 == s.x0 && t.y0 == s.y0 && t.x1 == s.x1 && t.y1 == s.y1 && near(t.colour, s.colour, 0);
+            return t.what == s.what && t.x0 == s.x0 && t.y0 == s.y0 && t.x1 == s.x1 && t.y1 == s.y1 &&
+                   near(t.colour, s.colour, 0);
         });
     });
-    if (!early.haveRobot || std::abs(early.robotX - ex.robotX) > 8 || std::abs(early.robotY - ex.robotY) > 8) ex.haveRobot = false;
+    if (!early.haveRobot || std::abs(early.robotX - ex.robotX) > 8 || std::abs(early.robotY - ex.robotY) > 8)
+        ex.haveRobot = false;
     return ex;
 }
 
@@ -364,7 +378,8 @@ int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
     Shot s;
     PlayRun run;
-    if (!shoot("--level 1 --autopilot --seconds 3", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    if (!shoot("--level 1 --autopilot --seconds 3", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     ASSERT_EQ(s.width, 1280);
     ASSERT_EQ(s.height, 720);
     EXPECT_GT(s.distinctColours(), 20u) << "a blank screenshot";
@@ -381,7 +396,8 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
 
     ASSERT_FALSE(ex.spots.empty() && ex.texts.empty()) << "no HUD widget on screen";
     for (const auto& spot : ex.spots) {
-        Rgb got = s.mean(std::max(0, spot.x - 2), std::max(0, spot.y - 2), std::min(1280, spot.x + 3), std::min(720, spot.y + 3));
+        Rgb got = s.mean(std::max(0, spot.x - 2), std::max(0, spot.y - 2), std::min(1280, spot.x + 3),
+                         std::min(720, spot.y + 3));
         EXPECT_TRUE(near(got, spot.colour, spot.tolerance) || near(got, spot.alternative, spot.tolerance))
             << spot.what << " at " << spot.x << "," << spot.y << ": " << got << " instead of " << spot.colour << " or "
             << spot.alternative;
@@ -405,7 +421,7 @@ TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
 // robot stands still at its start, so the window's run shows it in the same place.
 struct Look {
     bool ok = false;
-    ms::Vec2 robot, enemy, shadow, lit;   // pixels, origin top left
+    ms::Vec2 robot, enemy, shadow, lit;  // pixels, origin top left
     std::string enemyName;
 };
 
@@ -441,7 +457,8 @@ Look lookOf(const fs::path& dataDir, const std::string& scene, int frames) {
             if (l->isActiveAndEnabled() && l->type == LightType::Directional) sun = l->transform()->forward();
         sun = glm::normalize(sun);
         const Vec3 along = Vec3(sun.x, 0, sun.z) * (1.8f / std::max(0.15f, -sun.y));
-        if (!toPixels(feet + along, look.shadow) || !toPixels(feet - along * 1.5f + Vec3(along.z, 0, -along.x) * 1.5f, look.lit))
+        if (!toPixels(feet + along, look.shadow) ||
+            !toPixels(feet - along * 1.5f + Vec3(along.z, 0, -along.x) * 1.5f, look.lit))
             return look;
     }
     // The enemy nearest the middle of the view.
@@ -467,15 +484,16 @@ Look lookOf(const fs::path& dataDir, const std::string& scene, int frames) {
 TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
     Shot s;
     PlayRun run;
-    if (!shoot("--level 1 --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    if (!shoot("--level 1 --seconds 1", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     fs::create_directories(dir / "data2");
     const Look look = lookOf(dir / "data2", "", 60);
     ASSERT_TRUE(look.ok) << "level 1 does not show its robot at the start";
     auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
     const Rgb ground = at(look.lit), shadow = at(look.shadow), robot = at(look.robot);
-    SCOPED_TRACE(::testing::Message() << "ground " << ground << " at " << look.lit.x << "," << look.lit.y << " shadow " << shadow
-                                      << " at " << look.shadow.x << "," << look.shadow.y << " robot " << robot << " at "
-                                      << look.robot.x << "," << look.robot.y);
+    SCOPED_TRACE(::testing::Message() << "ground " << ground << " at " << look.lit.x << "," << look.lit.y << " shadow "
+                                      << shadow << " at " << look.shadow.x << "," << look.shadow.y << " robot " << robot
+                                      << " at " << look.robot.x << "," << look.robot.y);
     // The sky: blue over the level.
     const Rgb sky = s.mean(400, 130, 520, 140);
     EXPECT_GT(sky.b, sky.r + 20) << sky;
@@ -491,7 +509,8 @@ TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
 TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
     Shot s;
     PlayRun run;
-    if (!shoot("--level 10 --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    if (!shoot("--level 10 --seconds 1", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     const Rgb sky = s.mean(400, 130, 880, 160), street = s.mean(250, 430, 880, 700);
     EXPECT_LT(sky.r + sky.g + sky.b, 120) << sky;
     EXPECT_GE(sky.b, sky.r + 10) << sky;
@@ -504,7 +523,8 @@ TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
 TEST_F(DesktopWindow, EnemiesAreDrawnWithTheirModels) {
     Shot s;
     PlayRun run;
-    if (!shoot("--scene EnemyArena --seconds 1", s, run)) GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    if (!shoot("--scene EnemyArena --seconds 1", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     fs::create_directories(dir / "data2");
     const Look look = lookOf(dir / "data2", "EnemyArena", 60);
     ASSERT_FALSE(look.enemyName.empty()) << "no enemy in view";

@@ -20,8 +20,7 @@ namespace {
 constexpr int kW = 360, kH = 120;
 
 // One frame over a sky-like background with `draw` filling the background draw list; its pixels.
-template <class F>
-std::vector<unsigned char> frame(Window& window, F draw) {
+template <class F> std::vector<unsigned char> frame(Window& window, F draw) {
     glViewport(0, 0, kW, kH);
     glClearColor(0.35f, 0.55f, 0.8f, 1);
     glClear(GL_COLOR_BUFFER_BIT);

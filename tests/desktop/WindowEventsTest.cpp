@@ -18,9 +18,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/ui/Slider.h"
 #include "engine/services/Ads.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/WindowLibraries.h"
 
@@ -88,7 +88,7 @@ int eventsScenario() {
     ScopedEnv env;
     env.set("SDL_VIDEODRIVER", "offscreen");
     env.set("SDL_AUDIODRIVER", "dummy");
-    env.set("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");   // an offscreen window never has the focus
+    env.set("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");  // an offscreen window never has the focus
     const fs::path data = fs::temp_directory_path() / ("ms_desktop_events_" + std::to_string(::getpid()));
     fs::remove_all(data);
 
@@ -113,19 +113,20 @@ int eventsScenario() {
     const int closeX = int((close.min.x + close.max.x) / 2), closeY = int((close.min.y + close.max.y) / 2);
 
     DesktopOptions d;
-    d.seconds = 30;   // a safety net; the test quits by itself
+    d.seconds = 30;  // a safety net; the test quits by itself
     d.beforeFrame = [&](int f) {
         lastFrame = f;
         Engine& e = session.engine();
         auto* ads = e.module<LocalAdService>();
         switch (f) {
             case 2:
-                if (GameObject* fire = e.find("Fire")) fire->getComponent<Button>()->clickListeners.add([&] { ++clicks; });
+                if (GameObject* fire = e.find("Fire"))
+                    fire->getComponent<Button>()->clickListeners.add([&] { ++clicks; });
                 click(fireX, fireY);
                 break;
             case 4:
                 EXPECT_EQ(clicks, 1) << "a mouse click on the fire button";
-                click(fireX, 720 - fireY);   // the same spot counted from the bottom is empty sky
+                click(fireX, 720 - fireY);  // the same spot counted from the bottom is empty sky
                 keyEvent(SDL_SCANCODE_SPACE, true);
                 break;
             case 6:
@@ -147,7 +148,7 @@ int eventsScenario() {
                 }
                 break;
             case 10:
-                click(fireX, fireY);           // the advert covers the button
+                click(fireX, fireY);  // the advert covers the button
                 break;
             case 12:
                 clicksUnderAdvert = clicks;
@@ -176,17 +177,13 @@ int eventsScenario() {
                 sliderOnPress = e.find("Volume")->getComponent<Slider>()->value();
                 motion(20 + 60, 685, true);
                 break;
-            case 20:
-                mouse(SDL_MOUSEBUTTONUP, 20 + 60, 685);
-                break;
+            case 20: mouse(SDL_MOUSEBUTTONUP, 20 + 60, 685); break;
             case 21:
                 sliderAfterDrag = e.find("Volume")->getComponent<Slider>()->value();
                 // the stick: pressed at its centre and pulled half its range to the right
                 mouse(SDL_MOUSEBUTTONDOWN, 420, 600);
                 break;
-            case 22:
-                motion(470, 600, true);
-                break;
+            case 22: motion(470, 600, true); break;
             case 23:
                 stickHeld = VirtualInput::state().virtualAxis("Horizontal");
                 mouse(SDL_MOUSEBUTTONUP, 470, 600);
@@ -196,9 +193,7 @@ int eventsScenario() {
                 finger(SDL_FINGERDOWN, 77, fireX / 1280.f, fireY / 720.f);
                 finger(SDL_FINGERUP, 77, fireX / 1280.f, fireY / 720.f);
                 break;
-            case 26:
-                clicksAfterTouch = clicks;
-                break;
+            case 26: clicksAfterTouch = clicks; break;
             case 27:
                 keyEvent(SDL_SCANCODE_F11, true);
                 keyEvent(SDL_SCANCODE_F11, false);
@@ -223,7 +218,7 @@ int eventsScenario() {
                 break;
             case 32:
                 if (pad) {
-                    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);   // stick pushed forward
+                    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // stick pushed forward
                     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
                 }
                 break;

@@ -42,12 +42,20 @@ struct Action {
     void (*act)();
 };
 const Action kPlayer[] = {
-    {0.3, [] { keyTap(SDL_SCANCODE_RETURN); }},   // the objective box's start button
+    {0.3, [] { keyTap(SDL_SCANCODE_RETURN); }},  // the objective box's start button
     {1.0, [] { keyEvent(SDL_SCANCODE_W, true); }},
-    {2.0, [] { keyEvent(SDL_SCANCODE_W, false); keyEvent(SDL_SCANCODE_SPACE, true); }},
-    {2.6, [] { keyEvent(SDL_SCANCODE_SPACE, false); keyTap(SDL_SCANCODE_1); }},   // the stomp
-    {2.9, [] { keyTap(SDL_SCANCODE_F9); }},   // the session so far, into the data directory
-    {3.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},   // pause, and the pause's advert shows
+    {2.0,
+     [] {
+         keyEvent(SDL_SCANCODE_W, false);
+         keyEvent(SDL_SCANCODE_SPACE, true);
+     }},
+    {2.6,
+     [] {
+         keyEvent(SDL_SCANCODE_SPACE, false);
+         keyTap(SDL_SCANCODE_1);
+     }},                                         // the stomp
+    {2.9, [] { keyTap(SDL_SCANCODE_F9); }},      // the session so far, into the data directory
+    {3.2, [] { keyTap(SDL_SCANCODE_ESCAPE); }},  // pause, and the pause's advert shows
 };
 constexpr const char* kKills = R"({"steps": [
     {"t": 5.0, "call": "LevelStatistics.UpdateKillCount"}, {"t": 5.1, "call": "LevelStatistics.UpdateKillCount"},
@@ -98,7 +106,7 @@ int recordInTheWindowReplayHeadless() {
         d.width = 480;
         d.height = 270;
         d.speed = 4;
-        d.seconds = 40;   // a safety net: the win comes at about 15 s
+        d.seconds = 40;  // a safety net: the win comes at about 15 s
         size_t next = 0;
         bool quitting = false, paused = false, advert = false;
         double lastEscape = 0;
@@ -126,7 +134,7 @@ int recordInTheWindowReplayHeadless() {
         EXPECT_TRUE(paused);
         EXPECT_TRUE(advert) << "the pause's advert";
         liveOutcome = session.outcome();
-    }   // the recording is written as the session ends
+    }  // the recording is written as the session ends
     EXPECT_EQ(liveOutcome.value_or("none"), "won");
 
     auto recording = loadReplay(rec.string(), error);
@@ -137,7 +145,8 @@ int recordInTheWindowReplayHeadless() {
     for (auto& [f, frame] : recording->frames)
         for (auto& in : frame.inputs)
             if (in.kind == InputRecord::Kind::KeyDown) keys.insert(in.name);
-    EXPECT_EQ(keys, (std::set<std::string>{"Return", "W", "Space", "Alpha1", "Escape"})) << "the game's keys reached it";
+    EXPECT_EQ(keys, (std::set<std::string>{"Return", "W", "Space", "Alpha1", "Escape"}))
+        << "the game's keys reached it";
 
     EXPECT_EQ(replayHeadless(rec, dir / "replay-data", b), "won");
 

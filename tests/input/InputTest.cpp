@@ -34,7 +34,7 @@ TEST(InputKeys, EdgesLastOneFrameAndTapsAreNotLost) {
 TEST(InputAxes, KeysAnalogueAndPointerMotion) {
     mstest::UiScreen s;
     s.input->keyDown("D");
-    s.input->keyDown("LeftArrow");   // both ways at once cancel out
+    s.input->keyDown("LeftArrow");  // both ways at once cancel out
     s.input->analogAxis("Vertical", 0.4f);
     s.frame();
     EXPECT_EQ(ms::Input::getAxis("Horizontal"), 0);
@@ -43,7 +43,7 @@ TEST(InputAxes, KeysAnalogueAndPointerMotion) {
     s.input->keyDown("W");
     s.frame();
     EXPECT_EQ(ms::Input::getAxis("Horizontal"), 1);
-    EXPECT_EQ(ms::Input::getAxis("Vertical"), 1);   // held within -1..1
+    EXPECT_EQ(ms::Input::getAxis("Vertical"), 1);  // held within -1..1
 
     s.input->pointerMove(100, 100);
     s.frame();
@@ -73,7 +73,7 @@ TEST(InputTouches, PhasesFollowThePointer) {
     EXPECT_EQ(ms::Input::getTouch(0).phase, ms::TouchPhase::Ended);
     s.frame();
     EXPECT_EQ(ms::Input::touchCount(), 0);
-    EXPECT_FALSE(ms::Input::getMouseButton(0));   // only pointer 0 is the mouse
+    EXPECT_FALSE(ms::Input::getMouseButton(0));  // only pointer 0 is the mouse
 }
 
 TEST(VirtualJoystick, DragSetsAxesWithinRange) {
@@ -89,7 +89,7 @@ TEST(VirtualJoystick, DragSetsAxesWithinRange) {
     EXPECT_FLOAT_EQ(ms::VirtualInput::getAxis("Vertical"), -0.25f);
     EXPECT_EQ(rt->anchoredPosition, ms::Vec2(150, 75));
 
-    s.input->pointerMove(400, 400, 1);   // far past the range
+    s.input->pointerMove(400, 400, 1);  // far past the range
     s.frame();
     EXPECT_EQ(ms::VirtualInput::getAxis("Horizontal"), 1);
     EXPECT_EQ(ms::VirtualInput::getAxis("Vertical"), 1);
@@ -110,7 +110,7 @@ TEST(VirtualJoystick, DragSetsAxesWithinRange) {
     s.frame();
     EXPECT_FLOAT_EQ(ms::VirtualInput::getAxis("Horizontal"), 0.2f);
     EXPECT_EQ(ms::VirtualInput::getAxis("Vertical"), 0);
-    go->setActive(false);   // hidden while held: lets go
+    go->setActive(false);  // hidden while held: lets go
     EXPECT_EQ(ms::VirtualInput::getAxis("Horizontal"), 0);
 }
 
@@ -147,7 +147,7 @@ TEST(VirtualButtons, HeldButtonScriptsAndKeyMapping) {
     vi.setAxis("Horizontal", 0.7f);
     s.input->keyDown("D");
     s.frame();
-    EXPECT_EQ(vi.getAxis("Horizontal"), 1);   // virtual plus keyboard, held within range
+    EXPECT_EQ(vi.getAxis("Horizontal"), 1);  // virtual plus keyboard, held within range
     EXPECT_FLOAT_EQ(vi.virtualAxis("Horizontal"), 0.7f);
 }
 

@@ -18,7 +18,7 @@ TEST(Minimap, FollowsItsTargetAndListsShownMarkers) {
     enemy->transform()->setPosition(Vec3(35, 0, 10));
     enemy->addComponent<MinimapMarker>()->color = Color{1, 0, 0, 1};
     GameObject* pickup = engine.createObject("Pickup");
-    pickup->transform()->setPosition(Vec3(10, 0, 200));  // off the map
+    pickup->transform()->setPosition(Vec3(10, 0, 200));                               // off the map
     engine.createObject("icon", pickup->transform())->addComponent<MinimapMarker>();  // marker on a child
 
     auto ms = map->markers();

@@ -4,14 +4,14 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/kits/CarController.h"
+#include "engine/kits/FollowCamera.h"
+#include "engine/kits/JetFlightController.h"
+#include "engine/kits/ThirdPersonController.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Modules.h"
-#include "engine/kits/ThirdPersonController.h"
-#include "engine/kits/JetFlightController.h"
-#include "engine/kits/FollowCamera.h"
-#include "engine/kits/CarController.h"
 
 using namespace ms;
 
@@ -20,7 +20,9 @@ namespace {
 struct KitFixture : ::testing::Test {
     Engine engine;
     void SetUp() override { addPresentationModules(engine); }
-    void seconds(double s) { for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) engine.runFrame(0.02); }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) engine.runFrame(0.02);
+    }
 };
 
 }  // namespace
@@ -139,7 +141,11 @@ TEST_F(KitFixture, FollowCameraSettlesBehindTheTarget) {
 // ray would slip past counts too, so the lens never ends up inside it.
 TEST_F(KitFixture, FollowCameraKeepsOutOfWallsAndCrateEdges) {
     engine.addModule<PhysicsWorld>();
-    struct Case { const char* name; Vec3 crate; bool pulledIn; };
+    struct Case {
+        const char* name;
+        Vec3 crate;
+        bool pulledIn;
+    };
     const Case cases[] = {
         {"crate on the line of sight", Vec3(0, 2, -4), true},
         {"crate edge beside the line", Vec3(0.8f, 2, -4), true},
@@ -160,8 +166,7 @@ TEST_F(KitFixture, FollowCameraKeepsOutOfWallsAndCrateEdges) {
         const float back = -p.z;
         if (c.pulledIn) {
             EXPECT_LT(back, 4 - 0.3f) << c.name;
-        }
-        else EXPECT_NEAR(back, cam->distance, 1e-3) << c.name;
+        } else EXPECT_NEAR(back, cam->distance, 1e-3) << c.name;
         // Wherever it stops, the lens is clear of the crate.
         EXPECT_TRUE(physics::overlapSphere(p, FollowCamera::kLensRadius * 0.9f).empty()) << c.name;
         for (GameObject* g : {robot, crate, camGo}) engine.destroyImmediate(g);
@@ -181,8 +186,8 @@ TEST_F(KitFixture, CharacterWalksTurnsAndJumpsFromTheStick) {
     walk->cameraRelative = false;
     // The model's animator sits on a child; it has no "Turn", which must not be asked for.
     auto ctrl = std::make_shared<AnimatorController>();
-    for (auto [name, type] : {std::pair{"Forward", ParamType::Float}, {"OnGround", ParamType::Bool},
-                              {"Jump", ParamType::Float}})
+    for (auto [name, type] :
+         {std::pair{"Forward", ParamType::Float}, {"OnGround", ParamType::Bool}, {"Jump", ParamType::Float}})
         ctrl->parameters.push_back({name, type, 0});
     ctrl->layers.push_back(AnimLayer{"Base", 1, 0, {AnimState{"Idle"}}, {}});
     auto* anim = engine.createObject("model", robot->transform())->addComponent<Animator>();

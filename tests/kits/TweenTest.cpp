@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/Tween.h"
+#include "engine/reflect/Reflect.h"
 
 using namespace ms;
 
@@ -12,37 +12,38 @@ struct TweenFixture : ::testing::Test {
     Engine engine;
     GameObject* go = nullptr;
     void SetUp() override { go = engine.createObject("panel"); }
-    void frames(int n, double dt = 0.1) { for (int i = 0; i < n; ++i) engine.runFrame(dt); }
+    void frames(int n, double dt = 0.1) {
+        for (int i = 0; i < n; ++i) engine.runFrame(dt);
+    }
 };
 
 class Closer : public Behaviour {
 public:
     int closes = 0;
-    void close() { ++closes; gameObject()->setActive(false); }
+    void close() {
+        ++closes;
+        gameObject()->setActive(false);
+    }
 };
 MS_REFLECT(Closer, Behaviour) { t.op("close", &Closer::close); }
 
 }  // namespace
 
 TEST(Ease, CurvesAtAFewPoints) {
-    struct Case { Ease e; float t; float v; };
-    const Case cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::OutElastic, 0.0f, 0.0f},
-        {Ease::OutElastic, 0.5f, 1.015625f},   // 2^-5 sin(4.25 * 2π/3) + 1: past the target
-        {Ease::OutElastic, 0.1f, 1.25f},       // 2^-1 sin(0.25 * 2π/3) + 1: the first overshoot
-        {Ease::OutElastic, 1.0f, 1.0f},
-        {Ease::OutBounce, 1.0f, 1.0f},
-        {Ease::Punch, 0.0f, 0.0f},
-        {Ease::Punch, 0.1f, 0.9f},
-        {Ease::Punch, 1.0f, 0.0f},
+    struct Case {
+        Ease e;
+        float t;
+        float v;
     };
-    for (auto& c : cases)
-        EXPECT_NEAR(evaluateEase(c.e, c.t), c.v, 1e-4) << static_cast<int>(c.e) << " at " << c.t;
+    const Case cases[] = {
+        {Ease::Linear, 0.25f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},      {Ease::InOutSine, 0.5f, 0.5f}, {Ease::OutElastic, 0.0f, 0.0f},
+        {Ease::OutElastic, 0.5f, 1.015625f},  // 2^-5 sin(4.25 * 2π/3) + 1: past the target
+        {Ease::OutElastic, 0.1f, 1.25f},      // 2^-1 sin(0.25 * 2π/3) + 1: the first overshoot
+        {Ease::OutElastic, 1.0f, 1.0f},      {Ease::OutBounce, 1.0f, 1.0f}, {Ease::Punch, 0.0f, 0.0f},
+        {Ease::Punch, 0.1f, 0.9f},           {Ease::Punch, 1.0f, 0.0f},
+    };
+    for (auto& c : cases) EXPECT_NEAR(evaluateEase(c.e, c.t), c.v, 1e-4) << static_cast<int>(c.e) << " at " << c.t;
     // Outside 0..1 the curve holds its ends.
     EXPECT_EQ(evaluateEase(Ease::OutElastic, 2.0f), 1.0f);
     EXPECT_EQ(evaluateEase(Ease::Linear, -1.0f), 0.0f);

@@ -2,13 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/DamageRecord.h"
 #include "engine/kits/ObjectPool.h"
 #include "engine/kits/Projectile.h"
 #include "engine/kits/ProjectileLauncher.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Reflect.h"
 
 using namespace ms;
 
@@ -47,7 +47,9 @@ struct WeaponFixture : ::testing::Test {
         go->addComponent<BoxCollider>()->size = size;
         return go->addComponent<HitTarget>();
     }
-    void steps(int n) { for (int i = 0; i < n; ++i) engine.runFrame(0.02); }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) engine.runFrame(0.02);
+    }
 };
 
 }  // namespace

@@ -148,8 +148,12 @@ TEST_F(NavFixture, ALevelStartBuildsTheMeshOnceAndSameInputsReuseIt) {
     Transform* wall = engine.activeScene()->findPath("Stage1")->transform();
     std::vector<Change> changes = {
         {"stage switched on", [&] { engine.activeScene()->findPath("Stage1")->setActive(true); }},
-        {"wall moved", [&] { wall->setPosition({0, 0, 3}); }},
-        {"settings", [&] {
+        {"wall moved",
+         [&] {
+             wall->setPosition({0, 0, 3});
+         }},
+        {"settings",
+         [&] {
              NavBuildSettings st = nav->settings();
              st.agentRadius = 0.6f;
              nav->setSettings(st);
@@ -200,7 +204,9 @@ TEST_P(AroundObstacles, AgentsReachTheirTargets) {
         go->transform()->setPosition({0, 1, 0});
     }
     ASSERT_TRUE(nav->rebuild());
-    struct Trip { Vec3 from, to; };
+    struct Trip {
+        Vec3 from, to;
+    };
     const Trip trips[] = {{{0.3f, 0, -8}, {0.3f, 0, 8}}, {{-1, 0, 8}, {-1, 0, -8}}};
     std::vector<NavAgent*> agents;
     for (const Trip& t : trips) {

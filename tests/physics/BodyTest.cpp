@@ -21,12 +21,17 @@ TEST_F(PhysicsFixture, BodyFallsAndRestsOnTheGround) {
 }
 
 TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
-    struct Case { ForceMode mode; float mass; Vec3 push; float expectedVx; };
+    struct Case {
+        ForceMode mode;
+        float mass;
+        Vec3 push;
+        float expectedVx;
+    };
     const Case cases[] = {
-        {ForceMode::Impulse, 2, {4, 0, 0}, 2},             // J / m
-        {ForceMode::VelocityChange, 2, {4, 0, 0}, 4},      // whatever the mass
-        {ForceMode::Force, 2, {100, 0, 0}, 1},             // F dt / m over one step
-        {ForceMode::Acceleration, 2, {50, 0, 0}, 1},       // a dt over one step
+        {ForceMode::Impulse, 2, {4, 0, 0}, 2},         // J / m
+        {ForceMode::VelocityChange, 2, {4, 0, 0}, 4},  // whatever the mass
+        {ForceMode::Force, 2, {100, 0, 0}, 1},         // F dt / m over one step
+        {ForceMode::Acceleration, 2, {50, 0, 0}, 1},   // a dt over one step
     };
     float x = 0;
     for (const Case& c : cases) {
@@ -194,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, ChangesWhileAsleep,
     ::testing::Values(
         SleepingChange{"radius", [](SphereCollider& b, PhysicsWorld&) { b.radius = 1; }, 0.95f, 1.05f},
-        SleepingChange{"scale", [](SphereCollider& b, PhysicsWorld&) { b.transform()->setLocalScale(Vec3(2)); },
-                       0.95f, 1.05f},
+        SleepingChange{"scale", [](SphereCollider& b, PhysicsWorld&) { b.transform()->setLocalScale(Vec3(2)); }, 0.95f,
+                       1.05f},
         SleepingChange{"layer",
                        [](SphereCollider& b, PhysicsWorld& w) {
                            w.ignoreLayerCollision(8, 9);

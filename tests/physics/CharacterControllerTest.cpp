@@ -60,7 +60,10 @@ TEST_F(Walker, DoesNotClimbASlopeSteeperThanTheLimit) {
 }
 
 TEST_F(Walker, ClimbsStepsUpToTheStepOffsetOnly) {
-    struct Case { float height; bool climbs; };
+    struct Case {
+        float height;
+        bool climbs;
+    };
     for (Case c : {Case{0.25f, true}, Case{0.6f, false}}) {
         BoxCollider* step = box("Step", {0, c.height / 2, 4}, {4, c.height, 4});
         cc->transform()->setPosition({0, 1, 0});
@@ -98,7 +101,10 @@ TEST_F(Walker, TriggersDoNotBlockButSeeIt) {
 TEST_F(Walker, AShovingBodyPushesItButNeverThroughAWall) {
     // A kinematic capsule (a charging beast) walks on through the walker; in a corner of two 1 m
     // walls, at several angles, the walker is shoved along them but never into or through them.
-    struct Case { bool corner; float degrees; };
+    struct Case {
+        bool corner;
+        float degrees;
+    };
     for (Case c : {Case{true, 0}, Case{true, 20}, Case{true, 45}, Case{true, 70}, Case{false, 20}}) {
         std::vector<GameObject*> walls;
         if (c.corner) {
@@ -126,9 +132,7 @@ TEST_F(Walker, AShovingBodyPushesItButNeverThroughAWall) {
         }
         // In the open the beast, 3 m on past the walker's start, has shoved it out of its way.
         Vec3 p = cc->transform()->position();
-        if (!c.corner) {
-            EXPECT_GT(glm::length(Vec3(p.x - at.x, 0, p.z - at.z)), 1.0f);
-        }
+        if (!c.corner) { EXPECT_GT(glm::length(Vec3(p.x - at.x, 0, p.z - at.z)), 1.0f); }
         engine.destroyImmediate(beast->gameObject());
         for (GameObject* w : walls) engine.destroyImmediate(w);
     }

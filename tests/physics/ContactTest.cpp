@@ -9,7 +9,15 @@ using mstest::PhysicsFixture;
 
 namespace {
 
-enum class Kind { StaticSolid, StaticTrigger, DynamicSolid, DynamicTrigger, KinematicSolid, KinematicTrigger, Controller };
+enum class Kind {
+    StaticSolid,
+    StaticTrigger,
+    DynamicSolid,
+    DynamicTrigger,
+    KinematicSolid,
+    KinematicTrigger,
+    Controller
+};
 enum class Expect { Nothing, Collision, Trigger };
 
 struct ContactCase {
@@ -70,20 +78,21 @@ TEST_P(Contacts, EnterStayExit) {
 
 INSTANTIATE_TEST_SUITE_P(
     PairKinds, Contacts,
-    ::testing::Values(ContactCase{"DynamicOnStatic", Kind::DynamicSolid, Kind::StaticSolid, Expect::Collision},
-                      ContactCase{"DynamicOnDynamic", Kind::DynamicSolid, Kind::DynamicSolid, Expect::Collision},
-                      ContactCase{"KinematicOnDynamic", Kind::KinematicSolid, Kind::DynamicSolid, Expect::Collision},
-                      ContactCase{"ControllerOnDynamic", Kind::Controller, Kind::DynamicSolid, Expect::Collision},
-                      ContactCase{"KinematicOnStatic", Kind::KinematicSolid, Kind::StaticSolid, Expect::Nothing},
-                      ContactCase{"KinematicOnKinematic", Kind::KinematicSolid, Kind::KinematicSolid, Expect::Nothing},
-                      ContactCase{"DynamicInTrigger", Kind::DynamicSolid, Kind::StaticTrigger, Expect::Trigger},
-                      ContactCase{"KinematicInTrigger", Kind::KinematicSolid, Kind::StaticTrigger, Expect::Trigger},
-                      ContactCase{"ControllerInTrigger", Kind::Controller, Kind::StaticTrigger, Expect::Trigger},
-                      ContactCase{"TriggerOnBodyOverStatic", Kind::DynamicTrigger, Kind::StaticSolid, Expect::Trigger},
-                      ContactCase{"KinematicTriggerInTrigger", Kind::KinematicTrigger, Kind::StaticTrigger, Expect::Trigger},
-                      ContactCase{"DynamicTriggerInTrigger", Kind::DynamicTrigger, Kind::DynamicTrigger, Expect::Trigger},
-                      ContactCase{"StaticTriggerOverStatic", Kind::StaticTrigger, Kind::StaticSolid, Expect::Nothing},
-                      ContactCase{"StaticTriggerInTrigger", Kind::StaticTrigger, Kind::StaticTrigger, Expect::Nothing}),
+    ::testing::Values(
+        ContactCase{"DynamicOnStatic", Kind::DynamicSolid, Kind::StaticSolid, Expect::Collision},
+        ContactCase{"DynamicOnDynamic", Kind::DynamicSolid, Kind::DynamicSolid, Expect::Collision},
+        ContactCase{"KinematicOnDynamic", Kind::KinematicSolid, Kind::DynamicSolid, Expect::Collision},
+        ContactCase{"ControllerOnDynamic", Kind::Controller, Kind::DynamicSolid, Expect::Collision},
+        ContactCase{"KinematicOnStatic", Kind::KinematicSolid, Kind::StaticSolid, Expect::Nothing},
+        ContactCase{"KinematicOnKinematic", Kind::KinematicSolid, Kind::KinematicSolid, Expect::Nothing},
+        ContactCase{"DynamicInTrigger", Kind::DynamicSolid, Kind::StaticTrigger, Expect::Trigger},
+        ContactCase{"KinematicInTrigger", Kind::KinematicSolid, Kind::StaticTrigger, Expect::Trigger},
+        ContactCase{"ControllerInTrigger", Kind::Controller, Kind::StaticTrigger, Expect::Trigger},
+        ContactCase{"TriggerOnBodyOverStatic", Kind::DynamicTrigger, Kind::StaticSolid, Expect::Trigger},
+        ContactCase{"KinematicTriggerInTrigger", Kind::KinematicTrigger, Kind::StaticTrigger, Expect::Trigger},
+        ContactCase{"DynamicTriggerInTrigger", Kind::DynamicTrigger, Kind::DynamicTrigger, Expect::Trigger},
+        ContactCase{"StaticTriggerOverStatic", Kind::StaticTrigger, Kind::StaticSolid, Expect::Nothing},
+        ContactCase{"StaticTriggerInTrigger", Kind::StaticTrigger, Kind::StaticTrigger, Expect::Nothing}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A trigger with a body inside it, for the ways a touching collider can go away.
@@ -168,7 +177,8 @@ TEST_F(PhysicsFixture, CallbacksComeInRegistrationOrder) {
     std::vector<std::string> ballEnters;
     for (auto& l : log.lines)
         if (l.rfind("Ball.triggerEnter", 0) == 0) ballEnters.push_back(l);
-    EXPECT_EQ(ballEnters, (std::vector<std::string>{"Ball.triggerEnter:T3", "Ball.triggerEnter:T1", "Ball.triggerEnter:T2"}));
+    EXPECT_EQ(ballEnters,
+              (std::vector<std::string>{"Ball.triggerEnter:T3", "Ball.triggerEnter:T1", "Ball.triggerEnter:T2"}));
 }
 
 TEST_F(PhysicsFixture, ExitCallbackThatDisablesAnotherColliderIsSafe) {

@@ -14,10 +14,10 @@ std::vector<std::string> names(const std::vector<Collider*>& cs) {
 }  // namespace
 
 TEST_F(PhysicsFixture, OverlapSphereListsOverlappingCollidersInRegistrationOrder) {
-    box("Far", {2.4f, 0, 0}, {1, 1, 1});              // its face is 1.9 away: inside a radius of 2
+    box("Far", {2.4f, 0, 0}, {1, 1, 1});  // its face is 1.9 away: inside a radius of 2
     sphere("Near", {0.5f, 0, 0}, 0.2f);
     sphere("Zone", {0, 0, -1}, 0.5f, true);
-    sphere("Outside", {0, 3, 0}, 0.5f);               // 2.5 away
+    sphere("Outside", {0, 3, 0}, 0.5f);  // 2.5 away
     SphereCollider* off = sphere("Off", {0, 0, 0}, 0.5f);
     off->setEnabled(false);
     BoxCollider* onBody = box("Crate", {-1, 0, 0}, {1, 1, 1});

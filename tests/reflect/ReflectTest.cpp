@@ -24,7 +24,11 @@ public:
     Ref<GameObject> buddy;
     Ref<Transform> point;
     Hit last;
-    void ApplyDamage(const Hit& h) { health -= static_cast<float>(h.Damage); last = h; ++hits; }
+    void ApplyDamage(const Hit& h) {
+        health -= static_cast<float>(h.Damage);
+        last = h;
+        ++hits;
+    }
     void Heal(float f) { health += f; }
     void AddTo(int a, int b) { hits += a + b; }
     void Reset() { health = 100; }
@@ -78,9 +82,7 @@ TEST(Reflect, FieldsByNameAndErrors) {
     try {
         getField(*t, "nope");
         FAIL();
-    } catch (const ReflectError& err) {
-        EXPECT_STREQ(err.what(), "Target has no field 'nope'");
-    }
+    } catch (const ReflectError& err) { EXPECT_STREQ(err.what(), "Target has no field 'nope'"); }
     EXPECT_THROW(callOp(*t, "Missing"), ReflectError);
     EXPECT_FALSE(getField(*t, "enabled").toBool(false) == false);
     setField(*t, "enabled", Value(false));

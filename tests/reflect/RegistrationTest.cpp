@@ -54,9 +54,7 @@ TEST(Registration, TypeBeforeItsBaseFailsNamingIt) {
     try {
         MS_REGISTER_HERE(OrphanChild);
         FAIL() << "registered without its base";
-    } catch (const ms::ReflectError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("OrphanChild"));
-    }
+    } catch (const ms::ReflectError& e) { EXPECT_THAT(e.what(), HasSubstr("OrphanChild")); }
     EXPECT_EQ(ms::Registry::get().find("OrphanChild"), nullptr);
 }
 

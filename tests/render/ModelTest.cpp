@@ -6,16 +6,16 @@
 
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelPoser.h"
+#include "engine/render/Texture.h"
 #include "engine/render/WheelPoser.h"
 #include "engine/runtime/Modules.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::string base64(const std::string& in) {
 nlohmann::json triangleGltf() {
     std::string bin;
     const float pos[] = {1, 0, 0, 1, 1, 0, 1, 0, 1};
-    const uint16_t idx[] = {0, 1, 2, 3};   // the last one lies past the vertices, unread
+    const uint16_t idx[] = {0, 1, 2, 3};  // the last one lies past the vertices, unread
     bin.append(reinterpret_cast<const char*>(pos), sizeof pos);
     bin.append(reinterpret_cast<const char*>(idx), sizeof idx);
     return {
@@ -58,9 +58,16 @@ nlohmann::json triangleGltf() {
         {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}}}}}},
         {"materials", {{{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}}},
         {"accessors",
-         {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {1, 0, 0}}, {"max", {1, 1, 1}}},
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", 3},
+           {"type", "VEC3"},
+           {"min", {1, 0, 0}},
+           {"max", {1, 1, 1}}},
           {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
-        {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 8}}}},
+        {"bufferViews",
+         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+          {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 8}}}},
         {"buffers", {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + base64(bin)}}}},
     };
 }
@@ -69,8 +76,11 @@ nlohmann::json triangleGltf() {
 std::string twoPixelPng() {
     const uint8_t rgb[] = {255, 0, 0, 0, 0, 255};
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size)); },
-                           &out, 2, 1, 3, rgb, 6);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size));
+        },
+        &out, 2, 1, 3, rgb, 6);
     return out;
 }
 
@@ -134,15 +144,28 @@ TEST(Model, BrokenFilesAreRefusedWithTheReason) {
         const char* expected;
     };
     const Case cases[] = {
-        {"index past the vertices", [](nlohmann::json& j) { j["accessors"][1]["count"] = 4; }, "is past the 3 vertices"},
-        {"accessor past its view", [](nlohmann::json& j) { j["accessors"][0]["count"] = 30; }, "runs past its buffer view"},
-        {"view past its buffer", [](nlohmann::json& j) { j["bufferViews"][0]["byteLength"] = 4000; }, "runs past its buffer"},
+        {"index past the vertices", [](nlohmann::json& j) { j["accessors"][1]["count"] = 4; },
+         "is past the 3 vertices"},
+        {"accessor past its view", [](nlohmann::json& j) { j["accessors"][0]["count"] = 30; },
+         "runs past its buffer view"},
+        {"view past its buffer", [](nlohmann::json& j) { j["bufferViews"][0]["byteLength"] = 4000; },
+         "runs past its buffer"},
         {"node cycle", [](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; }, "reached twice"},
         {"missing mesh", [](nlohmann::json& j) { j["nodes"][1]["mesh"] = 7; }, "mesh 7 does not exist"},
-        {"no position", [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"] = {{"NORMAL", 0}}; }, "POSITION"},
-        {"integer positions", [](nlohmann::json& j) { j["accessors"][0]["componentType"] = 5123; }, "expected float vectors"},
-        {"zero rotation", [](nlohmann::json& j) { j["nodes"][0]["rotation"] = {0, 0, 0, 0}; }, "rotation is zero"},
-        {"external buffer with no folder", [](nlohmann::json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; }, "glTF"},
+        {"no position",
+         [](nlohmann::json& j) {
+             j["meshes"][0]["primitives"][0]["attributes"] = {{"NORMAL", 0}};
+         },
+         "POSITION"},
+        {"integer positions", [](nlohmann::json& j) { j["accessors"][0]["componentType"] = 5123; },
+         "expected float vectors"},
+        {"zero rotation",
+         [](nlohmann::json& j) {
+             j["nodes"][0]["rotation"] = {0, 0, 0, 0};
+         },
+         "rotation is zero"},
+        {"external buffer with no folder", [](nlohmann::json& j) { j["buffers"][0]["uri"] = "../../etc/passwd"; },
+         "glTF"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = triangleGltf();
@@ -190,8 +213,8 @@ TEST(Model, BaseColourTexturesAreReadBesideTheModelOnly) {
         const ms::ModelPrimitive& p = m->meshes[0][0];
         ASSERT_TRUE(p.texture) << uri;
         EXPECT_EQ(p.texture->width, 2);
-        EXPECT_EQ(p.texture->rgba[0], 255);   // red first
-        EXPECT_EQ(p.texture->rgba[6], 255);   // then blue
+        EXPECT_EQ(p.texture->rgba[0], 255);  // red first
+        EXPECT_EQ(p.texture->rgba[6], 255);  // then blue
         EXPECT_FLOAT_EQ(p.vertices[1].uv.x, 0.75f);
     }
 
@@ -201,14 +224,22 @@ TEST(Model, BaseColourTexturesAreReadBesideTheModelOnly) {
         const char* expected;
     };
     const Case cases[] = {
-        {"up out of the folder", [](nlohmann::json& j) { j["images"][0]["uri"] = "../textures/Out.png"; }, "image 0 \"../textures/Out.png\": must be a plain file name"},
-        {"absolute path", [](nlohmann::json& j) { j["images"][0]["uri"] = "/etc/passwd"; }, "must be a plain file name"},
-        {"missing file", [](nlohmann::json& j) { j["images"][0]["uri"] = "Nothing.png"; }, "\"Nothing.png\": file not found"},
-        {"not a picture", [](nlohmann::json& j) { j["images"][0]["uri"] = "Broken.png"; }, "\"Broken.png\": not a readable picture"},
-        {"no such texture", [](nlohmann::json& j) { j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 5; }, "texture 5 does not exist"},
+        {"up out of the folder", [](nlohmann::json& j) { j["images"][0]["uri"] = "../textures/Out.png"; },
+         "image 0 \"../textures/Out.png\": must be a plain file name"},
+        {"absolute path", [](nlohmann::json& j) { j["images"][0]["uri"] = "/etc/passwd"; },
+         "must be a plain file name"},
+        {"missing file", [](nlohmann::json& j) { j["images"][0]["uri"] = "Nothing.png"; },
+         "\"Nothing.png\": file not found"},
+        {"not a picture", [](nlohmann::json& j) { j["images"][0]["uri"] = "Broken.png"; },
+         "\"Broken.png\": not a readable picture"},
+        {"no such texture",
+         [](nlohmann::json& j) { j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 5; },
+         "texture 5 does not exist"},
         {"no such image", [](nlohmann::json& j) { j["textures"][0]["source"] = 3; }, "image 3 does not exist"},
-        {"no coordinates", [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"].erase("TEXCOORD_0"); }, "needs TEXCOORD_0"},
-        {"coordinates past their view", [](nlohmann::json& j) { j["accessors"][2]["count"] = 9; }, "runs past its buffer view"},
+        {"no coordinates", [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"].erase("TEXCOORD_0"); },
+         "needs TEXCOORD_0"},
+        {"coordinates past their view", [](nlohmann::json& j) { j["accessors"][2]["count"] = 9; },
+         "runs past its buffer view"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = texturedGltf("Red.png");
@@ -233,20 +264,18 @@ TEST(Model, OurModelsLoadWithTheirJoints) {
         EXPECT_GE(robot->findNode(joint), 0) << joint;
     EXPECT_NEAR(robot->boundsMin.y, 0, 0.05);
     EXPECT_GT(robot->boundsMax.y, 2.4);
-    EXPECT_GT(robot->boundsMax.z, 1.0);      // the guns point forward
+    EXPECT_GT(robot->boundsMax.z, 1.0);  // the guns point forward
     std::vector<ms::Mat4> world;
     robot->nodeMatrices(world);
-    EXPECT_LT(world[static_cast<size_t>(robot->findNode("ArmL"))][3].x, 0);   // the left arm on the left
+    EXPECT_LT(world[static_cast<size_t>(robot->findNode("ArmL"))][3].x, 0);  // the left arm on the left
     auto crate = assets.get<ms::Model>("CrateBox", &errors);
     ASSERT_TRUE(crate);
-    EXPECT_TRUE(crate->meshes[0][0].texture);   // embedded in the .glb
+    EXPECT_TRUE(crate->meshes[0][0].texture);  // embedded in the .glb
     for (const std::string& name : assets.list(ms::Model::kKind)) {
         std::vector<std::string> e;
         auto m = assets.get<ms::Model>(name, &e);
         EXPECT_TRUE(m) << name << ": " << (e.empty() ? "" : e.front());
-        if (m) {
-            EXPECT_LT(m->vertexCount(), 20000u) << name;
-        }
+        if (m) { EXPECT_LT(m->vertexCount(), 20000u) << name; }
     }
 }
 
@@ -279,7 +308,9 @@ TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
     ASSERT_TRUE(body->model);
     auto* poser = robot->addComponent<ms::ModelPoser>();
     const int legL = body->model->findNode("LegL"), legR = body->model->findNode("LegR");
-    auto pitchOf = [&](int node) { return body->pose().empty() ? 0.f : ms::eulerFromQuat(body->pose()[size_t(node)]).x; };
+    auto pitchOf = [&](int node) {
+        return body->pose().empty() ? 0.f : ms::eulerFromQuat(body->pose()[size_t(node)]).x;
+    };
     auto signed180 = [](float a) { return a > 180 ? a - 360 : a; };
     float widest = 0;
     for (int i = 0; i < 60; ++i) {
@@ -337,7 +368,7 @@ TEST(WheelPoser, WheelsRollWithTheDriveAndTheFrontOnesSteerIntoTheTurn) {
     const float roll = wheels->rollAngle();
     EXPECT_NE(roll, 0);
     for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60);
-    EXPECT_FLOAT_EQ(wheels->rollAngle(), roll);   // standing still rolls nothing
+    EXPECT_FLOAT_EQ(wheels->rollAngle(), roll);  // standing still rolls nothing
 }
 
 }  // namespace

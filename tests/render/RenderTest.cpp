@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Modules.h"
 
 namespace {
 
@@ -25,7 +25,10 @@ struct RenderRig {
 };
 
 TEST(OpenAddress, OnlyHttpAndHttpsAreOpened) {
-    struct Case { const char* url; bool ok; };
+    struct Case {
+        const char* url;
+        bool ok;
+    };
     const Case cases[] = {
         {"https://play.google.com/store/apps/details?id=com.mechshift", true},
         {"HTTP://example.org/dev", true},
@@ -39,13 +42,11 @@ TEST(OpenAddress, OnlyHttpAndHttpsAreOpened) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.url);
-        RenderRig r;   // headless: recorded, nothing is started
+        RenderRig r;  // headless: recorded, nothing is started
         EXPECT_EQ(r.rs->openAddress(c.url), c.ok);
         EXPECT_EQ(r.count("open"), c.ok ? 1 : 0);
         EXPECT_EQ(r.count("log"), c.ok ? 0 : 1);
-        if (c.ok) {
-            EXPECT_EQ(r.events.back().value("url", ""), c.url);
-        }
+        if (c.ok) { EXPECT_EQ(r.events.back().value("url", ""), c.url); }
     }
 }
 
@@ -118,7 +119,8 @@ TEST(Cameras, MainCameraAndProjection) {
 TEST(RenderItems, EnabledRenderersWithTheirMaterialColour) {
     RenderRig r;
     std::vector<std::string> errors;
-    auto red = ms::Material::fromJson(nlohmann::json::parse(R"({"color": "#ff0000", "mainTextureOffset": [0.5, 0]})"), errors);
+    auto red =
+        ms::Material::fromJson(nlohmann::json::parse(R"({"color": "#ff0000", "mainTextureOffset": [0.5, 0]})"), errors);
     ASSERT_TRUE(red) << errors.at(0);
     auto* a = r.engine.createObject("Crate")->addComponent<ms::MeshRenderer>();
     a->setMaterial(red);
@@ -129,7 +131,7 @@ TEST(RenderItems, EnabledRenderersWithTheirMaterialColour) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].color, (ms::Color{1, 0, 0, 1}));
     EXPECT_EQ(ms::Vec3(items[0].world[3]), ms::Vec3(1, 2, 3));
-    red->color = {0, 0, 1, 1};   // shared: every user sees the change
+    red->color = {0, 0, 1, 1};  // shared: every user sees the change
     EXPECT_EQ(r.rs->renderItems()[0].color, (ms::Color{0, 0, 1, 1}));
 
     for (const char* bad : {R"({"color": [2, 0, 0]})", R"({"color": "red"})", R"({"shine": 1})"}) {
@@ -143,7 +145,8 @@ TEST(RenderItems, EnabledRenderersWithTheirMaterialColour) {
 TEST(RenderItems, DisablingKeepsTheOrderOfTheRest) {
     RenderRig r;
     std::vector<ms::MeshRenderer*> m;
-    for (const char* name : {"A", "B", "C", "D"}) m.push_back(r.engine.createObject(name)->addComponent<ms::MeshRenderer>());
+    for (const char* name : {"A", "B", "C", "D"})
+        m.push_back(r.engine.createObject(name)->addComponent<ms::MeshRenderer>());
     auto names = [] {
         std::string s;
         for (ms::MeshRenderer* x : ms::MeshRenderer::all()) s += x->gameObject()->name();

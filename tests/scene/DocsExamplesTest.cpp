@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Example {
-    std::string where;   // file and line, for messages
+    std::string where;  // file and line, for messages
     std::string text;
 };
 
@@ -59,10 +59,12 @@ TEST(DocsExamples, EveryJsonExampleIsValid) {
             ASSERT_FALSE(doc.is_discarded()) << "not JSON";
             std::vector<std::string> errors;
             if (doc.contains("objects")) {
-                EXPECT_TRUE(ms::parseSceneJson(doc, ex.where, assets, errors)) << (errors.empty() ? "" : errors.front());
+                EXPECT_TRUE(ms::parseSceneJson(doc, ex.where, assets, errors))
+                    << (errors.empty() ? "" : errors.front());
             } else if (doc.contains("scenes")) {
                 for (const auto& name : doc["scenes"])
-                    EXPECT_TRUE(fs::exists(fs::path(MECHSHIFT_SOURCE_DIR "/assets/scenes") / (name.get<std::string>() + ".json")))
+                    EXPECT_TRUE(fs::exists(fs::path(MECHSHIFT_SOURCE_DIR "/assets/scenes") /
+                                           (name.get<std::string>() + ".json")))
                         << name;
             }
             for (const auto& e : errors) ADD_FAILURE() << e;

@@ -25,7 +25,8 @@ std::string joined(const std::vector<std::string>& v) {
 // a Marker and a child "C".
 std::string gadgetScene(const std::string& fields) {
     return R"({"objects": [
-      {"name": "A", "components": [{"type": "Gadget", "fields": )" + fields + R"(}]},
+      {"name": "A", "components": [{"type": "Gadget", "fields": )" +
+           fields + R"(}]},
       {"name": "B", "id": "b", "components": [{"type": "Marker", "id": "bm"}], "children": [{"name": "C"}]}
     ]})";
 }
@@ -58,13 +59,16 @@ const std::string F = "scenes/Test.json: ";
 INSTANTIATE_TEST_SUITE_P(
     SceneFile, BrokenFiles,
     ::testing::Values(
-        Broken{"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", F + "malformed JSON at line 2, column 16: syntax error while parsing object key"},
+        Broken{"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+               F + "malformed JSON at line 2, column 16: syntax error while parsing object key"},
         Broken{"number beyond a double", "{\"objects\": [\n {\"name\": \"A\", \"layer\": 1e400}]}",
                F + "malformed JSON at line 2, column 25: number overflow parsing '1e400'"},
         Broken{"not an object", "[1, 2]", F + "expected an object {\"objects\": [...]}, got an array"},
-        Broken{"too deep", std::string(200, '[') + std::string(200, ']'), F + "malformed JSON: nesting deeper than 96 levels"},
+        Broken{"too deep", std::string(200, '[') + std::string(200, ']'),
+               F + "malformed JSON: nesting deeper than 96 levels"},
         Broken{"unknown top key", R"({"objects": [], "objcts": []})", F + "/objcts: unknown key \"objcts\""},
-        Broken{"unknown object key", R"({"objects": [{"name": "A", "nmae": "B"}]})", F + "/objects/0/nmae: unknown key \"nmae\""},
+        Broken{"unknown object key", R"({"objects": [{"name": "A", "nmae": "B"}]})",
+               F + "/objects/0/nmae: unknown key \"nmae\""},
         Broken{"missing name", R"({"objects": [{"tag": "Player"}]})", F + "/objects/0: missing \"name\""},
         Broken{"layer out of range", R"({"objects": [{"name": "A", "layer": 40}]})",
                F + "/objects/0/layer: expected a layer number from 0 to 31, got 40"},
@@ -78,12 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                F + "/objects/0/components/0/fields/speeed: Gadget has no field \"speeed\""},
         Broken{"int takes no fraction", gadgetScene(R"({"count": 1.5})"),
                F + "/objects/0/components/0/fields/count: expected int, got 1.5"},
-        Broken{"int beyond 32 bits", gadgetScene(R"({"count": 3000000000})"), F + "/objects/0/components/0/fields/count: expected int (32 bits)"},
+        Broken{"int beyond 32 bits", gadgetScene(R"({"count": 3000000000})"),
+               F + "/objects/0/components/0/fields/count: expected int (32 bits)"},
         Broken{"float from a string", gadgetScene(R"({"speed": "fast"})"),
                F + "/objects/0/components/0/fields/speed: expected float, got \"fast\""},
         Broken{"float out of range", gadgetScene(R"({"speed": 1e300})"), "is out of range for a float"},
         Broken{"bool from a number", gadgetScene(R"({"flag": 1})"), "/fields/flag: expected true or false, got 1"},
-        Broken{"vector of the wrong size", gadgetScene(R"({"v3": [1, 2]})"), "/fields/v3: expected 3 numbers, got [1,2]"},
+        Broken{"vector of the wrong size", gadgetScene(R"({"v3": [1, 2]})"),
+               "/fields/v3: expected 3 numbers, got [1,2]"},
         Broken{"bad colour", gadgetScene(R"({"tint": "#12345z"})"), "/fields/tint: expected a colour"},
         Broken{"unknown enum name", gadgetScene(R"({"mode": "Boat"})"),
                "/fields/mode: expected one of \"Robot\" \"Car\" \"Jet\", got \"Boat\""},
@@ -102,16 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"reference to a component of another type", gadgetScene(R"({"peer": {"ref": "#bm"}})"),
                "/fields/peer/ref: \"#bm\" is a Marker, the field needs Gadget"},
         Broken{"reference as a bare string", gadgetScene(R"({"target": "B"})"), "/fields/target: expected a reference"},
-        Broken{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "children": [{"name": "C", "id": "x"}]}]})",
+        Broken{"duplicate id",
+               R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "children": [{"name": "C", "id": "x"}]}]})",
                F + "/objects/1/children/0/id: duplicate id \"x\" (first given at /objects/0)"},
         Broken{"duplicate key", R"({"objects": [{"name": "A", "tag": "x", "name": "B"}]})",
                F + "/objects/0/name: duplicate key \"name\" (an object gives each key once)"},
         Broken{"duplicate field", gadgetScene(R"({"speed": 1, "count": 2, "speed": 3})"),
                F + "/objects/0/components/0/fields/speed: duplicate key \"speed\""},
-        Broken{"duplicate top key", R"({"objects": [], "objects": [{"name": "A"}]})", F + "/objects: duplicate key \"objects\""},
-        Broken{"path through same-named roots", R"({"objects": [{"name": "T", "children": [{"name": "Tip"}]}, {"name": "T"},
+        Broken{"duplicate top key", R"({"objects": [], "objects": [{"name": "A"}]})",
+               F + "/objects: duplicate key \"objects\""},
+        Broken{"path through same-named roots",
+               R"({"objects": [{"name": "T", "children": [{"name": "Tip"}]}, {"name": "T"},
             {"name": "G", "components": [{"type": "Gadget", "fields": {"target": {"ref": "T/Tip"}}}]}]})",
-               F + "/objects/2/components/0/fields/target/ref: path \"T/Tip\" is ambiguous: more than one object is at \"T\""},
+               F + "/objects/2/components/0/fields/target/ref: path \"T/Tip\" is ambiguous: more than one object is at "
+                   "\"T\""},
         Broken{"path to same-named children", R"({"objects": [{"name": "B", "children": [{"name": "C"}, {"name": "C"}]},
             {"name": "A", "components": [{"type": "Gadget", "fields": {"target": {"ref": "B/C"}}}]}]})",
                "/fields/target/ref: path \"B/C\" is ambiguous: more than one object is at \"B/C\""},
@@ -119,15 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
                "/fields/prefab: missing template \"Ghost\" (expected templates/Ghost.json)"},
         Broken{"asset of the wrong kind", gadgetScene(R"({"prefab": {"testpaint": "Red"}})"),
                "/fields/prefab/testpaint: expected a template asset, got a testpaint"},
-        Broken{"unknown asset kind", gadgetScene(R"({"odd": "Thing"})"), "/fields/odd: unknown asset kind \"unregisteredkind\""},
+        Broken{"unknown asset kind", gadgetScene(R"({"odd": "Thing"})"),
+               "/fields/odd: unknown asset kind \"unregisteredkind\""},
         Broken{"asset path leaving the folder", gadgetScene(R"({"prefab": "../secret"})"),
                "/fields/prefab: template name \"../secret\" is not a plain name"},
         Broken{"template path leaving the folder", R"({"objects": [{"template": "../secret"}]})",
                "/objects/0/template: template name \"../secret\" is not a plain name"},
-        Broken{"broken asset of another kind", gadgetScene(R"({"paint": "Bad"})"), "testpaints/Bad.json: /color: expected [r, g, b, a]"},
+        Broken{"broken asset of another kind", gadgetScene(R"({"paint": "Bad"})"),
+               "testpaints/Bad.json: /color: expected [r, g, b, a]"},
         Broken{"broken template", R"({"objects": [{"template": "Broken"}]})",
                "templates/Broken.json: /objects/0/components/0/type: unknown component type \"Nope\""},
-        Broken{"template containing itself", R"({"objects": [{"template": "Loop"}]})", "templates/Loop.json: template \"Loop\" contains itself"},
+        Broken{"template containing itself", R"({"objects": [{"template": "Loop"}]})",
+               "templates/Loop.json: template \"Loop\" contains itself"},
         Broken{"template with two roots", R"({"objects": [{"template": "Two"}]})",
                "templates/Two.json: /objects: a template holds exactly one root object, got 2"}));
 
@@ -137,7 +150,8 @@ TEST(SceneFile, ReportsEveryErrorOfAFileNotOnlyTheFirst) {
     std::vector<std::string> errors;
     auto data = ms::parseScene(R"({"objects": [
         {"name": "A", "components": [{"type": "Nope"}, {"type": "Gadget", "fields": {"count": "x", "speed": true}}]},
-        {"name": "B", "layer": -1}]})", "scenes/Test.json", assets, errors);
+        {"name": "B", "layer": -1}]})",
+                               "scenes/Test.json", assets, errors);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(errors.size(), 4u) << joined(errors);
 }
@@ -172,7 +186,8 @@ TEST(SceneFile, SetsEveryFieldKindAndKeepsCodeDefaults) {
          {"type": "Gadget", "id": "second"}]},
       {"name": "B", "components": [{"type": "Marker"}, {"type": "SpecialMarker", "fields": {"value": 5, "note": "n"}}],
        "children": [{"name": "C", "active": false}]}
-    ]})", "scenes/Test.json", assets, errors);
+    ]})",
+                               "scenes/Test.json", assets, errors);
     ASSERT_NE(data, nullptr) << joined(errors);
     EXPECT_EQ(data->objectCount(), 3u);
 
@@ -231,7 +246,8 @@ TEST(SceneFile, BuildListScenesLoadByNameAndIndexAndABrokenOneDoesNotStart) {
     TempAssets dir;
     dir.write("build.json", R"({"scenes": ["First", "Second", "Bad"]})");
     dir.write("scenes/First.json", R"({"objects": [{"name": "One"}]})");
-    dir.write("scenes/Second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Gadget", "fields": {"count": 9}}]}]})");
+    dir.write("scenes/Second.json",
+              R"({"objects": [{"name": "Two", "components": [{"type": "Gadget", "fields": {"count": 9}}]}]})");
     dir.write("scenes/Bad.json", R"({"objects": [{"name": "Ok"}, {"name": "X", "components": [{"type": "Nope"}]}]})");
     ms::Assets assets(dir.root());
     ms::Engine engine;
@@ -256,7 +272,8 @@ TEST(SceneFile, BuildListScenesLoadByNameAndIndexAndABrokenOneDoesNotStart) {
     engine.runFrame(1.0 / 60);
     EXPECT_TRUE(engine.sceneFailed());
     EXPECT_EQ(engine.find("Ok"), nullptr);  // nothing of a broken scene is created
-    EXPECT_THAT(joined(assets.lastSceneErrors), HasSubstr("scenes/Bad.json: /objects/1/components/0/type: unknown component type"));
+    EXPECT_THAT(joined(assets.lastSceneErrors),
+                HasSubstr("scenes/Bad.json: /objects/1/components/0/type: unknown component type"));
 }
 
 TEST(SceneFile, BuildListErrors) {
@@ -288,19 +305,25 @@ TEST(SceneFile, ShippedAssetsAreCleanAndCoverTheGamesScenes) {
 TEST(SceneFile, CheckAssetsListsTheErrorsOfEveryFile) {
     TempAssets dir;
     dir.write("build.json", R"({"scenes": ["A"]})");
-    dir.write("scenes/A.json", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 1.5}}]}]})");
+    dir.write("scenes/A.json",
+              R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 1.5}}]}]})");
     dir.write("scenes/Unlisted.json", "{");
-    dir.write("templates/T.json", R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"nope": 1}}]}]})");
-    dir.write("templates/Twice.json", R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"count": 1, "count": 2}}]}]})");
+    dir.write("templates/T.json",
+              R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"nope": 1}}]}]})");
+    dir.write(
+        "templates/Twice.json",
+        R"({"objects": [{"name": "T", "components": [{"type": "Gadget", "fields": {"count": 1, "count": 2}}]}]})");
     dir.write("templates/bad\nname.json", R"({"objects": [{"name": "T"}]})");
     std::ostringstream out;
     EXPECT_EQ(ms::checkAssets(dir.root(), out), 1);
-    EXPECT_THAT(out.str(), HasSubstr("templates/Twice.json: /objects/0/components/0/fields/count: duplicate key \"count\""));
+    EXPECT_THAT(out.str(),
+                HasSubstr("templates/Twice.json: /objects/0/components/0/fields/count: duplicate key \"count\""));
     // A name with a newline stays on one line, with its folder.
     EXPECT_THAT(out.str(), HasSubstr("templates/bad\\nname.json: asset name \"bad\\nname\" is not a plain name"));
     EXPECT_THAT(out.str(), HasSubstr("scenes/A.json: /objects/0/components/0/fields/count: expected int, got 1.5"));
     EXPECT_THAT(out.str(), HasSubstr("scenes/Unlisted.json: malformed JSON"));
-    EXPECT_THAT(out.str(), HasSubstr("templates/T.json: /objects/0/components/0/fields/nope: Gadget has no field \"nope\""));
+    EXPECT_THAT(out.str(),
+                HasSubstr("templates/T.json: /objects/0/components/0/fields/nope: Gadget has no field \"nope\""));
     EXPECT_THAT(out.str(), HasSubstr("5 errors"));
 
     std::ostringstream none;

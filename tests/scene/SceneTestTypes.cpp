@@ -42,22 +42,23 @@ MS_REFLECT(Gadget, ms::Behaviour) {
 
 // {"color": [r, g, b, a]}
 MS_ASSET_KIND(TestPaint) {
-    ms::Assets::registerKind(TestPaint::kKind, "testpaints",
-    [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<ms::Asset> {
-        auto p = std::make_shared<TestPaint>();
-        if (!doc.is_object() || !doc.contains("color") || !doc["color"].is_array() || doc["color"].size() != 4) {
-            errors.push_back("/color: expected [r, g, b, a]");
-            return nullptr;
-        }
-        auto& c = doc["color"];
-        for (int i = 0; i < 4; ++i)
-            if (!c[i].is_number()) {
-                errors.push_back("/color/" + std::to_string(i) + ": expected a number");
+    ms::Assets::registerKind(
+        TestPaint::kKind, "testpaints",
+        [](const nlohmann::json& doc, std::vector<std::string>& errors) -> std::shared_ptr<ms::Asset> {
+            auto p = std::make_shared<TestPaint>();
+            if (!doc.is_object() || !doc.contains("color") || !doc["color"].is_array() || doc["color"].size() != 4) {
+                errors.push_back("/color: expected [r, g, b, a]");
                 return nullptr;
             }
-        p->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-        return p;
-    });
+            auto& c = doc["color"];
+            for (int i = 0; i < 4; ++i)
+                if (!c[i].is_number()) {
+                    errors.push_back("/color/" + std::to_string(i) + ": expected a number");
+                    return nullptr;
+                }
+            p->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+            return p;
+        });
 }
 
 void registerSceneTestTypes() {

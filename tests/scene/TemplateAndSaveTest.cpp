@@ -12,8 +12,8 @@
 #include "tests/scene/TempAssets.h"
 
 using namespace mstest;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST(Templates, InstancesInAScene) {
       {"name": "Watcher", "components": [{"type": "Gadget", "fields": {
          "target": {"ref": "Levels/Left/Barrel/Tip"}, "peer": {"ref": "Levels/Turret/Barrel/Tip"}, "anchor": {"ref": "#right"},
          "marker": {"ref": "Levels/Left"}}}]}
-    ]})", "scenes/Test.json", assets, errors);
+    ]})",
+                               "scenes/Test.json", assets, errors);
     ASSERT_NE(data, nullptr) << joined(errors);
     ms::Engine engine;
     auto roots = data->instantiate(engine);
@@ -99,7 +100,8 @@ TEST(Templates, InstancesInAScene) {
     EXPECT_EQ(right->getComponent<Gadget>()->target.get(), right->transform()->find("Barrel")->gameObject());
     ms::GameObject* gun = fort->transform()->find("Gun")->gameObject();
     EXPECT_EQ(gun->getComponent<Gadget>()->count, 8);
-    EXPECT_EQ(gun->getComponent<Gadget>()->peer.get(), gun->transform()->find("Barrel/Tip")->gameObject()->getComponent<Gadget>());
+    EXPECT_EQ(gun->getComponent<Gadget>()->peer.get(),
+              gun->transform()->find("Barrel/Tip")->gameObject()->getComponent<Gadget>());
 
     // The scene reaches into instances by path and by the instance's id.
     auto* w = roots[1]->getComponent<Gadget>();
@@ -115,7 +117,8 @@ TEST(Templates, FanOutIsCappedAtTheObjectLimit) {
     for (int level = 0; level < 4; ++level) {
         std::string below = level == 0 ? "" : "L" + std::to_string(level - 1);
         std::string kids;
-        for (int i = 0; level > 0 && i < 100; ++i) kids += std::string(i ? "," : "") + R"({"template": ")" + below + "\"}";
+        for (int i = 0; level > 0 && i < 100; ++i)
+            kids += std::string(i ? "," : "") + R"({"template": ")" + below + "\"}";
         dir.write("templates/L" + std::to_string(level) + ".json",
                   R"({"objects": [{"name": "n", "children": [)" + kids + "]}]}");
     }
@@ -146,7 +149,10 @@ json dumpValue(const ms::Value& v) {
         }
         if (c) {
             int n = 0;
-            for (auto& other : go->components()) { if (other.get() == c) break; ++n; }
+            for (auto& other : go->components()) {
+                if (other.get() == c) break;
+                ++n;
+            }
             path += c == go->transform() ? ":transform" : ":" + std::to_string(n);
         }
         return path;
@@ -264,7 +270,8 @@ TEST(AssetPaths, NamesAndPathsThatLeaveTheFolderAreRefused) {
     TempAssets dir;
     dir.write("templates/Inside.json", R"({"objects": [{"name": "Inside"}]})");
     std::ofstream(dir.outside() / "Outside.json") << R"({"objects": [{"name": "Outside"}]})";
-    std::filesystem::create_symlink(dir.outside() / "Outside.json", std::filesystem::path(dir.root()) / "templates/Escape.json");
+    std::filesystem::create_symlink(dir.outside() / "Outside.json",
+                                    std::filesystem::path(dir.root()) / "templates/Escape.json");
     std::filesystem::create_symlink(std::filesystem::path(dir.root()) / "templates/Inside.json",
                                     std::filesystem::path(dir.root()) / "templates/Alias.json");
     ms::Assets assets(dir.root());
@@ -274,7 +281,8 @@ TEST(AssetPaths, NamesAndPathsThatLeaveTheFolderAreRefused) {
     EXPECT_TRUE(ms::Assets::isPlainName("Level 1.v2"));
 
     std::string err;
-    for (const char* bad : {"../Outside.json", "templates/../../Outside.json", "/etc/passwd", "templates/Escape.json"}) {
+    for (const char* bad :
+         {"../Outside.json", "templates/../../Outside.json", "/etc/passwd", "templates/Escape.json"}) {
         EXPECT_FALSE(assets.resolve(bad, err)) << bad;
         EXPECT_FALSE(assets.readFile(bad, err)) << bad;
     }
@@ -282,7 +290,8 @@ TEST(AssetPaths, NamesAndPathsThatLeaveTheFolderAreRefused) {
 
     std::vector<std::string> errors;
     EXPECT_EQ(assets.templ("Escape", &errors), nullptr);
-    EXPECT_THAT(joined(errors), HasSubstr("templates/Escape.json: path \"templates/Escape.json\" leaves the assets folder"));
+    EXPECT_THAT(joined(errors),
+                HasSubstr("templates/Escape.json: path \"templates/Escape.json\" leaves the assets folder"));
     errors.clear();
     EXPECT_EQ(assets.templ("../Outside", &errors), nullptr);
     EXPECT_THAT(joined(errors), HasSubstr("is not a plain name"));

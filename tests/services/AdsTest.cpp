@@ -44,7 +44,11 @@ TEST_F(AdsFixture, InitialisedAfterDelayOnUnscaledTime) {
 }
 
 TEST_F(AdsFixture, ReadinessModes) {
-    struct Case { AdReadiness r; bool readyAt0; bool readyAt3; };
+    struct Case {
+        AdReadiness r;
+        bool readyAt0;
+        bool readyAt3;
+    };
     for (Case k : {Case{AdReadiness::Always, true, true}, Case{AdReadiness::Never, false, false},
                    Case{AdReadiness::AfterSeconds, false, true}}) {
         Engine e;
@@ -73,7 +77,7 @@ TEST_F(AdsFixture, ShowUsesUpTheLoadedInterstitialAndFiresEvents) {
     ads->interstitialShown.subscribe([&](int p) { seen.push_back("shown " + std::to_string(p)); });
     ads->interstitialFailedToShow.subscribe([&](int p) { seen.push_back("failed " + std::to_string(p)); });
 
-    ads->showInterstitial(4);          // nothing loaded yet
+    ads->showInterstitial(4);  // nothing loaded yet
     ads->loadInterstitial();
     run(0.6);
     ads->showInterstitial(5);
@@ -109,7 +113,10 @@ TEST_F(AdsFixture, RewardedVideoCompletesOnlyWhenWatched) {
     c.rewardedVideoLength = 2;
     make(c);
     int completed = 0, placement = -1;
-    ads->rewardedVideoCompleted.subscribe([&](int p) { ++completed; placement = p; });
+    ads->rewardedVideoCompleted.subscribe([&](int p) {
+        ++completed;
+        placement = p;
+    });
 
     ads->showRewardedVideo(1);
     run(1.0);
@@ -150,7 +157,7 @@ TEST_F(AdsFixture, InterstitialsCountDownAndCloseByThemselvesVideosWait) {
     make(c);
     int completed = 0;
     ads->rewardedVideoCompleted.subscribe([&](int) { ++completed; });
-    engine.setTimeScale(0);   // the end screens stop game time; the countdown runs on
+    engine.setTimeScale(0);  // the end screens stop game time; the countdown runs on
     ads->showInterstitial(4);
     EXPECT_EQ(ads->overlay().sequence, 0);
     EXPECT_EQ(ads->overlay().closesIn, 2);
@@ -190,7 +197,10 @@ TEST_F(AdsFixture, HandlerRemovingItselfWhileFiring) {
     make({});
     int calls = 0;
     SignalToken self = 0;
-    self = ads->nativeAdShown.subscribe([&] { ++calls; ads->nativeAdShown.unsubscribe(self); });
+    self = ads->nativeAdShown.subscribe([&] {
+        ++calls;
+        ads->nativeAdShown.unsubscribe(self);
+    });
     ads->nativeAdShown.subscribe([&] { ++calls; });
     ads->showNativeAd(6);
     ads->showNativeAd(6);

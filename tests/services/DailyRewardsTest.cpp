@@ -71,22 +71,22 @@ struct DailyFixture : ::testing::Test {
 
 TEST_F(DailyFixture, TimerTable) {
     struct Case {
-        int lastDay;         // 0: nothing claimed yet
-        int64_t elapsed;     // seconds since that claim
+        int lastDay;      // 0: nothing claimed yet
+        int64_t elapsed;  // seconds since that claim
         int claimable;
-        int bonus;           // coins from the check (0: none)
+        int bonus;  // coins from the check (0: none)
     };
     const Case cases[] = {
-        {0, 0, 1, 0},                          // first run
-        {2, 30 * kHour, 3, 3},                 // a day later: the next day, and its number in coins
-        {1, 24 * kHour, 2, 2},                 // exactly a day
-        {6, 48 * kHour - 1, 7, 7},             // the last second of the window
-        {3, 23 * kHour + 59 * 60, 0, 0},       // not yet a day
-        {2, 48 * kHour, 1, 0},                 // two days: the cycle restarts
+        {0, 0, 1, 0},                     // first run
+        {2, 30 * kHour, 3, 3},            // a day later: the next day, and its number in coins
+        {1, 24 * kHour, 2, 2},            // exactly a day
+        {6, 48 * kHour - 1, 7, 7},        // the last second of the window
+        {3, 23 * kHour + 59 * 60, 0, 0},  // not yet a day
+        {2, 48 * kHour, 1, 0},            // two days: the cycle restarts
         {4, 50 * kHour, 1, 0},
-        {7, 30 * kHour, 1, 0},                 // cycle complete: restarts, no coins
+        {7, 30 * kHour, 1, 0},  // cycle complete: restarts, no coins
         {7, 2 * kHour, 0, 0},
-        {2, -5 * kHour, 0, 0},                 // the clock was put back
+        {2, -5 * kHour, 0, 0},  // the clock was put back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("last day " + std::to_string(c.lastDay) + ", " + std::to_string(c.elapsed) + " s");

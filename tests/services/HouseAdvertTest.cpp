@@ -14,7 +14,7 @@ TEST(HouseAdvert, ReadsACardWithItsPicture) {
                     {"circle": [0.5, 0.5, 0.1]},
                     {"poly": [[0.1, 0.1], [0.9, 0.1], [0.5, 0.9]], "color": [0, 1, 0]},
                     {"line": [[0, 0], [1, 1]], "width": 0.1}]})"),
-                                    errors);
+                                      errors);
     ASSERT_TRUE(card) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(card->title, "NINE ROBOTS");
     EXPECT_FLOAT_EQ(card->accent.g, 0.5f);
@@ -37,12 +37,16 @@ TEST(HouseAdvert, BadCardsNameThePlaceAndWhatWasExpected) {
         {R"({"title": "T", "picture": [{"circle": [0.5, 0.5, 0]}]})", "/picture/0/circle: expected"},
         {R"({"title": "T", "picture": [{"poly": [[0, 0], [1, 1]]}]})", "/picture/0/poly: expected three or more"},
         // a bow tie: drawn as a fan it would fill the wrong parts
-        {R"({"title": "T", "picture": [{"poly": [[0, 0], [1, 1], [1, 0], [0, 1]]}]})", "/picture/0/poly: expected a convex"},
+        {R"({"title": "T", "picture": [{"poly": [[0, 0], [1, 1], [1, 0], [0, 1]]}]})",
+         "/picture/0/poly: expected a convex"},
         {R"({"title": "T", "picture": [{"line": [[0, 0], [1, 1], [0, 1]]}]})", "/picture/0/line: expected two"},
-        {R"({"title": "T", "picture": [{"rect": [0, 0, 1, 1], "circle": [0.5, 0.5, 0.1]}]})", "/picture/0: expected exactly one"},
+        {R"({"title": "T", "picture": [{"rect": [0, 0, 1, 1], "circle": [0.5, 0.5, 0.1]}]})",
+         "/picture/0: expected exactly one"},
         {R"({"title": "T", "picture": [{"color": "#ffffff"}]})", "/picture/0: expected exactly one"},
-        {R"({"title": "T", "picture": [{"circle": [0.5, 0.5, 0.1], "color": "red"}]})", "/picture/0/color: expected a colour"},
-        {R"({"title": "T", "picture": [{"line": [[0, 0], [1, 1]], "width": -1}]})", "/picture/0/width: expected a number"},
+        {R"({"title": "T", "picture": [{"circle": [0.5, 0.5, 0.1], "color": "red"}]})",
+         "/picture/0/color: expected a colour"},
+        {R"({"title": "T", "picture": [{"line": [[0, 0], [1, 1]], "width": -1}]})",
+         "/picture/0/width: expected a number"},
     };
     for (auto [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -37,9 +37,7 @@ struct StoreFixture : ::testing::Test {
     }
     fs::path db() const { return dir / "settings.db"; }
     std::unique_ptr<SettingsStore> reopen() { return SettingsStore::open(dir.string()); }
-    void writeFile(const fs::path& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     static std::string readFile(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
@@ -89,7 +87,7 @@ std::pair<int, std::string> inChild(const std::function<int()>& body) {
 
 TEST_F(StoreFixture, ValuesSurviveReopenExactly) {
     const std::vector<std::pair<std::string, float>> floats = {
-        {"half", 0.5f}, {"tenth", 0.1f}, {"negZero", -0.0f}, {"max", FLT_MAX},
+        {"half", 0.5f},         {"tenth", 0.1f},   {"negZero", -0.0f},    {"max", FLT_MAX},
         {"tiny", FLT_TRUE_MIN}, {"inf", INFINITY}, {"negInf", -INFINITY}, {"nan", NAN}};
     const std::vector<std::pair<std::string, int>> ints = {
         {"zero", 0}, {"min", INT_MIN}, {"max32", INT_MAX}, {"neg", -4000}};
@@ -109,8 +107,7 @@ TEST_F(StoreFixture, ValuesSurviveReopenExactly) {
         float got = s->getFloat(k, 99.f);
         if (std::isnan(v)) {
             EXPECT_TRUE(std::isnan(got)) << k;
-        }
-        else EXPECT_TRUE(sameBits(got, v)) << k << ": " << got;
+        } else EXPECT_TRUE(sameBits(got, v)) << k << ": " << got;
     }
     for (auto& [k, v] : ints) EXPECT_EQ(s->getInt(k, 99), v) << k;
     EXPECT_EQ(s->getInt("overwritten"), 2);
@@ -126,7 +123,7 @@ TEST_F(StoreFixture, AbsentOrOtherTypeReadsTheDefault) {
     EXPECT_EQ(s->getInt("missing"), 0);
     EXPECT_EQ(s->getInt("missing", 7), 7);
     EXPECT_EQ(s->getFloat("missing", 1.5f), 1.5f);
-    EXPECT_EQ(s->getFloat("coins", -1.f), -1.f);   // an int is not read as a float
+    EXPECT_EQ(s->getFloat("coins", -1.f), -1.f);  // an int is not read as a float
     EXPECT_EQ(s->getInt("MusicSensitivity", -1), -1);
     EXPECT_TRUE(s->hasKey("coins"));
     EXPECT_FALSE(s->hasKey("missing"));
@@ -151,7 +148,7 @@ TEST_F(StoreFixture, KeysAreCaseSensitive) {
 
 TEST_F(StoreFixture, KeysAreDataNotSql) {
     const std::vector<std::string> keys = {
-        "a'); DROP TABLE settings;--", "x' OR '1'='1", "\"quoted\"", "semi;colon", "", "ключ",
+        "a'); DROP TABLE settings;--",  "x' OR '1'='1",        "\"quoted\"", "semi;colon", "", "ключ",
         std::string("nul\0inside", 10), std::string(1000, 'k')};
     {
         auto s = reopen();
@@ -182,14 +179,18 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     const std::vector<Case> cases = {
         {"text", [](StoreFixture& f) { f.writeFile(f.db(), "this is not a database\n"); }},
         {"sqlite header then junk",
-         [](StoreFixture& f) { f.writeFile(f.db(), std::string("SQLite format 3\0", 16) + std::string(4096, '\x5a')); }},
+         [](StoreFixture& f) {
+             f.writeFile(f.db(), std::string("SQLite format 3\0", 16) + std::string(4096, '\x5a'));
+         }},
         {"damaged pages",
          [](StoreFixture& f) {
              f.reopen()->setInt("first", 1);
              sqlite3* raw = nullptr;
              sqlite3_open(f.db().c_str(), &raw);
-             sqlite3_exec(raw, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-                               "INSERT INTO settings SELECT 'key' || i, 'int', i FROM n", nullptr, nullptr, nullptr);
+             sqlite3_exec(raw,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                          "INSERT INTO settings SELECT 'key' || i, 'int', i FROM n",
+                          nullptr, nullptr, nullptr);
              sqlite3_close(raw);
              std::string bytes = readFile(f.db());
              for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = '\xff';  // keep the header page
@@ -199,9 +200,10 @@ TEST_F(StoreFixture, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         {"another program's database", withSql("CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES (1);")},
         // Layouts that read well but refuse every write: without the table moved aside, progress
         // would never be saved again.
-        {"settings without its primary key",
-         withSql("CREATE TABLE settings(key TEXT, kind TEXT, value); INSERT INTO settings VALUES ('totalGolds', 'int', 5);")},
-        {"settings as a view", withSql("CREATE VIEW settings AS SELECT 'totalGolds' AS key, 'int' AS kind, 7 AS value;")},
+        {"settings without its primary key", withSql("CREATE TABLE settings(key TEXT, kind TEXT, value); INSERT INTO "
+                                                     "settings VALUES ('totalGolds', 'int', 5);")},
+        {"settings as a view",
+         withSql("CREATE VIEW settings AS SELECT 'totalGolds' AS key, 'int' AS kind, 7 AS value;")},
         {"settings with a column we do not fill",
          withSql("CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT, value, owner TEXT NOT NULL);")},
         {"settings with a trigger that refuses writes",
@@ -350,8 +352,10 @@ TEST_F(StoreFixture, UnreadableRowsAreSkippedNotFatal) {
     reopen()->setInt("good", 1);
     sqlite3* raw = nullptr;
     sqlite3_open(db().c_str(), &raw);
-    sqlite3_exec(raw, "INSERT INTO settings VALUES ('huge', 'int', 1099511627776), ('text', 'int', 'abc'),"
-                      " ('fine', 'float', 2)", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw,
+                 "INSERT INTO settings VALUES ('huge', 'int', 1099511627776), ('text', 'int', 'abc'),"
+                 " ('fine', 'float', 2)",
+                 nullptr, nullptr, nullptr);
     sqlite3_close(raw);
     testing::internal::CaptureStderr();
     auto s = reopen();
@@ -416,8 +420,7 @@ TEST(SettingsDataDir, FollowsTheEnvironment) {
     for (const Case& c : cases) {
         const std::optional<std::string> vals[] = {c.mechshift, c.xdg, c.home};
         apply(vals);
-        EXPECT_EQ(fs::path(defaultDataDir()).lexically_normal(), fs::path(c.expected).lexically_normal())
-            << c.expected;
+        EXPECT_EQ(fs::path(defaultDataDir()).lexically_normal(), fs::path(c.expected).lexically_normal()) << c.expected;
     }
     apply(saved);
 }

@@ -30,7 +30,7 @@ class GamePlayFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60;
 
-    std::unique_ptr<ms::Assets> assets;   // outlives the engine's scenes
+    std::unique_ptr<ms::Assets> assets;  // outlives the engine's scenes
     std::unique_ptr<ms::Engine> engine;
     ms::LocalAdService* ads = nullptr;
     ms::LocalAnalytics* analytics = nullptr;
@@ -49,8 +49,8 @@ protected:
         analytics->initialize();
         engine->events().addListener([this](const nlohmann::json& line) { events.push_back(line); });
         ms::SettingsStore::current().setWriteListener([this](const std::string& key, const ms::StoreValue& v) {
-            nlohmann::json value = std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v))
-                                                                  : nlohmann::json(std::get<float>(v));
+            nlohmann::json value =
+                std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v)) : nlohmann::json(std::get<float>(v));
             engine->events().write("store", {{"key", key}, {"value", value}});
         });
         assets = std::make_unique<ms::Assets>(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");

@@ -11,16 +11,19 @@ struct CallLog {
     std::vector<std::string> lines;
     void add(const std::string& s) { lines.push_back(s); }
     bool has(const std::string& s) const {
-        for (auto& l : lines) if (l == s) return true;
+        for (auto& l : lines)
+            if (l == s) return true;
         return false;
     }
     int count(const std::string& s) const {
         int n = 0;
-        for (auto& l : lines) if (l == s) ++n;
+        for (auto& l : lines)
+            if (l == s) ++n;
         return n;
     }
     int indexOf(const std::string& s) const {
-        for (size_t i = 0; i < lines.size(); ++i) if (lines[i] == s) return static_cast<int>(i);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == s) return static_cast<int>(i);
         return -1;
     }
 };
@@ -29,7 +32,9 @@ class Recorder : public ms::Behaviour {
 public:
     CallLog* log = nullptr;
     std::string label = "r";
-    void rec(const char* what) { if (log) log->add(label + "." + what); }
+    void rec(const char* what) {
+        if (log) log->add(label + "." + what);
+    }
 
 protected:
     void awake() override { rec("awake"); }

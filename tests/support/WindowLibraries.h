@@ -68,11 +68,13 @@ inline std::vector<std::string> pinWindowLibraries() {
 inline std::string windowLibrariesPreload() {
     if (!kLeakChecked) return "";
     std::string runtime;
-    dl_iterate_phdr([](dl_phdr_info* info, size_t, void* data) {
-        std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("libasan.so") != std::string::npos) *static_cast<std::string*>(data) = name;
-        return 0;
-    }, &runtime);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("libasan.so") != std::string::npos) *static_cast<std::string*>(data) = name;
+            return 0;
+        },
+        &runtime);
     if (runtime.empty()) return "";
     std::string preload = "LD_PRELOAD=" + runtime;
     for (const std::string& lib : pinWindowLibraries()) preload += ":" + lib;

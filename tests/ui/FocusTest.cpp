@@ -41,8 +41,8 @@ TEST(Focus, ArrowsMoveToTheNearestButtonThatWay) {
         ms::Vec2 dir;
         const char* lands;
     };
-    const Step path[] = {{{0, -1}, "A"}, {{1, 0}, "B"}, {{0, -1}, "D"}, {{-1, 0}, "C"},
-                         {{0, -1}, "S"}, {{0, -1}, "S"}, {{0, 1}, "C"}, {{-1, 0}, "C"}};
+    const Step path[] = {{{0, -1}, "A"}, {{1, 0}, "B"},  {{0, -1}, "D"}, {{-1, 0}, "C"},
+                         {{0, -1}, "S"}, {{0, -1}, "S"}, {{0, 1}, "C"},  {{-1, 0}, "C"}};
     for (const Step& s : path) {
         EXPECT_TRUE(m.ui->moveFocus(s.dir));
         EXPECT_EQ(m.focusName(), s.lands);

@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Modules.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

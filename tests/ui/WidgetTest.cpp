@@ -33,19 +33,24 @@ ms::UIBinding bind(ms::GameObject* target, const std::string& op, int arg = -1) 
     ms::UIBinding b;
     b.target = target;
     b.operation = op;
-    if (arg >= 0) { b.argType = ms::BindingArg::Int; b.intArg = arg; }
+    if (arg >= 0) {
+        b.argType = ms::BindingArg::Int;
+        b.intArg = arg;
+    }
     return b;
 }
 
 TEST(ImageFill, HeldWithinZeroToOne) {
     mstest::UiScreen s;
     auto* img = s.widget("Bar", {100, 100}, {50, 10})->getComponent<ms::Image>();
-    struct Case { float in, out; };
+    struct Case {
+        float in, out;
+    };
     for (Case c : {Case{-0.5f, 0}, Case{0.3f, 0.3f}, Case{1.7f, 1}, Case{INFINITY, 1}, Case{std::nanf(""), 1}}) {
         img->setFillAmount(c.in);
         EXPECT_FLOAT_EQ(img->fillAmount(), c.out) << c.in;
     }
-    ms::setField(*img, "fillAmount", ms::Value(-3.0f));   // as a scene file or script would
+    ms::setField(*img, "fillAmount", ms::Value(-3.0f));  // as a scene file or script would
     EXPECT_EQ(img->fillAmount(), 0);
     img->setFillAmount(0.25f);
     EXPECT_FLOAT_EQ(ms::getField(*img, "fillAmount").toFloat(), 0.25f);
@@ -56,11 +61,11 @@ TEST(RectLayout, AnchorsPivotAndCanvasScale) {
     auto* panel = s.widget("Panel", {0, 0}, {0, 0});
     auto* prt = panel->getComponent<ms::RectTransform>();
     prt->anchorMin = {0, 0};
-    prt->anchorMax = {1, 1};   // stretched over the screen, 20 px in on each side
+    prt->anchorMax = {1, 1};  // stretched over the screen, 20 px in on each side
     prt->sizeDelta = {-40, -40};
     auto* knob = s.widget("Knob", {0, 0}, {100, 50}, panel);
     auto* krt = knob->getComponent<ms::RectTransform>();
-    krt->anchorMin = krt->anchorMax = {1, 1};   // top-right corner, hanging below-left of it
+    krt->anchorMin = krt->anchorMax = {1, 1};  // top-right corner, hanging below-left of it
     krt->pivot = {1, 1};
     krt->anchoredPosition = {-10, -10};
     EXPECT_EQ(prt->screenRect({800, 600}), (ms::Rect{20, 20, 760, 560}));
@@ -88,7 +93,12 @@ struct ButtonScreen : mstest::UiScreen {
 };
 
 TEST(ButtonClick, PressAndReleaseOverAnInteractableButton) {
-    struct Case { const char* what; ms::Vec2 down, up; bool interactable, raycast, covered; size_t clicks; };
+    struct Case {
+        const char* what;
+        ms::Vec2 down, up;
+        bool interactable, raycast, covered;
+        size_t clicks;
+    };
     const Case cases[] = {
         {"inside", {400, 300}, {420, 310}, true, true, false, 1},
         {"released outside", {400, 300}, {600, 300}, true, true, false, 0},
@@ -105,17 +115,17 @@ TEST(ButtonClick, PressAndReleaseOverAnInteractableButton) {
         if (c.covered) s.widget("Dialog", {400, 300}, {800, 600});
         s.tap(c.down, c.up);
         EXPECT_EQ(s.rx->calls.size(), c.clicks);
-        if (c.clicks) {
-            EXPECT_EQ(s.rx->calls[0], "Transformation 2");
-        }
+        if (c.clicks) { EXPECT_EQ(s.rx->calls[0], "Transformation 2"); }
     }
 }
 
 TEST(ButtonClick, ChildImageClicksTheParentButtonAndCanvasOrderDecides) {
     ButtonScreen s;
     // A child image (the icon) passes its press to the button above it.
-    s.widget("Icon", {0, 0}, {20, 20}, s.button->gameObject())->getComponent<ms::RectTransform>()->anchorMin = {0.5f, 0.5f};
-    s.button->gameObject()->transform()->find("Icon")->gameObject()->getComponent<ms::RectTransform>()->anchorMax = {0.5f, 0.5f};
+    s.widget("Icon", {0, 0}, {20, 20}, s.button->gameObject())->getComponent<ms::RectTransform>()->anchorMin = {0.5f,
+                                                                                                                0.5f};
+    s.button->gameObject()->transform()->find("Icon")->gameObject()->getComponent<ms::RectTransform>()->anchorMax = {
+        0.5f, 0.5f};
     s.tap({400, 300}, {400, 300});
     EXPECT_EQ(s.rx->calls.size(), 1u);
 
@@ -140,8 +150,12 @@ TEST(ButtonClick, ScriptedClickByPath) {
     EXPECT_TRUE(s.ui->click("Canvas/Transform", error));
     EXPECT_EQ(s.rx->calls.size(), 1u);
 
-    struct Case { const char* path; const char* message; };
-    for (Case c : {Case{"Canvas/Missing", "no object"}, Case{"Canvas/Transform/Label", "takes clicks"}, Case{"", "empty"}}) {
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (Case c :
+         {Case{"Canvas/Missing", "no object"}, Case{"Canvas/Transform/Label", "takes clicks"}, Case{"", "empty"}}) {
         error.clear();
         EXPECT_FALSE(s.ui->click(c.path, error)) << c.path;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -159,7 +173,7 @@ TEST(ButtonClick, HeldButtonRunsPressAndReleaseBindings) {
     s.frame();
     EXPECT_TRUE(s.button->isPressed());
     EXPECT_EQ(s.rx->calls, (std::vector<std::string>{"Pressed"}));
-    s.input->pointerMove(700, 500);   // dragged off: still held
+    s.input->pointerMove(700, 500);  // dragged off: still held
     s.frame();
     s.input->pointerUp(700, 500);
     s.frame();
@@ -184,8 +198,10 @@ TEST(SliderValue, HeldInRangeAndNotifiedOnChange) {
     auto* go = s.widget("HealthSlider", {400, 100}, {200, 20});
     auto* sl = go->addComponent<ms::Slider>();
     sl->setMaxValue(100);
-    sl->onValueChanged.push_back(bind(target, "SetHealth"));   // gets the value
-    struct Case { float in, out; };
+    sl->onValueChanged.push_back(bind(target, "SetHealth"));  // gets the value
+    struct Case {
+        float in, out;
+    };
     for (Case c : {Case{50, 50}, Case{150, 100}, Case{-5, 0}, Case{std::nanf(""), 0}}) {
         sl->setValue(c.in);
         EXPECT_FLOAT_EQ(sl->value(), c.out) << c.in;
@@ -195,7 +211,7 @@ TEST(SliderValue, HeldInRangeAndNotifiedOnChange) {
     sl->wholeNumbers = true;
     sl->setValue(41.6f);
     EXPECT_EQ(sl->value(), 42);
-    sl->setMaxValue(30);   // shrinking the range pulls the value in
+    sl->setMaxValue(30);  // shrinking the range pulls the value in
     EXPECT_EQ(sl->value(), 30);
     ms::setField(*sl, "value", ms::Value(99.0f));
     EXPECT_EQ(sl->value(), 30);
@@ -203,7 +219,7 @@ TEST(SliderValue, HeldInRangeAndNotifiedOnChange) {
     // Pressing at a quarter of its width sets a quarter of the range.
     s.input->pointerDown(350, 100);
     s.frame();
-    EXPECT_FLOAT_EQ(sl->value(), 8);   // 7.5 rounded
+    EXPECT_FLOAT_EQ(sl->value(), 8);  // 7.5 rounded
     s.input->pointerUp(350, 100);
     s.frame();
 }
@@ -216,7 +232,7 @@ TEST(EventTriggerDrag, DragStartAndEndBindings) {
     auto* et = go->addComponent<ms::EventTrigger>();
     et->onBeginDragBindings.push_back(bind(target, "Transformation", 1));
     et->onEndDragBindings.push_back(bind(target, "Transformation", 3));
-    s.tap({400, 300}, {402, 301});   // under the drag threshold
+    s.tap({400, 300}, {402, 301});  // under the drag threshold
     EXPECT_TRUE(rx->calls.empty());
     s.input->pointerDown(400, 300);
     s.input->pointerMove(450, 300);
@@ -257,11 +273,11 @@ TEST(WorldSpaceCanvas, DrawnWhereTheCameraSeesItAndTakesNoPresses) {
     EXPECT_NEAR(r.height, 6, 0.1f);
     auto items = s.ui->drawList();
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items.front().image, fill->getComponent<ms::Image>());   // behind the screen canvas
+    EXPECT_EQ(items.front().image, fill->getComponent<ms::Image>());  // behind the screen canvas
     s.tap({400, 300}, {400, 300});
-    EXPECT_EQ(s.rx->calls.size(), 1u);   // the button underneath still clicks
+    EXPECT_EQ(s.rx->calls.size(), 1u);  // the button underneath still clicks
 
-    camGo->transform()->setEulerAngles({0, 180, 0});   // looking away
+    camGo->transform()->setEulerAngles({0, 180, 0});  // looking away
     EXPECT_EQ(frt->screenRect({800, 600}).width, 0);
 }
 

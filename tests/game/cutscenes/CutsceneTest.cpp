@@ -4,10 +4,10 @@
 
 #include <numeric>
 
+#include "engine/ui/Button.h"
 #include "game/cutscenes/Cutscenecontroller.h"
 #include "game/cutscenes/Cutscenecontroller_Level1.h"
 #include "game/cutscenes/Cutscenecontroller_ShipLevel.h"
-#include "engine/ui/Button.h"
 #include "game/cutscenes/cutscene1.h"
 #include "tests/support/GamePlayFixture.h"
 
@@ -119,7 +119,11 @@ TEST_F(CutsceneScene, PauseFreezesTheSequence) {
 // Skipping starts the load at once; the shots go on until the level replaces the scene, and a
 // story that ends while the level is still loading does not start a second load.
 TEST_F(CutsceneScene, SkipLoadsTheLevelOnceEvenWhenTheStoryEndsWhileItLoads) {
-    struct Case { int level; const char* root; double at; };  // at: seconds before the story ends
+    struct Case {
+        int level;
+        const char* root;
+        double at;
+    };  // at: seconds before the story ends
     for (Case c : {Case{0, "Level1Story", 17.0}, Case{0, "Level1Story", 0.03}, Case{7, "ShipStory", 0.03}}) {
         SCOPED_TRACE(c.at);
         events.clear();
@@ -137,9 +141,7 @@ TEST_F(CutsceneScene, SkipLoadsTheLevelOnceEvenWhenTheStoryEndsWhileItLoads) {
             else sequencer<Cutscenecontroller_ShipLevel>(c.root)->SkipCutscene();
         }
         EXPECT_TRUE(shown(s->loadingbar));
-        if (c.level == 7) {
-            EXPECT_EQ(shotOn(*s), -1) << "the ship's skip hides every shot";
-        }
+        if (c.level == 7) { EXPECT_EQ(shotOn(*s), -1) << "the ship's skip hides every shot"; }
         run(2);
         EXPECT_EQ(activeScene(), "GamePlay");
         EXPECT_EQ(gamePlayLoads(), 1);
@@ -217,7 +219,10 @@ TEST_F(CutsceneScene, LoopingSequenceRepeatsAndRestartsFromTheFirstShot) {
     };
     root->setActive(true);
     const double t0 = engine->time() - opened_;
-    struct Step { double at; int shot; };
+    struct Step {
+        double at;
+        int shot;
+    };
     for (Step st : {Step{0.5, 0}, Step{1.5, 1}, Step{3.5, 2}, Step{6.5, 0}, Step{7.5, 1}}) {
         runTo(t0 + st.at);
         EXPECT_EQ(on(), st.shot) << "at " << st.at;

@@ -71,7 +71,9 @@ protected:
     }
 
     void frame(double dt = 1.0 / 60) { engine.runFrame(dt); }
-    void frames(int n, double dt = 1.0 / 60) { for (int i = 0; i < n; ++i) frame(dt); }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) frame(dt);
+    }
     // Runs frames until `seconds` of game time have passed.
     void runFor(double seconds) {
         double end = engine.time() + seconds - 1e-9;

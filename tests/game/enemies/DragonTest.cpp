@@ -1,7 +1,7 @@
 // The dragon: hunting, the attack volume, its fire, its health bar and its fall.
 #include "engine/anim/Animator.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/kits/DamageRecord.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager_Dragon.h"
 #include "game/enemies/DragonArtificialIntelligence.h"
@@ -15,7 +15,9 @@ namespace {
 class Dragon : public ArenaFixture {
 protected:
     DamageManager_Dragon* dragon(ms::Vec3 at) { return place("Dragon", at)->getComponent<DamageManager_Dragon>(); }
-    static void hit(DamageManager_Dragon* d, int amount) { ms::applyDamage(*d->gameObject(), ms::DamageRecord{amount, {}}); }
+    static void hit(DamageManager_Dragon* d, int amount) {
+        ms::applyDamage(*d->gameObject(), ms::DamageRecord{amount, {}});
+    }
 };
 
 TEST_F(Dragon, HuntsThePlayerAndBreathesFireInsideItsVolume) {
@@ -45,10 +47,15 @@ TEST_F(Dragon, HuntsThePlayerAndBreathesFireInsideItsVolume) {
 }
 
 TEST_F(Dragon, FireBurnsOnlyThePlayerOnTheDefaultLayer) {
-    DragonControllerFire* fire = dragon(ms::Vec3(0, 0, 30))->dragonartificial->missileai->getComponentInChildren<DragonControllerFire>(true);
+    DragonControllerFire* fire =
+        dragon(ms::Vec3(0, 0, 30))->dragonartificial->missileai->getComponentInChildren<DragonControllerFire>(true);
     ASSERT_TRUE(fire);
     ms::GameObject* rock = engine.createObject("Rock");
-    struct Case { ms::GameObject* target; int layer; float damage; };
+    struct Case {
+        ms::GameObject* target;
+        int layer;
+        float damage;
+    };
     for (Case c : {Case{player, 0, 5}, Case{player, 8, 0}, Case{rock, 0, 0}}) {
         c.target->setLayer(c.layer);
         float before = gm->playerHealth;

@@ -1,7 +1,7 @@
 #include <functional>
 
-#include "engine/reflect/Reflect.h"
 #include "engine/kits/DamageRecord.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/enemies/CarDamage.h"
@@ -80,9 +80,25 @@ TEST_F(EnemyHealth, LethalDoubleHitInOneFrameBlastsTwiceButCountsAndPaysOnce) {
         int coins;
     };
     std::vector<Case> cases = {
-        {"robot", [&] { auto* r = robot(20); r->Robot = true; return [r](float d) { r->ReduceEnemyHealth(d); }; }, 3, 50},
-        {"turret", [&] { auto* t = turret(20); return [t](float d) { t->ReduceEnemyHealth(d); }; }, 2, 150},
-        {"ai car", [&] { auto* c = aiCar(20); return [c](float d) { c->ReduceEnemyHealth(d); }; }, 2, 75},
+        {"robot",
+         [&] {
+             auto* r = robot(20);
+             r->Robot = true;
+             return [r](float d) { r->ReduceEnemyHealth(d); };
+         },
+         3, 50},
+        {"turret",
+         [&] {
+             auto* t = turret(20);
+             return [t](float d) { t->ReduceEnemyHealth(d); };
+         },
+         2, 150},
+        {"ai car",
+         [&] {
+             auto* c = aiCar(20);
+             return [c](float d) { c->ReduceEnemyHealth(d); };
+         },
+         2, 75},
     };
     for (auto& c : cases) {
         int kills0 = kills(), coinsBefore = coinsEarned();
@@ -104,7 +120,10 @@ TEST_F(EnemyHealth, LethalDoubleHitInOneFrameBlastsTwiceButCountsAndPaysOnce) {
 }
 
 TEST_F(EnemyHealth, RobotRewardFlagsAddUp) {
-    struct Case { bool robot, car, flying, boss, ship; int coins; };
+    struct Case {
+        bool robot, car, flying, boss, ship;
+        int coins;
+    };
     for (const Case& c : std::vector<Case>{{true, false, false, false, false, 50},
                                            {true, false, false, true, false, 350},
                                            {false, true, true, false, true, 325},
@@ -112,7 +131,11 @@ TEST_F(EnemyHealth, RobotRewardFlagsAddUp) {
                                            {false, false, false, false, false, 0}}) {
         int before = coinsEarned();
         EnemyFireGroundedRobot* r = robot(10);
-        r->Robot = c.robot; r->Car = c.car; r->Flying = c.flying; r->Boss = c.boss; r->Ship = c.ship;
+        r->Robot = c.robot;
+        r->Car = c.car;
+        r->Flying = c.flying;
+        r->Boss = c.boss;
+        r->Ship = c.ship;
         r->ReduceEnemyHealth(10);
         frame();
         EXPECT_EQ(coinsEarned() - before, c.coins);

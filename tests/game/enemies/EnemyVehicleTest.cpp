@@ -3,8 +3,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
-#include "game/enemies/EnemyCarAI.h"
 #include "game/enemies/DamageManager_Player.h"
+#include "game/enemies/EnemyCarAI.h"
 #include "game/enemies/EnemyMissiles.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/world/WaypointRider.h"
@@ -109,7 +109,7 @@ TEST_F(EnemyVehicle, TheRobotsBulletsDestroyArmedCarsButNotThePlayer) {
         auto* health = target->getComponent<MuscleCarHealthFunctionality>();
         const float full = health->EnemyHealth;
         frame();
-        c->Navigator->setEnabled(false);   // held still: every shot is aimed to land
+        c->Navigator->setEnabled(false);  // held still: every shot is aimed to land
         int shots = 0;
         while (target && shots < 40) {
             // From 6 m off its flank, at its body's height, straight at it.
@@ -117,9 +117,7 @@ TEST_F(EnemyVehicle, TheRobotsBulletsDestroyArmedCarsButNotThePlayer) {
             place("PlayerBullet", body + ms::Vec3(6, 0, 0), -90);
             ++shots;
             runFor(0.15);
-            if (target) {
-                EXPECT_FLOAT_EQ(health->EnemyHealth, full - 10.f * static_cast<float>(shots));
-            }
+            if (target) { EXPECT_FLOAT_EQ(health->EnemyHealth, full - 10.f * static_cast<float>(shots)); }
         }
         EXPECT_FALSE(target) << "still standing after " << shots << " shots";
         EXPECT_EQ(shots, static_cast<int>(full / 10));
@@ -142,7 +140,7 @@ TEST_F(EnemyVehicle, TrafficRidesItsRouteIsSolidAndIsWreckedByFire) {
     ASSERT_TRUE(car);
     auto* rider = car->getComponent<WaypointRider>();
     runFor(1);
-    EXPECT_NEAR(car->transform()->position().z, -2, 0.3f);   // 8 m/s to the first point
+    EXPECT_NEAR(car->transform()->position().z, -2, 0.3f);  // 8 m/s to the first point
     runFor(2);
     EXPECT_NEAR(car->transform()->position().x, 10, 1e-3f);
     EXPECT_NEAR(car->transform()->position().z, 14, 0.3f);
@@ -163,7 +161,7 @@ TEST_F(EnemyVehicle, TrafficRidesItsRouteIsSolidAndIsWreckedByFire) {
     const int coinsBefore = coinsEarned();
     ms::Ref<ms::GameObject> target = car;
     for (int shot = 0; shot < 4; ++shot) {
-        place("PlayerBullet", car->transform()->position() + ms::Vec3(5, 0.8f, 0), -90);   // from the far side
+        place("PlayerBullet", car->transform()->position() + ms::Vec3(5, 0.8f, 0), -90);  // from the far side
         runFor(0.2);
     }
     EXPECT_FALSE(target);
@@ -184,7 +182,11 @@ TEST_F(EnemyVehicle, MissileOverlappingThePlayerForSeveralStepsHurtsOnce) {
 }
 
 TEST_F(EnemyVehicle, ExplodingMissileFliesThroughWallsAndFizzlesOnTheHead) {
-    struct Case { const char* tag; float damage; int blasts; };
+    struct Case {
+        const char* tag;
+        float damage;
+        int blasts;
+    };
     for (Case c : {Case{"Player", 3.5f, 1}, Case{"head", 0.1f, 0}}) {
         ms::GameObject* target = wall(ms::Vec3(0, 1, 20), c.tag);
         wall(ms::Vec3(0, 1, 8));

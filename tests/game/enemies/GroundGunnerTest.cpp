@@ -32,7 +32,10 @@ protected:
 };
 
 TEST_F(GroundGunner, EngagesOnlyInsideTheSquaredRange) {
-    struct Case { float distance; bool engaged; };
+    struct Case {
+        float distance;
+        bool engaged;
+    };
     for (Case c : {Case{9.9f, true}, Case{10.0f, false}}) {
         EnemyFireGrounded* g = gunner(1, 100);
         player->transform()->setPosition(ms::Vec3(0, 0, c.distance));
@@ -62,7 +65,10 @@ TEST_F(GroundGunner, FiresOneBulletPerMuzzleEachIntervalFacingThePlayer) {
 }
 
 TEST_F(GroundGunner, HoldsFireOnlyWhileTheGameIsOverAndATransformationRuns) {
-    struct Case { bool over, transforming; int shots; };
+    struct Case {
+        bool over, transforming;
+        int shots;
+    };
     for (Case c : {Case{true, true, 0}, Case{true, false, 3}, Case{false, true, 3}}) {
         EnemyFireGrounded* g = gunner(3, 1600);
         player->transform()->setPosition(ms::Vec3(0, 0, 10));
@@ -81,7 +87,10 @@ TEST_F(GroundGunner, HoldsFireOnlyWhileTheGameIsOverAndATransformationRuns) {
 }
 
 TEST_F(GroundGunner, BulletHurtsThePlayerHeadAndIsDeactivatedByAWall) {
-    struct Case { const char* tag; float damage; };
+    struct Case {
+        const char* tag;
+        float damage;
+    };
     for (Case c : {Case{"head", 1.5f}, Case{"Untagged", 0}, Case{"Player", 1.5f}}) {
         ms::GameObject* target = engine.createObject("Target");
         target->setTag(c.tag);

@@ -50,7 +50,10 @@ protected:
         int total = 0;
         for (size_t k = 0; k < stats.Checkpoints.size() && k < stats.NumberOfEnemies.size(); ++k) {
             const std::string stage = "stage " + std::to_string(k + 1);
-            if (!stats.Checkpoints[k]) { say(stage + " has no object"); continue; }
+            if (!stats.Checkpoints[k]) {
+                say(stage + " has no object");
+                continue;
+            }
             if (stats.Checkpoints[k]->activeSelf()) say(stage + " is shown before the level starts");
             if (countedIn(*stats.Checkpoints[k]) != stats.NumberOfEnemies[k])
                 say(stage + " holds " + std::to_string(countedIn(*stats.Checkpoints[k])) + " of the " +
@@ -89,7 +92,8 @@ TEST_F(LevelContent, EveryLevelStartsOnTheGroundAndItsStagesHoldWhatTheyAskFor) 
         ASSERT_TRUE(nav->rebuild());
         ms::Vec3 start = stats->playerposition->transform()->position(), onMesh;
         if (index == 7) start.y = 0;
-        EXPECT_TRUE(nav->samplePosition(start, onMesh, 1.0f)) << "start at " << start.x << ", " << start.y << ", " << start.z;
+        EXPECT_TRUE(nav->samplePosition(start, onMesh, 1.0f))
+            << "start at " << start.x << ", " << start.y << ", " << start.z;
         engine.destroy(stats->gameObject());
         frame();
     }
@@ -118,7 +122,10 @@ TEST_F(LevelContent, CityTrafficRidesClearOfTheSceneryForTheWholeLevel) {
         for (double t = 0; t < stats->TimeToComplete && problems.empty(); t += 0.1) {
             frame(0.1);
             for (size_t i = 0; i < cars.size(); ++i) {
-                if (!cars[i]) { problems.push_back("a car left at " + std::to_string(t) + " s"); break; }
+                if (!cars[i]) {
+                    problems.push_back("a car left at " + std::to_string(t) + " s");
+                    break;
+                }
                 const ms::Vec3 p = cars[i]->transform()->position();
                 for (ms::Collider* c : physics->overlapSphere(p + ms::Vec3(0, 1.5f, 0), 1.3f, ms::kAllLayers, false))
                     if (!c->gameObject()->transform()->isChildOf(cars[i]->transform()))

@@ -5,8 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/RigidBody.h"
-#include "game/enemies/EnemyRobotMover.h"
 #include "game/enemies/CombatLinks.h"
+#include "game/enemies/EnemyRobotMover.h"
 #include "game/enemies/EnemyTank.h"
 #include "tests/game/enemies/ArenaFixture.h"
 
@@ -29,7 +29,10 @@ protected:
 };
 
 TEST_F(RobotShooter, PatrollingRobotChangesWaypointOnlyWithin35Units) {
-    struct Case { float distance; bool changes; };
+    struct Case {
+        float distance;
+        bool changes;
+    };
     for (Case c : {Case{34, true}, Case{36, false}}) {
         player->transform()->setPosition(ms::Vec3(0, 0, -55));
         EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
@@ -169,7 +172,12 @@ ms::GameObject* arenaForm(ms::Engine& engine, const char* name, ms::Vec3 at, flo
 TEST_F(RobotShooter, ShotsGoAtTheTargetsBodyWhateverItsHeight) {
     // The robot form's body crosses the muzzle's line, which is kept; a low crocodile and a flyer
     // overhead would be missed by it, and are shot at their bodies' middles instead.
-    struct Case { const char* name; ms::Vec3 at; float height; bool straight; };
+    struct Case {
+        const char* name;
+        ms::Vec3 at;
+        float height;
+        bool straight;
+    };
     for (Case c : {Case{"robot", {0, 0, 8}, 0, true}, Case{"Crocodile", {0, 0, 8}, 1.2f, false},
                    Case{"Crocodile", {3, 0, 14}, 1.2f, false}, Case{"Flyer", {0, 6, 9}, 1.9f, false}}) {
         SCOPED_TRACE(c.name);
@@ -284,7 +292,8 @@ protected:
                 if (g.name() != "EnemyRocket") return true;
                 // Handles of removed rockets read null, so a new rocket in an old one's memory
                 // still counts.
-                bool known = std::any_of(seen.begin(), seen.end(), [&](const ms::Ref<ms::GameObject>& r) { return r.get() == &g; });
+                bool known = std::any_of(seen.begin(), seen.end(),
+                                         [&](const ms::Ref<ms::GameObject>& r) { return r.get() == &g; });
                 if (!known) {
                     seen.emplace_back(&g);
                     ++launched;

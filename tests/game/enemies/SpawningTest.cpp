@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyCarAI.h"
 #include "game/enemies/EnemyInstantiatePosition.h"
 #include "game/enemies/SpawnEnemy.h"
 #include "game/enemies/Waypoint.h"
-#include "engine/render/MeshRenderer.h"
 #include "tests/game/enemies/CombatFixture.h"
 
 using combattest::CombatFixture;
@@ -45,12 +45,27 @@ protected:
 };
 
 TEST_F(Spawning, FlagsPickTheKindInTheirOrder) {
-    struct Case { std::function<void(EnemyInstantiatePosition&)> flags; const char* kind; };
+    struct Case {
+        std::function<void(EnemyInstantiatePosition&)> flags;
+        const char* kind;
+    };
     Case cases[] = {
-        {[](auto& p) { p.Robotmissile = true; p.isBossRobot = true; }, "Kind1"},
-        {[](auto& p) { p.isBossRobot = true; p.Flyingcars = true; }, "Kind5"},
+        {[](auto& p) {
+             p.Robotmissile = true;
+             p.isBossRobot = true;
+         },
+         "Kind1"},
+        {[](auto& p) {
+             p.isBossRobot = true;
+             p.Flyingcars = true;
+         },
+         "Kind5"},
         {[](auto& p) { p.isBossRobot = true; }, "Kind3"},
-        {[](auto& p) { p.Shootingcars = true; p.RobotFlamethrower = true; }, "Kind2"},
+        {[](auto& p) {
+             p.Shootingcars = true;
+             p.RobotFlamethrower = true;
+         },
+         "Kind2"},
     };
     for (auto& c : cases) {
         EnemyInstantiatePosition* p = point(c.flags);
@@ -72,7 +87,11 @@ TEST_F(Spawning, FlagsPickTheKindInTheirOrder) {
 }
 
 TEST_F(Spawning, RandomPointsNeverSpawnCars) {
-    EnemyInstantiatePosition* p = point([](auto& q) { q.isRandom = true; q.Shootingcars = true; q.spawnTime = 0; });
+    EnemyInstantiatePosition* p = point([](auto& q) {
+        q.isRandom = true;
+        q.Shootingcars = true;
+        q.spawnTime = 0;
+    });
     frame();
     for (int i = 0; i < 199; ++i) {
         p->gameObject()->setActive(false);
@@ -86,7 +105,12 @@ TEST_F(Spawning, RandomPointsNeverSpawnCars) {
 
 TEST_F(Spawning, EachSwitchOnSpawnsButAKillBaseOnlyOnce) {
     for (bool killBase : {false, true}) {
-        EnemyInstantiatePosition* p = point([&](auto& q) { q.Robotshooter = true; q.isKillBaseEnabler = killBase; }, false);
+        EnemyInstantiatePosition* p = point(
+            [&](auto& q) {
+                q.Robotshooter = true;
+                q.isKillBaseEnabler = killBase;
+            },
+            false);
         for (int i = 0; i < 3; ++i) {
             p->gameObject()->setActive(true);
             runFor(1.1);
@@ -111,7 +135,10 @@ TEST_F(Spawning, SwitchedOffBeforeTheWaitEndsSpawnsNothing) {
 }
 
 TEST_F(Spawning, BeastsAfterTheWaitAndASecondPastLevelThree) {
-    struct Case { int level; std::vector<double> at; };
+    struct Case {
+        int level;
+        std::vector<double> at;
+    };
     for (const Case& c : {Case{3, {2}}, Case{4, {2, 6}}}) {
         ms::SettingsStore::current().setInt("Level", c.level);
         double start = engine.time();
@@ -130,7 +157,10 @@ TEST_F(Spawning, BeastsAfterTheWaitAndASecondPastLevelThree) {
         int last = 0;
         while (engine.time() - start < 10) {
             frame();
-            if (int n = countNamed("Lion"); n != last) { seenAt.push_back(engine.time() - start); last = n; }
+            if (int n = countNamed("Lion"); n != last) {
+                seenAt.push_back(engine.time() - start);
+                last = n;
+            }
         }
         ASSERT_EQ(seenAt.size(), c.at.size()) << c.level;
         for (size_t i = 0; i < c.at.size(); ++i) EXPECT_NEAR(seenAt[i], c.at[i], 0.02) << c.level;
@@ -162,7 +192,8 @@ TEST(EnemyKinds, LevelSceneNamesEachKindInIdentifierOrder) {
         for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
     };
     for (auto& o : scene["objects"]) walk(o);
-    const std::vector<std::string> want = {"EnemyRobot", "MissileRobot", "FlameRobot", "BossRobot", "ShootingCar", "FlyingCar"};
+    const std::vector<std::string> want = {"EnemyRobot", "MissileRobot", "FlameRobot",
+                                           "BossRobot",  "ShootingCar",  "FlyingCar"};
     ASSERT_EQ(listed, want);
 
     ms::Engine engine;

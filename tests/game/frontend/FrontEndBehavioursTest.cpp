@@ -51,8 +51,7 @@ TEST_F(FrontEnd, TheLoadingBarLoadsTheNextSceneOnItsHundredthFrameAndNeverWhileF
         }
         if (scale > 0) {
             EXPECT_EQ(frames, 101) << "the 100th frame of the bar asks, the next frame loads";
-        }
-        else EXPECT_EQ(s.engine.activeScene()->name(), "Loader");
+        } else EXPECT_EQ(s.engine.activeScene()->name(), "Loader");
     }
 }
 
@@ -113,7 +112,7 @@ TEST_F(FrontEnd, ARememberingSwitchComesBackMutedAndHoldsAgainstOthers) {
     auto* t = make(s);
     EXPECT_TRUE(t->muted);
     EXPECT_EQ(ms::AudioListener::volume(), 0.f);
-    ms::AudioListener::setVolume(1);   // a resumed level, a menu coming up
+    ms::AudioListener::setVolume(1);  // a resumed level, a menu coming up
     s.frame();
     EXPECT_EQ(ms::AudioListener::volume(), 0.f);
 }

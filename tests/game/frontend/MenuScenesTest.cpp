@@ -98,7 +98,8 @@ TEST_F(MenuScenes, OpeningEveryLevelOnAFreshInstallFramesTheFirst) {
     EXPECT_TRUE(frame());
     list->UnlockAllLevels();
     EXPECT_EQ(store().getInt("UnlockedLevels", 0), 23);
-    for (int n = 1; n <= 24; ++n) EXPECT_TRUE(button(std::string(kLevels) + "Level" + std::to_string(n))->interactable) << n;
+    for (int n = 1; n <= 24; ++n)
+        EXPECT_TRUE(button(std::string(kLevels) + "Level" + std::to_string(n))->interactable) << n;
     EXPECT_TRUE(frame()) << "the frame stays where it was";
 }
 
@@ -214,7 +215,7 @@ TEST_F(MenuScenes, ASecondMenuLevelIsStoredAndTheArenaLoadsTwoAndAHalfSecondsLat
     ASSERT_TRUE(list);
     EXPECT_TRUE(button("MenuCanvas/LevelPanel/View/Strip/Arena1")->interactable);
     EXPECT_FALSE(button("MenuCanvas/LevelPanel/View/Strip/Arena2")->interactable) << "nothing writes UnlockLevel";
-    list->ClickEvents(20);   // out of range: the stored level stays
+    list->ClickEvents(20);  // out of range: the stored level stays
     run(2.4);
     EXPECT_EQ(sceneName(), "ArenaMenu");
     run(0.2);

@@ -29,7 +29,7 @@ protected:
     }
     VehicleSelection* openRobots() {
         click("MenuCanvas/MainmenuPanel/RobotsButton");
-        if (ads->overlayActive()) ads->closeOverlay();   // the panel's interstitial
+        if (ads->overlayActive()) ads->closeOverlay();  // the panel's interstitial
         auto* o = at("MenuCanvas/RobotPanel");
         return o ? o->getComponent<VehicleSelection>() : nullptr;
     }
@@ -38,7 +38,10 @@ protected:
 };
 
 TEST_F(Shop, TheBuyDialogOpensOnlyWhenTheCoinsSufficeAndYesBuysTheRobot) {
-    struct Case { int robot, coins; bool opens; };
+    struct Case {
+        int robot, coins;
+        bool opens;
+    };
     for (Case c : {Case{1, 2500, true}, Case{1, 2499, false}, Case{3, 4000, true}, Case{3, 3999, false},
                    Case{6, 6000, true}, Case{6, 5999, false}, Case{8, 2500, true}}) {
         SCOPED_TRACE(::testing::Message() << "robot " << c.robot << " with " << c.coins);
@@ -88,7 +91,11 @@ TEST_F(Shop, RobotZeroIsAlwaysOwnedAndItsStandTurnsOnScreen) {
 }
 
 TEST_F(Shop, TheArrowsBrowseTheFirstGroup) {
-    struct Case { int from; const char* arrow; int to; };
+    struct Case {
+        int from;
+        const char* arrow;
+        int to;
+    };
     openMenu(0);
     auto* panel = openRobots();
     ASSERT_TRUE(panel);
@@ -97,7 +104,7 @@ TEST_F(Shop, TheArrowsBrowseTheFirstGroup) {
         SCOPED_TRACE(::testing::Message() << c.arrow << " from " << c.from);
         panel->vIndex = c.from;
         click(std::string(kRobots) + c.arrow);
-        frames(2);   // the stand shows from the next physics step
+        frames(2);  // the stand shows from the next physics step
         EXPECT_EQ(panel->vIndex, c.to);
         EXPECT_EQ(store().getInt("VehicleIndex", -1), c.to);
         EXPECT_TRUE(shown(std::string(kRobots) + "Powers" + std::to_string(c.to)));
@@ -126,7 +133,9 @@ TEST_F(Shop, OpeningThePanelSnapsAPaintSchemeToItsModel) {
 }
 
 TEST_F(Shop, ClaimingADayGrantsItsPrizeAndARobotDayCostsNothing) {
-    struct Case { int day, coinsGained, robotOwned; };
+    struct Case {
+        int day, coinsGained, robotOwned;
+    };
     for (Case c : {Case{1, 200, -1}, Case{2, 500, -1}, Case{3, 0, 3}, Case{4, 700, -1}, Case{5, 1000, -1},
                    Case{6, 1500, -1}, Case{7, 0, 6}}) {
         SCOPED_TRACE(c.day);
@@ -141,7 +150,7 @@ TEST_F(Shop, ClaimingADayGrantsItsPrizeAndARobotDayCostsNothing) {
         openMenu(1000);
         auto* daily = at("MenuCanvas/DailyRewardPanel")->getComponent<ms::DailyRewards>();
         daily->setClock([now] { return now; });
-        openRobots();   // the grant reaches the robot panel's coin display
+        openRobots();  // the grant reaches the robot panel's coin display
         click("MenuCanvas/RobotPanel/BackButton");
         click("MenuCanvas/MainmenuPanel/DailyButton");
         ASSERT_EQ(daily->claimableDay(), c.day);
@@ -174,7 +183,13 @@ TEST_F(Shop, ADayClaimedTwoDaysAgoRestartsTheCycleWithoutCoins) {
 }
 
 TEST_F(Shop, AFreeCoinsVideoPaysOnlyWhenWatchedToTheEnd) {
-    struct Case { const char* name; ms::AdReadiness readiness; bool closedEarly; bool watchOffered; int gained; };
+    struct Case {
+        const char* name;
+        ms::AdReadiness readiness;
+        bool closedEarly;
+        bool watchOffered;
+        int gained;
+    };
     for (Case c : {Case{"watched", ms::AdReadiness::Always, false, true, 500},
                    Case{"closed early", ms::AdReadiness::Always, true, true, 0},
                    Case{"no video", ms::AdReadiness::Never, false, false, 0}}) {

@@ -19,7 +19,10 @@ protected:
 };
 
 TEST_F(Arena, StoredChoicesPickTheFighterAndEntryAndDamagedOnesPlayTheFirst) {
-    struct Case { int form, level, wantForm, wantLevel; const char* fighter; };
+    struct Case {
+        int form, level, wantForm, wantLevel;
+        const char* fighter;
+    };
     for (Case c : {Case{1, 6, 1, 6, "Crocodile"}, Case{0, 14, 0, 14, "Panther"}, Case{2, 3, 2, 3, "Flyer"},
                    Case{7, 99, 0, 0, "Panther"}, Case{-1, -3, 0, 0, "Panther"}}) {
         SCOPED_TRACE(testing::Message() << c.form << ", " << c.level);

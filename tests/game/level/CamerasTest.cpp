@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/runtime/Modules.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Modules.h"
 #include "game/level/CameraController.h"
 #include "game/level/CameraHolder.h"
 #include "game/level/CameraSideScriptAndExpansion.h"
@@ -28,7 +28,9 @@ struct CameraRig : ::testing::Test {
         cam->orthographicSize = 5;
         cam->aspect = 16.0f / 9.0f;
     }
-    void frames(int n, double dt = 1.0 / 60) { for (int i = 0; i < n; ++i) engine.runFrame(dt); }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.runFrame(dt);
+    }
     ms::InputSystem& input() { return ms::InputSystem::of(engine); }
 };
 
@@ -36,7 +38,11 @@ struct CameraRig : ::testing::Test {
 
 TEST_F(CameraRig, EdgesAndCornersPinTheObjectToTheOrthographicView) {
     const float w = 16.0f / 9.0f * 5, h = 5;
-    struct Case { ScreenEdge edge; ExpansionMode mode; float x, y; };
+    struct Case {
+        ScreenEdge edge;
+        ExpansionMode mode;
+        float x, y;
+    };
     const float x0 = 3, y0 = 2, xo = 0.5f, yo = -0.25f;
     const Case cases[] = {
         {ScreenEdge::LEFT, ExpansionMode::All, xo - w, y0},
@@ -72,7 +78,11 @@ TEST_F(CameraRig, StretchingWaitsATenthOfASecondAndUsesTheRightMargin) {
     auto* bottom = engine.createObject("Bottom");
     top->transform()->setPosition({0, 4, 0});
     bottom->transform()->setPosition({0, -2, 0});
-    struct Case { ExpansionState how; bool shadow; ms::Vec3 scale; };
+    struct Case {
+        ExpansionState how;
+        bool shadow;
+        ms::Vec3 scale;
+    };
     const Case cases[] = {
         {ExpansionState::HORIZONTAL, false, {6.85f, 2, 3}},
         {ExpansionState::HORIZONTAL, true, {7.5f, 2, 3}},
@@ -99,7 +109,11 @@ TEST_F(CameraRig, StretchingWaitsATenthOfASecondAndUsesTheRightMargin) {
 
 TEST(SineMovement, CurvesWithTheirFoldAndFloor) {
     const float tau = 6.2831855f;
-    struct Case { bool infinite; float min; float low, high; };
+    struct Case {
+        bool infinite;
+        float min;
+        float low, high;
+    };
     const Case cases[] = {
         {false, std::numeric_limits<float>::lowest(), -1, 1},
         {true, std::numeric_limits<float>::lowest(), 0, 1},
@@ -109,7 +123,7 @@ TEST(SineMovement, CurvesWithTheirFoldAndFloor) {
         SineMovement m;
         m.axis = SineAxis::POSITION_Y;
         m.amplitude = 1;
-        m.frequency = tau;   // omega 1
+        m.frequency = tau;  // omega 1
         m.infinite = c.infinite;
         m.min = c.min;
         float lo = 1e9f, hi = -1e9f;
@@ -137,9 +151,9 @@ TEST(SineMovement, AbsoluteEntriesRideOnTheStartPoseAndRelativeOnesGoFasterAtHig
     m.frequency = 6.2831855f;
     m.absolute = true;
     s->movements = {m};
-    engine.runFrame(0.02);   // records the pose and starts the curve
+    engine.runFrame(0.02);  // records the pose and starts the curve
     const double t0 = engine.time();
-    go->transform()->setPosition({1, 50, 3});   // the entry owns y from now on
+    go->transform()->setPosition({1, 50, 3});  // the entry owns y from now on
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 400; ++i) {
         engine.runFrame(0.02);
@@ -159,8 +173,8 @@ TEST(SineMovement, AbsoluteEntriesRideOnTheStartPoseAndRelativeOnesGoFasterAtHig
         SineMovement r;
         r.axis = SineAxis::POSITION_X;
         r.amplitude = 1;
-        r.frequency = 40;   // a slow curve: nearly constant over a second
-        r.x = 10;           // at its peak
+        r.frequency = 40;  // a slow curve: nearly constant over a second
+        r.x = 10;          // at its peak
         d->movements = {r};
         for (int i = 0; i < static_cast<int>(fps); ++i) e.runFrame(1.0 / fps);
         return o->transform()->position().x;
@@ -178,7 +192,7 @@ TEST_F(CameraRig, OrbitTurnsAboutTheTargetOnlyWhileDragging) {
     frames(1);
     input().pointerMove(100, 100);
     frames(1);
-    input().pointerMove(130, 100);   // moves without a press: no turn
+    input().pointerMove(130, 100);  // moves without a press: no turn
     frames(1);
     EXPECT_NEAR(cam->transform()->position().x, 0, 1e-4);
     input().pointerDown(130, 100);
@@ -199,7 +213,7 @@ TEST_F(CameraRig, HolderClampsItsAngleZoomsAndKeepsTheTopLeftCornerFree) {
     holder->transform()->setPosition({0, 1, 0});
     auto* h = cam->gameObject()->addComponent<CameraHolder>();
     h->Holder = holder->transform();
-    h->currDistance = 1;   // lifted to the 2 m minimum
+    h->currDistance = 1;  // lifted to the 2 m minimum
     h->xRotate = h->yRotate = 100;
     h->yMinLimit = -10;
     h->yMaxLimit = 60;
@@ -207,14 +221,14 @@ TEST_F(CameraRig, HolderClampsItsAngleZoomsAndKeepsTheTopLeftCornerFree) {
     EXPECT_FLOAT_EQ(h->currDistance, 2);
     EXPECT_NEAR(glm::distance(cam->transform()->position(), ms::Vec3(0, 1, 0)), 2, 1e-4);
 
-    input().scroll(-1);   // one notch towards the user zooms out
+    input().scroll(-1);  // one notch towards the user zooms out
     frames(1);
     EXPECT_NEAR(h->currDistance, 2 - ms::Input::getAxis("Mouse ScrollWheel") * 20, 1e-4);
     EXPECT_GT(h->currDistance, 2);
 
     const float yaw = h->x;
     const float screenH = static_cast<float>(ms::Screen::height());
-    input().pointerDown(100, screenH - 100);   // inside the top-left corner
+    input().pointerDown(100, screenH - 100);  // inside the top-left corner
     frames(1);
     input().pointerMove(200, screenH - 100);
     frames(1);
@@ -235,14 +249,17 @@ TEST_F(CameraRig, HolderClampsItsAngleZoomsAndKeepsTheTopLeftCornerFree) {
 
 TEST_F(CameraRig, BordersAndAxesScrollTheCameraAndTheWheelLiftsIt) {
     auto* c = cam->gameObject()->addComponent<CameraController>();
-    struct Case { ms::Vec2 pointer; float h; bool combined; ms::Vec3 perSecond; };
+    struct Case {
+        ms::Vec2 pointer;
+        float h;
+        bool combined;
+        ms::Vec3 perSecond;
+    };
     const float W = static_cast<float>(ms::Screen::width());
     const Case cases[] = {
-        {{5, 300}, 0, true, {-10, 0, 0}},
-        {{W - 10, 300}, 0, true, {10, 0, 0}},
-        {{600, 5}, 0, true, {0, 0, -10}},
-        {{5, 300}, 1, true, {0, 0, 0}},      // the axis and the border cancel out
-        {{5, 300}, 0.5f, false, {5, 0, 0}},  // the axis alone
+        {{5, 300}, 0, true, {-10, 0, 0}},   {{W - 10, 300}, 0, true, {10, 0, 0}},
+        {{600, 5}, 0, true, {0, 0, -10}},   {{5, 300}, 1, true, {0, 0, 0}},  // the axis and the border cancel out
+        {{5, 300}, 0.5f, false, {5, 0, 0}},                                  // the axis alone
     };
     for (const Case& k : cases) {
         c->CombinedMovement = k.combined;

@@ -16,7 +16,10 @@ struct GameManagerTest : GamePlayFixture {
     bool warningShown() { return warning()->gameObject()->activeSelf(); }
     int objectsNamed(const std::string& name) {
         int n = 0;
-        engine->forEachObject([&](ms::GameObject& g) { n += g.name() == name; return true; });
+        engine->forEachObject([&](ms::GameObject& g) {
+            n += g.name() == name;
+            return true;
+        });
         return n;
     }
 };
@@ -24,10 +27,14 @@ struct GameManagerTest : GamePlayFixture {
 }  // namespace
 
 TEST_F(GameManagerTest, LevelStartsInItsForm) {
-    struct Case { int level; const char* form; const char* camera; const char* canvas; };
+    struct Case {
+        int level;
+        const char* form;
+        const char* camera;
+        const char* canvas;
+    };
     for (Case c : {Case{0, "ArmaturePilot_Robot Instance", "Main Camera", "RobotCanvas"},
-                   Case{4, "FormulaCar", "CarCamera", "CarCanvas"},
-                   Case{7, "JetModel", "JetCamera", "JetCanvas"}}) {
+                   Case{4, "FormulaCar", "CarCamera", "CarCanvas"}, Case{7, "JetModel", "JetCamera", "JetCanvas"}}) {
         SCOPED_TRACE(c.level);
         startLevel(c.level);
         ASSERT_TRUE(gm()->activePlayer);
@@ -77,8 +84,8 @@ TEST_F(GameManagerTest, EachHitSchedulesItsOwnWarningHide) {
     // Hits at 0, 0.5, 1.0 and 2.2 s, then a lone one at 5 s. Hides are due 2 s after each hit and
     // none is cancelled, so the 2.2 s flash goes with the 0.5 s hit's hide at 2.5 s.
     const std::vector<int> hits = {0, 30, 60, 132, 300};
-    const std::vector<std::pair<int, bool>> expected = {{0, true},    {110, true},  {125, false}, {133, true},
-                                                        {155, false}, {301, true},  {410, true},  {425, false}};
+    const std::vector<std::pair<int, bool>> expected = {{0, true},    {110, true}, {125, false}, {133, true},
+                                                        {155, false}, {301, true}, {410, true},  {425, false}};
     size_t next = 0;
     for (int f = 0; f <= 425; ++f) {
         if (std::find(hits.begin(), hits.end(), f) != hits.end()) gm()->ReducePlayerHealth(1);
@@ -93,7 +100,10 @@ TEST_F(GameManagerTest, EachHitSchedulesItsOwnWarningHide) {
 }
 
 TEST_F(GameManagerTest, DeathIsHandledOnceWhenHealthReachesZero) {
-    struct Case { std::vector<float> hits; bool dead; };
+    struct Case {
+        std::vector<float> hits;
+        bool dead;
+    };
     for (const Case& c : {Case{{100}, true}, Case{{99.5f}, false}, Case{{60, 60, 30}, true}}) {
         startLevel(0);
         auto* robot = gm()->robotPlayer.get();
@@ -111,13 +121,14 @@ TEST_F(GameManagerTest, DeathIsHandledOnceWhenHealthReachesZero) {
             EXPECT_FALSE(shown(ui()->Controls[1]));
         }
         run(2.3);
-        EXPECT_EQ(objectsNamed("Blast"), 0);   // removed after 2 s
+        EXPECT_EQ(objectsNamed("Blast"), 0);  // removed after 2 s
         EXPECT_FALSE(shown(ui()->LoseDialouge));
         run(0.3);
         EXPECT_EQ(shown(ui()->LoseDialouge), c.dead);
         run(3);
         auto texts = analyticsTexts();
-        EXPECT_EQ(static_cast<int>(std::count(texts.begin() + lostBefore, texts.end(), "Level 0 Lost")), c.dead ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(std::count(texts.begin() + lostBefore, texts.end(), "Level 0 Lost")),
+                  c.dead ? 1 : 0);
     }
 }
 
@@ -136,7 +147,10 @@ TEST_F(GameManagerTest, HitsAfterDeathLowerHealthButDoNotDieAgain) {
 }
 
 TEST_F(GameManagerTest, OnlyTheRobotAndTheJetExplode) {
-    struct Case { int level; int blasts; };
+    struct Case {
+        int level;
+        int blasts;
+    };
     for (Case c : {Case{4, 0}, Case{7, 1}}) {
         SCOPED_TRACE(c.level);
         startLevel(c.level);
@@ -186,7 +200,13 @@ TEST_F(GameManagerTest, PotionPickupAddsOneStoredPotion) {
 }
 
 TEST_F(GameManagerTest, SkinPaintsTheFormsAndPicksTheCarBody) {
-    struct Case { int skin; const char* car; const char* painted; int slot; const char* material; };
+    struct Case {
+        int skin;
+        const char* car;
+        const char* painted;
+        int slot;
+        const char* material;
+    };
     for (Case c : {Case{1, "FormulaCar", "FormulaCar/Body", 0, "ferrari1"},
                    Case{4, "FormulaCar 2", "FormulaCar 2/Body", 0, "rampcar1"},
                    Case{8, "Buggy", "Buggy/BuggyBody", 1, "buggy2"}}) {
@@ -216,14 +236,16 @@ TEST_F(GameManagerTest, ObjectiveTypesOneLetterEveryFortyMilliseconds) {
     EXPECT_TRUE(shown(gm()->Levelinfopanel));
     EXPECT_EQ(gm()->Levelinfopaneltext->text, "");
     // Frames of 10 ms, so that every wait of 40 ms ends on a frame.
-    auto step = [&](int n) { for (int i = 0; i < n; ++i) engine->runFrame(0.01); };
-    step(19);   // 0.19 s: letters at 0.04, 0.08, 0.12 and 0.16 s
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) engine->runFrame(0.01);
+    };
+    step(19);  // 0.19 s: letters at 0.04, 0.08, 0.12 and 0.16 s
     EXPECT_EQ(gm()->Levelinfopaneltext->text, "Hell");
-    engine->setTimeScale(0);   // paused typing waits
+    engine->setTimeScale(0);  // paused typing waits
     step(30);
     EXPECT_EQ(gm()->Levelinfopaneltext->text, "Hell");
     engine->setTimeScale(1);
-    step(5);    // (5 + 1) x 0.04 s of unpaused time
+    step(5);  // (5 + 1) x 0.04 s of unpaused time
     EXPECT_EQ(gm()->Levelinfopaneltext->text, "Hello");
 }
 
@@ -277,7 +299,7 @@ TEST_F(GameManagerTest, RobotToJetAndBack) {
     run(3.1);
     EXPECT_TRUE(shown(gm()->robotPlayer));
     EXPECT_TRUE(shown(gm()->mainCamera));
-    EXPECT_TRUE(shown(gm()->canvas[0]));   // the robot's canvas comes back with its controls
+    EXPECT_TRUE(shown(gm()->canvas[0]));  // the robot's canvas comes back with its controls
     EXPECT_TRUE(shown(ui()->Controls[0]));
     EXPECT_EQ(car->TargetPlayer.get(), gm()->robotPlayer->transform());
 }
@@ -293,7 +315,7 @@ TEST_F(GameManagerTest, RobotToCarAndBack) {
     EXPECT_TRUE(shown(gm()->car_Canvas));
     EXPECT_TRUE(shown(gm()->car_Camera));
     EXPECT_FALSE(shown(gm()->mainCamera));
-    EXPECT_FALSE(shown(ui()->Controls[0]));   // the car drives from its own canvas
+    EXPECT_FALSE(shown(ui()->Controls[0]));  // the car drives from its own canvas
 
     gm()->Transformation(3);
     EXPECT_FALSE(shown(gm()->carPlayer));

@@ -16,18 +16,21 @@ TEST(GiftLevelRun, TheObjectiveIsTypedInFullAndAGiftIsCollectedOnce) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("mechshift-giftrun-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const json steps = {
-        {{"t", 4.5}, {"probe", "GameManager.Levelinfopaneltext.text"}},
-        {{"t", 4.5}, {"probe", "Levels/Level12:UserMessages.EnableMessage"}},
-        {{"t", 4.6}, {"call", "GameManager.StartingGame"}},
-        {{"t", 4.7}, {"axis", {{"Vertical", 1}}}},
-        {{"t", 7.5}, {"probe", "UIManager.giftcount"}},
-        {{"t", 7.5}, {"probe", "UIManager.collectcoin"}}};
-    std::ofstream(dir / "script.json") << json{{"level", 13}, {"store", {{"totalGolds", 100}}}, {"steps", steps}}.dump();
+    const json steps = {{{"t", 4.5}, {"probe", "GameManager.Levelinfopaneltext.text"}},
+                        {{"t", 4.5}, {"probe", "Levels/Level12:UserMessages.EnableMessage"}},
+                        {{"t", 4.6}, {"call", "GameManager.StartingGame"}},
+                        {{"t", 4.7}, {"axis", {{"Vertical", 1}}}},
+                        {{"t", 7.5}, {"probe", "UIManager.giftcount"}},
+                        {{"t", 7.5}, {"probe", "UIManager.collectcoin"}}};
+    std::ofstream(dir / "script.json") << json{
+        {"level", 13},
+        {"store", {{"totalGolds", 100}}},
+        {"steps", steps}}.dump();
     std::ostringstream cmd;
-    cmd << '"' << MECHSHIFT_BINARY << "\" run --headless --assets \"" << MECHSHIFT_SOURCE_DIR << "/assets\" --data-dir \""
-        << (dir / "data").string() << "\" --script \"" << (dir / "script.json").string() << "\" --events \""
-        << (dir / "events.jsonl").string() << "\" --seconds 8 > \"" << (dir / "out.txt").string() << "\" 2>&1";
+    cmd << '"' << MECHSHIFT_BINARY << "\" run --headless --assets \"" << MECHSHIFT_SOURCE_DIR
+        << "/assets\" --data-dir \"" << (dir / "data").string() << "\" --script \"" << (dir / "script.json").string()
+        << "\" --events \"" << (dir / "events.jsonl").string() << "\" --seconds 8 > \"" << (dir / "out.txt").string()
+        << "\" 2>&1";
     ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
     std::vector<json> probes;

@@ -13,7 +13,8 @@ protected:
     void showWinScreen() { ui()->WinDialouge->setActive(true); }
     std::vector<bool> rewardsShown() const {
         std::vector<bool> out;
-        for (int i = 0; i < 6; ++i) out.push_back(shown("DialogCanvas/WinDialog/RewardPanel/Reward" + std::to_string(i)));
+        for (int i = 0; i < 6; ++i)
+            out.push_back(shown("DialogCanvas/WinDialog/RewardPanel/Reward" + std::to_string(i)));
         return out;
     }
 };
@@ -21,8 +22,12 @@ protected:
 }  // namespace
 
 TEST_F(LevelEnd, TheWinScreenFramesTheRewardOfTheFinishedLevel) {
-    struct Case { int level; int reward; };
-    for (const Case c : {Case{2, 0}, Case{3, -1}, Case{4, 1}, Case{5, 2}, Case{6, 3}, Case{7, 4}, Case{8, 5}, Case{0, -1}}) {
+    struct Case {
+        int level;
+        int reward;
+    };
+    for (const Case c :
+         {Case{2, 0}, Case{3, -1}, Case{4, 1}, Case{5, 2}, Case{6, 3}, Case{7, 4}, Case{8, 5}, Case{0, -1}}) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
         startLevel(c.level);
         showWinScreen();
@@ -35,9 +40,12 @@ TEST_F(LevelEnd, TheWinScreenFramesTheRewardOfTheFinishedLevel) {
 }
 
 TEST_F(LevelEnd, TheKillTargetPictureFollowsTheStoredLevelAndOtherLevelsKeepIt) {
-    struct Case { int level; const char* sprite; };
-    for (const Case c : {Case{0, "KillRobots"}, Case{3, "KillTurrets"}, Case{6, "KillTanks"}, Case{7, "KillCars"},
-                         Case{9, nullptr}}) {
+    struct Case {
+        int level;
+        const char* sprite;
+    };
+    for (const Case c :
+         {Case{0, "KillRobots"}, Case{3, "KillTurrets"}, Case{6, "KillTanks"}, Case{7, "KillCars"}, Case{9, nullptr}}) {
         store().setInt("Level", c.level);
         startLevel(0);
         showWinScreen();
@@ -66,7 +74,7 @@ TEST_F(LevelEnd, TheCoinEffectShowsItsTextAndHidesItselfAfterItsAnimation) {
 TEST_F(LevelEnd, OneCelebrationIsPickedPerLoadAndTheBannerFollows) {
     startLevel(1);
     finishStages();
-    run(2.6);   // the win signal shows the fireworks
+    run(2.6);  // the win signal shows the fireworks
     auto fx = LevelCompletedEffects::instance;
     ASSERT_TRUE(fx) << "the effects take the instance when the fireworks first show";
     run(0.2);

@@ -37,7 +37,12 @@ template <class T> LevelMessage* addMessage(ms::GameObject* go, bool on, bool of
 
 TEST_F(LevelMessages, EachMessageSpeaksThroughItsBoxOnlyWhenItsServiceIsOn) {
     using Add = LevelMessage* (*)(ms::GameObject*, bool, bool);
-    struct Case { const char* type; Add add; bool objectiveBox; bool on, off; };
+    struct Case {
+        const char* type;
+        Add add;
+        bool objectiveBox;
+        bool on, off;
+    };
     const Case cases[] = {
         {"PromptMessage", &addMessage<PromptMessage>, false, false, true},
         {"PromptMessage", &addMessage<PromptMessage>, false, true, false},
@@ -48,7 +53,7 @@ TEST_F(LevelMessages, EachMessageSpeaksThroughItsBoxOnlyWhenItsServiceIsOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " on=" + std::to_string(c.on) + " off=" + std::to_string(c.off));
         startLevel(0);
-        run(4);   // the level's own objective is typed and the prompt of any earlier case is gone
+        run(4);  // the level's own objective is typed and the prompt of any earlier case is gone
         gm()->Levelinfopaneltext->text.clear();
         auto* go = engine->createObject("Messenger");
         c.add(go, c.on, c.off);
@@ -88,7 +93,7 @@ TEST_F(LevelMessages, AHideInfoPanelHidesAfterItsTimeOnScaledTimeAndTheFirstHide
     go->setActive(true);
     run(0.5);
     go->setActive(false);
-    go->setActive(true);   // a second hide is scheduled for 1.5 s
+    go->setActive(true);  // a second hide is scheduled for 1.5 s
     engine->setTimeScale(0);
     run(2);
     EXPECT_TRUE(go->activeSelf()) << "paused time holds the hide back";
@@ -114,7 +119,7 @@ TEST_F(LevelMessages, GiftsPayFiftyCoinsOnceEachAndCountForTheGiftScreen) {
     EXPECT_EQ(ui()->giftcount, 0) << "only the player collects";
     for (auto& g : gifts) {
         g->getComponent<GiftCollect>()->onTriggerEnter(collider("Player"));
-        g->getComponent<GiftCollect>()->onTriggerEnter(collider("Player"));   // a second collider, same step
+        g->getComponent<GiftCollect>()->onTriggerEnter(collider("Player"));  // a second collider, same step
     }
     frames(1);
     for (auto& g : gifts) EXPECT_FALSE(g);
@@ -148,7 +153,7 @@ TEST_F(LevelMessages, PassengersAddToTheStoredCashAndLightUpTheHouse) {
     p->onCollisionEnter(hit);
     EXPECT_EQ(text->text, "100");
     EXPECT_TRUE(home->activeSelf());
-    hit.gameObject = score;   // anything else is not a passenger
+    hit.gameObject = score;  // anything else is not a passenger
     p->onCollisionEnter(hit);
     EXPECT_EQ(store().getInt("TotalCash"), 100);
     EXPECT_EQ(logCount("Pickup"), 1);
@@ -160,7 +165,7 @@ TEST_F(LevelMessages, PassengersAddToTheStoredCashAndLightUpTheHouse) {
 }
 
 TEST_F(LevelMessages, ANewObjectiveTakesTheBoxOverFromOneBeingTyped) {
-    startLevel(0);   // the level's own message starts typing
+    startLevel(0);  // the level's own message starts typing
     run(0.3);
     gm()->ActivateObjectiveBox("Stage two");
     run(1);

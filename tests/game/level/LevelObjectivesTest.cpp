@@ -43,7 +43,12 @@ struct ObjectivesTest : GamePlayFixture {
 TEST_F(ObjectivesTest, StagesCloseByTheirCountsThenTheWinFollows) {
     startLevel(0);
     setStages({3, 2}, 2);
-    struct Step { int count; std::vector<bool> stages; int checkpoint; bool winScheduled; };
+    struct Step {
+        int count;
+        std::vector<bool> stages;
+        int checkpoint;
+        bool winScheduled;
+    };
     const std::vector<Step> steps = {
         {1, {true, false}, 0, false}, {2, {true, false}, 0, false}, {3, {false, true}, 1, false},
         {4, {false, true}, 1, false}, {5, {false, true}, 2, true},  {6, {false, true}, 2, true},
@@ -55,7 +60,7 @@ TEST_F(ObjectivesTest, StagesCloseByTheirCountsThenTheWinFollows) {
         EXPECT_EQ(stats()->isInvoking(&LevelStatistics::SendWinSignal), s.winScheduled) << "count " << s.count;
     }
     EXPECT_EQ(stats()->CurrentEnemyArrayIterator, 2);
-    EXPECT_EQ(stats()->EnemyKillCountIterator, 0);   // the sixth count changed nothing
+    EXPECT_EQ(stats()->EnemyKillCountIterator, 0);  // the sixth count changed nothing
 }
 
 TEST_F(ObjectivesTest, WinSignalPaysAndStartsTheWinSequenceTwoAndAHalfSecondsLater) {
@@ -63,7 +68,7 @@ TEST_F(ObjectivesTest, WinSignalPaysAndStartsTheWinSequenceTwoAndAHalfSecondsLat
     setStages({1}, 1);
     const int golds = store().getInt("totalGolds");
     stats()->UpdateKillCount();
-    EXPECT_TRUE(stats()->Checkpoints[0]->activeSelf());   // the last stage object stays
+    EXPECT_TRUE(stats()->Checkpoints[0]->activeSelf());  // the last stage object stays
     run(2.4);
     EXPECT_EQ(store().getInt("totalLevel"), 0);
     run(0.2);
@@ -100,7 +105,7 @@ TEST_F(ObjectivesTest, CollectPointCountsEachPlayerColliderAndGoesAfterHalfASeco
     cp->audio = ms::AudioClip::tone("collect", 5);
     ms::Ref<ms::GameObject> handle = point;
 
-    cp->onTriggerEnter(playerCollider("Enemy"));   // only the player collects
+    cp->onTriggerEnter(playerCollider("Enemy"));  // only the player collects
     EXPECT_EQ(stats()->EnemyKillCountIterator, 0);
     cp->onTriggerEnter(playerCollider());
     run(0.2);
@@ -122,14 +127,16 @@ TEST_F(ObjectivesTest, DonutCountsOnceTheStaysAddUpToMoreThanASecond) {
     auto* donut = ring->addComponent<DonutCollision>();
     ms::Ref<ms::GameObject> handle = ring;
     auto* player = playerCollider();
-    auto stay = [&](int steps) { for (int i = 0; i < steps; ++i) donut->onTriggerStay(player); };
-    stay(30);   // 0.6 s, then the player leaves
+    auto stay = [&](int steps) {
+        for (int i = 0; i < steps; ++i) donut->onTriggerStay(player);
+    };
+    stay(30);  // 0.6 s, then the player leaves
     frames(5);
     EXPECT_EQ(stats()->EnemyKillCountIterator, 0);
-    stay(20);   // 1.0 s in all: not more than a second yet
+    stay(20);  // 1.0 s in all: not more than a second yet
     EXPECT_EQ(stats()->EnemyKillCountIterator, 0);
-    stay(5);    // 1.1 s
-    stay(5);    // the ring waits for the end of the frame to go; it counts once
+    stay(5);  // 1.1 s
+    stay(5);  // the ring waits for the end of the frame to go; it counts once
     EXPECT_EQ(stats()->EnemyKillCountIterator, 1);
     frames(1);
     EXPECT_FALSE(handle);
@@ -138,15 +145,19 @@ TEST_F(ObjectivesTest, DonutCountsOnceTheStaysAddUpToMoreThanASecond) {
 TEST_F(ObjectivesTest, PowersOpenForGoodOnceTheirLevelHasBeenLoaded) {
     // Covers of the four powers, then of the car and the jet change (open from the car level and
     // the jet level on).
-    struct Case { int level; std::vector<std::pair<const char*, int>> stored; std::vector<bool> covers; };
-    for (const Case& c : {Case{6, {}, {true, false, true, true, false, true}},
-                          Case{0, {{"p1", 1}, {"p3", 1}}, {true, false, true, false, true, true}},
-                          Case{3, {}, {true, true, true, true, true, true}},
-                          Case{5, {{"p2", 1}}, {false, true, false, true, false, true}},
-                          Case{7, {}, {true, true, true, true, false, false}},
-                          Case{9, {}, {true, true, true, false, false, false}}}) {
+    struct Case {
+        int level;
+        std::vector<std::pair<const char*, int>> stored;
+        std::vector<bool> covers;
+    };
+    for (const Case& c :
+         {Case{6, {}, {true, false, true, true, false, true}},
+          Case{0, {{"p1", 1}, {"p3", 1}}, {true, false, true, false, true, true}},
+          Case{3, {}, {true, true, true, true, true, true}},
+          Case{5, {{"p2", 1}}, {false, true, false, true, false, true}},
+          Case{7, {}, {true, true, true, true, false, false}}, Case{9, {}, {true, true, true, false, false, false}}}) {
         SCOPED_TRACE(c.level);
-        TearDown();   // a fresh install for each case
+        TearDown();  // a fresh install for each case
         SetUp();
         for (auto& [k, v] : c.stored) store().setInt(k, v);
         startLevel(c.level);
@@ -192,11 +203,10 @@ TEST_F(ObjectivesTest, LockedFeatureNotices) {
     startLevel(0);
     auto* lt = LevelTriggers::Instance.get();
     const std::vector<std::pair<int, std::string>> cases = {
-        {1, "Fireball Power will be Unlocked at level 5"}, {2, "Stomp Power will be Unlocked at level 6"},
-        {3, "Laser Power will be Unlocked at level 9"},    {4, "Kick Power will be Unlocked at level 10"},
-        {5, "Car Transformation will be Unlocked at level 4"},
-        {6, "Jet Transformation will be Unlocked at level 8"},
-        {7, "Jet Transformation will be Unlocked at level 8"},   // unknown: the text stays
+        {1, "Fireball Power will be Unlocked at level 5"},     {2, "Stomp Power will be Unlocked at level 6"},
+        {3, "Laser Power will be Unlocked at level 9"},        {4, "Kick Power will be Unlocked at level 10"},
+        {5, "Car Transformation will be Unlocked at level 4"}, {6, "Jet Transformation will be Unlocked at level 8"},
+        {7, "Jet Transformation will be Unlocked at level 8"},  // unknown: the text stays
         {0, "Jet Transformation will be Unlocked at level 8"}};
     for (auto& [num, text] : cases) {
         lt->unlockinfobtn->setActive(false);
@@ -249,7 +259,7 @@ TEST(LevelDressing, EachSwitchOnHidesShowsAndWritesCaptions) {
     level->setActive(true);
     EXPECT_FALSE(a->activeSelf());
     EXPECT_TRUE(b->activeSelf());
-    EXPECT_EQ(caption->text, "");   // captions only with showdescription
+    EXPECT_EQ(caption->text, "");  // captions only with showdescription
     level->setActive(false);
     a->setActive(true);
     d->showdescription = true;

@@ -68,7 +68,8 @@ struct LevelRun : ::testing::Test {
     }
     static json kills(double from, int n) {
         json steps = json::array();
-        for (int i = 0; i < n; ++i) steps.push_back({{"t", from + 0.1 * i}, {"call", "LevelStatistics.UpdateKillCount"}});
+        for (int i = 0; i < n; ++i)
+            steps.push_back({{"t", from + 0.1 * i}, {"call", "LevelStatistics.UpdateKillCount"}});
         return steps;
     }
 };
@@ -76,7 +77,7 @@ struct LevelRun : ::testing::Test {
 }  // namespace
 
 TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
-    json steps = kills(1.0, 6);   // the level's stages: 3, then 3
+    json steps = kills(1.0, 6);  // the level's stages: 3, then 3
     steps.push_back({{"t", 0.5}, {"call", "GameManager.StartingGame"}});
     runScript({{"level", 4}, {"store", {{"totalGolds", 1000}, {"UnlockedLevels", 3}}}, {"steps", steps}}, 13);
     const double last = 1.5;
@@ -87,7 +88,7 @@ TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
     EXPECT_NEAR(levels[0]["t"].get<double>(), last + 2.5, 0.03);
 
     auto golds = storeWrites("totalGolds");
-    ASSERT_EQ(golds.size(), 3u);   // the preset, +500, +200
+    ASSERT_EQ(golds.size(), 3u);  // the preset, +500, +200
     EXPECT_EQ(golds[1]["value"], 1500);
     EXPECT_NEAR(golds[1]["t"].get<double>(), last + 2.5, 0.03);
     EXPECT_EQ(golds[2]["value"], 1700);
@@ -96,7 +97,7 @@ TEST_F(LevelRun, WinningPaysAndShowsTheWinScreenTenSecondsAfterTheLastCount) {
     auto points = storeWrites("LevelPoints");
     auto unlocked = storeWrites("UnlockedLevels");
     ASSERT_EQ(points.size(), 1u);
-    ASSERT_EQ(unlocked.size(), 2u);   // the preset, then the unlock
+    ASSERT_EQ(unlocked.size(), 2u);  // the preset, then the unlock
     EXPECT_NEAR(points[0]["t"].get<double>(), last + 10, 0.03);
     EXPECT_EQ(unlocked[1]["value"], 4);
     EXPECT_NEAR(unlocked[1]["t"].get<double>(), last + 10, 0.03);
@@ -131,7 +132,7 @@ TEST_F(LevelRun, TimeOverStopsTimeAndRequestsItsScreenOnce) {
     EXPECT_EQ(probe("UIManager.LoseDialouge", 0)["active"], true);
     int stops = 0;
     for (auto& e : events) stops += e["type"] == "timescale" && e["value"] == 0;
-    EXPECT_EQ(stops, 2);   // the time over, and again right after the resume
+    EXPECT_EQ(stops, 2);  // the time over, and again right after the resume
     EXPECT_EQ(probe("UIManager.LoseDialouge", 1)["active"], true);
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"time"}));
 }

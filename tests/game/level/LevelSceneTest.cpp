@@ -27,7 +27,10 @@ namespace {
 struct LevelScene : GamePlayFixture {
     int objectsNamed(const std::string& name) {
         int n = 0;
-        engine->forEachObject([&](ms::GameObject& g) { n += g.name() == name; return true; });
+        engine->forEachObject([&](ms::GameObject& g) {
+            n += g.name() == name;
+            return true;
+        });
         return n;
     }
 };
@@ -122,13 +125,16 @@ TEST_F(LevelWorld, GunnerVolleysHitAStandingRobotTenMetresAway) {
     auto* gunner = engine->instantiate(*gunnerT, at, ms::Quat(1, 0, 0, 0))->getComponent<EnemyFireGrounded>();
     ASSERT_TRUE(gunner);
     const float before = gm()->playerHealth;
-    run(0.1 + 4 * gunner->fireRate + 1.0);   // five volleys and the last one's flight
+    run(0.1 + 4 * gunner->fireRate + 1.0);  // five volleys and the last one's flight
     const float hits = (before - gm()->playerHealth) / 1.5f;
     EXPECT_GE(hits, 4.0f);
 }
 
 TEST_F(LevelScene, MinimapFollowsTheStartingFormFromTheFirstFrame) {
-    struct Case { int level; const char* form; };
+    struct Case {
+        int level;
+        const char* form;
+    };
     for (Case c : {Case{0, "ArmaturePilot_Robot Instance"}, Case{4, "FormulaCar"}, Case{7, "JetModel"}}) {
         SCOPED_TRACE(c.level);
         startLevel(c.level);
@@ -142,12 +148,12 @@ TEST_F(LevelScene, StoredSkinOutsideTheNinePlaysAsSkinZero) {
     for (int stored : {-1, 9, 42}) {
         SCOPED_TRACE(stored);
         store().setInt("VehicleIndex", stored);
-        startLevel(4);   // the car level starts in the car of the skin's group
+        startLevel(4);  // the car level starts in the car of the skin's group
         EXPECT_EQ(gm()->robotselection, 0);
         ASSERT_TRUE(gm()->activePlayer);
         EXPECT_EQ(gm()->activePlayer, gm()->Cars[0]);
         EXPECT_TRUE(shown(gm()->activePlayer));
-        EXPECT_EQ(store().getInt("VehicleIndex"), stored);   // what was stored stays
+        EXPECT_EQ(store().getInt("VehicleIndex"), stored);  // what was stored stays
     }
 }
 
@@ -173,9 +179,9 @@ TEST_F(LevelScene, EveryListAndSoundTheLevelUsesIsFilled) {
     EXPECT_TRUE(ui()->loseAud);
     EXPECT_FALSE(LevelTriggers::Instance->RobotvoiceoverSOunds.empty());
     for (auto& clip : LevelTriggers::Instance->RobotvoiceoverSOunds) EXPECT_TRUE(clip);
-    for (auto* source : {g->levelcompletesound->getComponent<ms::AudioSource>(),
-                         g->levelfailedsound->getComponent<ms::AudioSource>(),
-                         g->Levelinfopaneltext->getComponent<ms::AudioSource>()}) {
+    for (auto* source :
+         {g->levelcompletesound->getComponent<ms::AudioSource>(), g->levelfailedsound->getComponent<ms::AudioSource>(),
+          g->Levelinfopaneltext->getComponent<ms::AudioSource>()}) {
         ASSERT_TRUE(source);
         EXPECT_TRUE(source->clip) << source->gameObject()->name();
     }
@@ -219,7 +225,7 @@ TEST_F(LevelScene, TheVictoryCameraIsWhatThePlayerSeesAfterAWin) {
     auto& render = ms::RenderSystem::of(*engine);
     EXPECT_EQ(render.activeCamera(), gm()->mainCamera->getComponent<ms::Camera>());
     ui()->LevelCompletewait();
-    run(2.6);   // WinDelay switches the victory camera on
+    run(2.6);  // WinDelay switches the victory camera on
     ms::Camera* victory = ui()->victorycam->getComponent<ms::Camera>();
     ASSERT_TRUE(shown(ui()->victorycam));
     EXPECT_EQ(render.activeCamera(), victory);

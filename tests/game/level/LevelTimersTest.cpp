@@ -11,8 +11,8 @@ using mstest::GamePlayFixture;
 
 TEST(TimerUIClock, ShowsWholeMinutesAndSecondsFromTheStartOfTheFrame) {
     const std::vector<std::pair<float, std::string>> cases = {
-        {125.7f, "02 : 05"}, {59.5f, "00 : 59"}, {600, "10 : 00"}, {0.4f, "00 : 00"}, {45, "00 : 45"},
-        {9.99f, "00 : 09"},  {3600, "60 : 00"}};
+        {125.7f, "02 : 05"}, {59.5f, "00 : 59"}, {600, "10 : 00"}, {0.4f, "00 : 00"},
+        {45, "00 : 45"},     {9.99f, "00 : 09"}, {3600, "60 : 00"}};
     for (auto& [start, text] : cases) {
         ms::Engine engine;
         auto* go = engine.createObject("Timer");
@@ -55,12 +55,12 @@ TEST_F(TimerTest, TimeOverStopsTheGameAndAsksForItsScreenOnce) {
     EXPECT_FALSE(shown(timer()->timerleftpanel));
 
     ui()->LoseDialouge->setActive(false);
-    ui()->resuume();   // a resume is undone on the next frame
+    ui()->resuume();  // a resume is undone on the next frame
     frames(1);
     EXPECT_EQ(engine->timeScale(), 0);
     EXPECT_EQ(ms::AudioListener::volume(), 0);
     run(1);
-    EXPECT_FALSE(shown(ui()->LoseDialouge));   // requested once only
+    EXPECT_FALSE(shown(ui()->LoseDialouge));  // requested once only
     EXPECT_FALSE(shown(timer()->timerleftpanel));
 }
 
@@ -90,7 +90,7 @@ TEST_F(TimerTest, SliderTimerWaitsForItsStartThenEndsTheLevelAsLost) {
     frames(1);
     EXPECT_FALSE(t->timerleftpanel->activeSelf());
     run(3);
-    EXPECT_FLOAT_EQ(t->timeLeft, 1000);   // never started
+    EXPECT_FLOAT_EQ(t->timeLeft, 1000);  // never started
     EXPECT_TRUE(t->stop);
 
     t->StartTimer(31);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/kits/Projectile.h"
 #include "engine/kits/ProjectileLauncher.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/GamePlayFixture.h"
 #include "tests/support/LevelRig.h"
@@ -92,7 +92,12 @@ TEST_F(UIManagerTest, OtherFormsWinEightSecondsFromTheLastCount) {
 }
 
 TEST_F(UIManagerTest, WinUnlocksTheNextLevelOnlyFromTheFrontier) {
-    struct Case { int level; int unlocked; int after; bool next; };
+    struct Case {
+        int level;
+        int unlocked;
+        int after;
+        bool next;
+    };
     for (Case c : {Case{0, 0, 1, true}, Case{5, 23, 23, true}, Case{5, 5, 6, true}, Case{23, 23, 23, false}}) {
         SCOPED_TRACE(c.level);
         store().setInt("UnlockedLevels", c.unlocked);
@@ -174,7 +179,12 @@ TEST_F(UIManagerTest, LossScreenAfterDeathLeavesThePlayerSoundsOn) {
 }
 
 TEST_F(UIManagerTest, LossScreenSaysWhetherTheRobotWasDestroyedOrTheClockRanOut) {
-    struct Case { const char* name; bool die; float clock; bool destroyed; };
+    struct Case {
+        const char* name;
+        bool die;
+        float clock;
+        bool destroyed;
+    };
     for (Case c : {Case{"destroyed", true, 100, true}, Case{"clock", false, 1, false},
                    Case{"clock overtakes the death's delay", true, 1, true}}) {
         SCOPED_TRACE(c.name);
@@ -190,7 +200,7 @@ TEST_F(UIManagerTest, LossScreenSaysWhetherTheRobotWasDestroyedOrTheClockRanOut)
 
 TEST_F(UIManagerTest, LoadingBarFillsAsTheSceneLoads) {
     startLevel(0);
-    ui()->Pause();   // leaving from the pause screen, with time stopped
+    ui()->Pause();  // leaving from the pause screen, with time stopped
     ui()->Restart();
     auto* bar = at("DialogCanvas/LoadingDialog/Bar/Fill")->getComponent<ms::Image>();
     std::vector<float> fills{bar->fillAmount()};
@@ -221,7 +231,7 @@ TEST_F(UIManagerTest, RewardsPayCoinsAndPoints) {
     EXPECT_EQ(ui()->currentPoints, 21);
     EXPECT_EQ(ui()->count, 2);
     EXPECT_EQ(ui()->gainedPTS->text, "21");
-    EXPECT_TRUE(writes("LevelPoints").empty());   // points reach the store only on a win
+    EXPECT_TRUE(writes("LevelPoints").empty());  // points reach the store only on a win
 }
 
 TEST_F(UIManagerTest, RewardOverloadsAreReachableByName) {
@@ -233,7 +243,10 @@ TEST_F(UIManagerTest, RewardOverloadsAreReachableByName) {
 }
 
 TEST_F(UIManagerTest, TimeOverInAGiftLevelShowsTheGiftsCollected) {
-    struct Case { int level; bool gift; };
+    struct Case {
+        int level;
+        bool gift;
+    };
     for (Case c : {Case{12, true}, Case{4, true}, Case{3, false}}) {
         SCOPED_TRACE(c.level);
         store().setInt("UnlockedLevels", c.level);
@@ -246,9 +259,7 @@ TEST_F(UIManagerTest, TimeOverInAGiftLevelShowsTheGiftsCollected) {
         run(0.2);
         EXPECT_EQ(shown(ui()->gifttimeoverDialouge), c.gift);
         EXPECT_EQ(shown(ui()->LoseDialouge), !c.gift);
-        if (c.gift) {
-            EXPECT_EQ(ui()->collectgift->text, "100");
-        }
+        if (c.gift) { EXPECT_EQ(ui()->collectgift->text, "100"); }
         EXPECT_EQ(shown(gm()->levelcompletesound), c.gift);
         EXPECT_EQ(store().getInt("UnlockedLevels"), c.level + (c.gift ? 1 : 0));
         EXPECT_EQ(store().getInt("totalGolds"), golds);
@@ -330,7 +341,7 @@ TEST_F(UIManagerTest, SceneButtonsReachTheirOperations) {
     click("CarCanvas/RobotTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->robotPlayer);
 
-    ui()->GameOverUI(true);   // buttons work while time is stopped
+    ui()->GameOverUI(true);  // buttons work while time is stopped
     click("DialogCanvas/WinDialog/NextButton");
     frames(4);
     ASSERT_TRUE(gm());

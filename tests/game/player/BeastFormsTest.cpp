@@ -65,7 +65,9 @@ protected:
 };
 
 TEST_F(Panther, SpeedFollowsTheStickTable) {
-    struct Case { float h, v, metresPerSecond; };
+    struct Case {
+        float h, v, metresPerSecond;
+    };
     for (Case c : {Case{0, 0.7f, 7}, Case{0.5f, 0.7f, 0.7f}, Case{-0.5f, 0.7f, 2.1f}, Case{0, 1, 10}}) {
         SCOPED_TRACE(testing::Message() << "stick " << c.h << ", " << c.v);
         stick(0, 0);
@@ -73,7 +75,8 @@ TEST_F(Panther, SpeedFollowsTheStickTable) {
         stick(c.h, c.v);
         ms::Vec3 before = flat();
         frame();  // the first frame still runs at the standing speed factor (2)
-        EXPECT_NEAR(glm::length(flat() - before), c.h > 0.4f || c.h < -0.4f ? c.metresPerSecond / 60 : c.v * 2 / 60, 0.01);
+        EXPECT_NEAR(glm::length(flat() - before), c.h > 0.4f || c.h < -0.4f ? c.metresPerSecond / 60 : c.v * 2 / 60,
+                    0.01);
         before = flat();
         runFor(0.5);
         // A turning panther runs along an arc; over half a second its chord is within 1% of it.

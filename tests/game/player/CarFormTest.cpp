@@ -6,10 +6,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/kits/CarController.h"
+#include "engine/kits/FollowCamera.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/kits/FollowCamera.h"
-#include "engine/kits/CarController.h"
 #include "game/player/ActivateTransform.h"
 #include "game/player/FormulaCollide.h"
 #include "game/player/PlayerCarController.h"
@@ -34,7 +34,8 @@ struct CarTest : FormsFixture {
         guns->player_Bullet = templ("CarBullet");
         guns->bulletEffect = templ("Flash");
         guns->deadPlayer = templ("Wreck");
-        for (const char* side : {"GunL", "GunR"}) guns->bullets_spawnPoints.push_back(engine.createObject(side, car->transform())->transform());
+        for (const char* side : {"GunL", "GunR"})
+            guns->bullets_spawnPoints.push_back(engine.createObject(side, car->transform())->transform());
     }
 };
 
@@ -69,7 +70,7 @@ TEST_F(CarTest, TwoLethalHitsInOneFrameLeaveOneWreck) {
     gm->ReducePlayerHealth(10);
     frame();
     EXPECT_EQ(countNamed("Wreck"), 0);
-    gm->ReducePlayerHealth(5);   // exactly 0 counts
+    gm->ReducePlayerHealth(5);  // exactly 0 counts
     gm->ReducePlayerHealth(50);
     frame();
     EXPECT_EQ(countNamed("Wreck"), 1);
@@ -149,7 +150,11 @@ TEST_F(FormsFixture, SecondCarFiresOneBulletAndLoosensStreetPoles) {
 }
 
 TEST_F(FormsFixture, WeaponSwitchCyclesAllButTheLastElevenChildren) {
-    struct Case { int children; int start; std::vector<int> cycle; };
+    struct Case {
+        int children;
+        int start;
+        std::vector<int> cycle;
+    };
     for (const Case& c : {Case{14, 0, {1, 2, 0, 1}}, Case{13, 1, {0, 1, 0}}, Case{5, 0, {0, 0}}}) {
         GameObject* rack = engine.createObject("Rack");
         rack->setActive(false);
@@ -189,9 +194,12 @@ TEST_F(FormsFixture, TransformationModelsWearTheChosenSkin) {
         return m ? m->assetName() : std::string("-");
     };
     // A stored skin with no entry in the car list ends the painting there: the jet keeps its look.
-    struct Case { std::optional<int> stored; std::string body, car, jet; };
-    for (const Case& c : {Case{std::nullopt, "body0", "car0", "jet0"}, Case{4, "body4", "car4", "jet4"},
-                          Case{7, "body7", "-", "-"}}) {
+    struct Case {
+        std::optional<int> stored;
+        std::string body, car, jet;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, "body0", "car0", "jet0"}, Case{4, "body4", "car4", "jet4"}, Case{7, "body7", "-", "-"}}) {
         if (c.stored) SettingsStore::current().setInt("VehicleIndex", *c.stored);
         auto part = [&](const char* n) {
             GameObject* g = engine.createObject(n);

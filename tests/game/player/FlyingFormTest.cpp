@@ -19,8 +19,10 @@ namespace {
 
 std::shared_ptr<AnimatorController> flightController() {
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {{"Flying", ParamType::Bool, 0}, {"Forward", ParamType::Float, 0},
-                     {"ReturnToGround", ParamType::Trigger, 0}, {"land", ParamType::Bool, 0}};
+    c->parameters = {{"Flying", ParamType::Bool, 0},
+                     {"Forward", ParamType::Float, 0},
+                     {"ReturnToGround", ParamType::Trigger, 0},
+                     {"land", ParamType::Bool, 0}};
     c->layers.push_back(AnimLayer{"Base", 1, 0, {AnimState{"Idle"}}, {}});
     return c;
 }
@@ -86,9 +88,11 @@ TEST_F(FlightTest, TakeOffLiftsOnceThenTheSliderMovesTheHeight) {
 
     // The target is proportional to the slider: +1 climbs towards y + 5, -1 sinks towards y - 5,
     // and a small raise still lowers a high flyer.
-    struct Case { float slider, from, to; };
-    for (const Case& c : {Case{1, 10, 10 + 5 * 0.02f}, Case{-1, 10, 10 - 5 * 0.02f},
-                          Case{0.1f, 30, 30 + (0.1f * 35 - 30) * 0.02f}}) {
+    struct Case {
+        float slider, from, to;
+    };
+    for (const Case& c :
+         {Case{1, 10, 10 + 5 * 0.02f}, Case{-1, 10, 10 - 5 * 0.02f}, Case{0.1f, 30, 30 + (0.1f * 35 - 30) * 0.02f}}) {
         hero->transform()->setPosition(Vec3(0, c.from, 0));
         altitude->setValue(c.slider);
         step();

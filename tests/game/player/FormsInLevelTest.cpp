@@ -5,10 +5,10 @@
 
 #include "engine/anim/PoseBlend.h"
 #include "engine/input/Input.h"
+#include "engine/kits/CarController.h"
+#include "engine/kits/FollowCamera.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/kits/FollowCamera.h"
-#include "engine/kits/CarController.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -100,7 +100,10 @@ TEST_F(FormsInLevel, CarLevelDrivesFromTheCarCanvas) {
 
     int bullets = 0;
     tap("CarCanvas/Fire");
-    engine->forEachObject([&](GameObject& g) { bullets += g.name() == "PlayerBullet"; return true; });
+    engine->forEachObject([&](GameObject& g) {
+        bullets += g.name() == "PlayerBullet";
+        return true;
+    });
     EXPECT_EQ(bullets, 2);
 }
 
@@ -132,12 +135,16 @@ TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
     gm()->StartingGame();
     run(0.5);
     // Skin 4 everywhere: the forms, and the transformation models that stand in for them.
-    const std::pair<const char*, const char*> skins[] = {
-        {"ArmaturePilot_Robot Instance/Body", "SkinBody4"}, {"ArmaturePilot_Robot Instance/Head", "SkinHead4"},
-        {"FormulaCar 2/Body", "SkinCar4"}, {"JetModel/JetBody", "SkinJet4"}, {"JetModel/JetWing", "SkinJet4"},
-        {"TransformAnim/RobotBody", "SkinBody4"}, {"TransformAnim/JetBody", "SkinJet4"},
-        {"CarTransformAnim/RobotBody", "SkinBody4"}, {"CarTransformAnim/RobotHead", "SkinHead4"},
-        {"CarTransformAnim/CarBody", "SkinCar4"}};
+    const std::pair<const char*, const char*> skins[] = {{"ArmaturePilot_Robot Instance/Body", "SkinBody4"},
+                                                         {"ArmaturePilot_Robot Instance/Head", "SkinHead4"},
+                                                         {"FormulaCar 2/Body", "SkinCar4"},
+                                                         {"JetModel/JetBody", "SkinJet4"},
+                                                         {"JetModel/JetWing", "SkinJet4"},
+                                                         {"TransformAnim/RobotBody", "SkinBody4"},
+                                                         {"TransformAnim/JetBody", "SkinJet4"},
+                                                         {"CarTransformAnim/RobotBody", "SkinBody4"},
+                                                         {"CarTransformAnim/RobotHead", "SkinHead4"},
+                                                         {"CarTransformAnim/CarBody", "SkinCar4"}};
     auto skinsHold = [&] {
         for (auto [path, want] : skins) EXPECT_EQ(material(path), want) << path;
     };

@@ -52,7 +52,10 @@ TEST_F(Projectiles, BulletFliesIntoATurretForTenAndIsRemovedByAWall) {
     ms::GameObject* wall = tagged("Wall", "Untagged", ms::Vec3(10, 1, 20));
     box(wall, ms::Vec3(2, 2, 0.5f));
 
-    struct Shot { ms::Vec3 from; float turretHealthAfter; };
+    struct Shot {
+        ms::Vec3 from;
+        float turretHealthAfter;
+    };
     for (Shot s : {Shot{ms::Vec3(0, 1, 0), 90}, Shot{ms::Vec3(10, 1, 0), 90}}) {
         engine.beginBatch();
         ms::GameObject* b = engine.createObject("Bullet");
@@ -139,7 +142,11 @@ TEST_F(Projectiles, MeleeGatesEnemiesForASecondButNotTrafficTanksOrCivilians) {
     touch(a->gameObject());
     touch(a->gameObject());
     touch(limb);
-    for (int i = 0; i < 2; ++i) { touch(traffic->gameObject()); touch(tank->gameObject()); touch(walker); }
+    for (int i = 0; i < 2; ++i) {
+        touch(traffic->gameObject());
+        touch(tank->gameObject());
+        touch(walker);
+    }
     EXPECT_EQ(a->enemyHealth, 90);
     EXPECT_EQ(b->enemyHealth, 100);
     EXPECT_EQ(traffic->health, 80);
@@ -155,7 +162,8 @@ TEST_F(Projectiles, CrouchVolumeDamagesByTagAndBehaviour) {
     EnemyFireGroundedRobot* r = robot(1000);
     auto* ai = healthOn<CarDamageAi>(tagged("Ai", "VehicleAi"), 2000);
     ms::GameObject* bare = tagged("Bare", "VehicleAi");
-    for (ms::GameObject* go : {van->gameObject(), r->gameObject(), ai->gameObject(), bare}) crouch->onTriggerEnter(box(go));
+    for (ms::GameObject* go : {van->gameObject(), r->gameObject(), ai->gameObject(), bare})
+        crouch->onTriggerEnter(box(go));
     EXPECT_EQ(van->health, 900);
     EXPECT_EQ(r->enemyHealth, 800);
     EXPECT_EQ(ai->health, 1000);

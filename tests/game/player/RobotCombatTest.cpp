@@ -118,7 +118,7 @@ TEST_F(RobotCombat, EachVolleyKicksTheGunArms) {
     const float settling = armPitch();
     psc->FireBullet(true);
     frame();
-    EXPECT_LT(armPitch(), settling - 3);   // kicked again
+    EXPECT_LT(armPitch(), settling - 3);  // kicked again
     runFor(0.3);
     EXPECT_EQ(anim->currentStateName(2), "Hold");
     EXPECT_NEAR(armPitch(), 0, 0.5f);

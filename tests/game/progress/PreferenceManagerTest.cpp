@@ -24,15 +24,18 @@ struct PreferenceFixture : ::testing::Test {
 TEST_F(PreferenceFixture, KeyFieldsHoldTheirOwnNames) {
     ms::Engine engine;
     auto* p = make(engine);
-    for (const char* key : {"timesPlayedString", "pistolSelectIndex", "heavySelectIndex", "exHeavySelectIndex",
-                            "totalCoins", "totalGolds", "totalHealth", "totalDeaths", "totalScore", "totalPlatinum",
-                            "totalLevel", "slidevalue", "InputType", "TouchSensitivity", "GyroSensitivity",
-                            "MusicSensitivity", "SoundSensitivity"})
+    for (const char* key :
+         {"timesPlayedString", "pistolSelectIndex", "heavySelectIndex", "exHeavySelectIndex", "totalCoins",
+          "totalGolds", "totalHealth", "totalDeaths", "totalScore", "totalPlatinum", "totalLevel", "slidevalue",
+          "InputType", "TouchSensitivity", "GyroSensitivity", "MusicSensitivity", "SoundSensitivity"})
         EXPECT_EQ(ms::getField(*p, key).toString(), key);
 }
 
 TEST_F(PreferenceFixture, GrantsTwoHundredWhenCreatedWithAnEmptyPurse) {
-    struct Case { int before; int after; };
+    struct Case {
+        int before;
+        int after;
+    };
     for (Case c : {Case{0, 200}, Case{1, 1}, Case{150, 150}}) {
         store().setInt("totalGolds", c.before);
         ms::Engine engine;
@@ -70,7 +73,7 @@ TEST_F(PreferenceFixture, FirstManagerStaysTheInstanceUntilItsSceneIsUnloaded) {
     ASSERT_TRUE(playerPreferenceManagerScript::instance);
     EXPECT_EQ(playerPreferenceManagerScript::instance->gameObject()->name(), "First");
 
-    engine.loadScene("A");   // the old scene's managers go; a new one takes over
+    engine.loadScene("A");  // the old scene's managers go; a new one takes over
     engine.runFrame(0.02);
     ASSERT_TRUE(playerPreferenceManagerScript::instance);
     EXPECT_EQ(playerPreferenceManagerScript::instance->gameObject()->name(), "First");
@@ -83,10 +86,10 @@ TEST_F(PreferenceFixture, AccessorsAddOrStoreUnderTheirKeys) {
     store().setInt("totalGolds", 0);
 
     p->SetTotalGolds(30);
-    p->SetTotalGolds(-50);   // no clamping
+    p->SetTotalGolds(-50);  // no clamping
     EXPECT_EQ(p->GetTotalGolds(), -20);
 
-    p->SetTotalCoins(10);    // counts towards the score as well
+    p->SetTotalCoins(10);  // counts towards the score as well
     EXPECT_EQ(store().getInt("totalCoins"), 10);
     EXPECT_EQ(store().getInt("totalScore"), 10);
 
@@ -104,7 +107,7 @@ TEST_F(PreferenceFixture, AccessorsAddOrStoreUnderTheirKeys) {
     p->SetSlideValue(0.5f);
     EXPECT_FLOAT_EQ(store().getFloat("slidevalue"), 0.75f);
 
-    p->SetpistolSelectIndex(3);   // stores, does not add
+    p->SetpistolSelectIndex(3);  // stores, does not add
     p->SetpistolSelectIndex(4);
     EXPECT_EQ(store().getInt("pistolSelectIndex"), 4);
     p->setMusicSensitivity(0.4f);
@@ -117,14 +120,40 @@ TEST_F(PreferenceFixture, AccessorsAddOrStoreUnderTheirKeys) {
 TEST_F(PreferenceFixture, ScenesReachEveryOperationByName) {
     ms::Engine engine;
     auto* p = make(engine);
-    for (const char* op :
-         {"GetTotalGolds", "SetTotalGolds", "GettotalHealth", "SettotalHealth", "GetTotalLevels", "SetTotalLevels",
-          "GetTotalCoins", "SetTotalCoins", "GetTotalScore", "SetTotalScore", "GetTotalPlatinum", "SetTotalPlatinum",
-          "GetTotalDeaths", "SetTotalDeaths", "GetSlideValue", "SetSlideValue", "GetTimesPLayed", "SetTimesPlayed",
-          "GetpistolSelectIndex", "SetpistolSelectIndex", "GetheavySelectIndex", "SetheavySelectIndex",
-          "GetexHeavySelectIndex", "SetexHeavySelectIndex", "getInput", "setInput", "getTouchSensitivity",
-          "setTouchSensitivity", "getGyroSensitivity", "setGyroSensitivity", "getMusicSensitivity",
-          "setMusicSensitivity", "getSoundSensitivity", "setSoundSensitivity"})
+    for (const char* op : {"GetTotalGolds",
+                           "SetTotalGolds",
+                           "GettotalHealth",
+                           "SettotalHealth",
+                           "GetTotalLevels",
+                           "SetTotalLevels",
+                           "GetTotalCoins",
+                           "SetTotalCoins",
+                           "GetTotalScore",
+                           "SetTotalScore",
+                           "GetTotalPlatinum",
+                           "SetTotalPlatinum",
+                           "GetTotalDeaths",
+                           "SetTotalDeaths",
+                           "GetSlideValue",
+                           "SetSlideValue",
+                           "GetTimesPLayed",
+                           "SetTimesPlayed",
+                           "GetpistolSelectIndex",
+                           "SetpistolSelectIndex",
+                           "GetheavySelectIndex",
+                           "SetheavySelectIndex",
+                           "GetexHeavySelectIndex",
+                           "SetexHeavySelectIndex",
+                           "getInput",
+                           "setInput",
+                           "getTouchSensitivity",
+                           "setTouchSensitivity",
+                           "getGyroSensitivity",
+                           "setGyroSensitivity",
+                           "getMusicSensitivity",
+                           "setMusicSensitivity",
+                           "getSoundSensitivity",
+                           "setSoundSensitivity"})
         EXPECT_TRUE(ms::hasOp(*p, op)) << op;
     ms::callOp(*p, "SetTotalGolds", {ms::Value(5)});
     EXPECT_EQ(ms::callOp(*p, "GetTotalGolds").toInt(), 205);

@@ -30,7 +30,9 @@ TEST(BattleMusic, TheBossLoopPlaysWhileABossIsInTheScene) {
     music->bossMusic = ms::AudioClip::tone("bossMusic", 2);
     source->clip = music->levelMusic;
     source->loop = true;
-    auto frames = [&](int n) { for (int i = 0; i < n; ++i) engine.runFrame(1.0 / 60); };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.runFrame(1.0 / 60);
+    };
 
     frames(2);
     EXPECT_EQ(playing(source), "bossMusic");

@@ -30,15 +30,15 @@ TEST(Footsteps, OneStepPerStrideOnTheGroundOnly) {
         }
     };
     engine.runFrame(1.0 / 60);
-    walk(4, 2);   // steps at 0.4, 1.2, 2.0, 2.8 and 3.6 m
+    walk(4, 2);  // steps at 0.4, 1.2, 2.0, 2.8 and 3.6 m
     EXPECT_EQ(steps->steps(), 5);
     ASSERT_TRUE(rec->levels().count("footstep"));
     EXPECT_GT(rec->levels().at("footstep").peak, 0.05f);
     walk(0, 1);
-    EXPECT_EQ(steps->steps(), 5);   // standing
-    walk(60, 1.0f / 60);            // a respawn far away
+    EXPECT_EQ(steps->steps(), 5);  // standing
+    walk(60, 1.0f / 60);           // a respawn far away
     EXPECT_EQ(steps->steps(), 5);
-    walk(0.3f, 0.5f);               // 4.3 m of ground in all, the next step due at 4.4
+    walk(0.3f, 0.5f);  // 4.3 m of ground in all, the next step due at 4.4
     EXPECT_EQ(steps->steps(), 5);
     // A character controller that has not touched the ground is in the air.
     walker->addComponent<ms::CharacterController>();

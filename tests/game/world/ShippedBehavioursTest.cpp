@@ -13,9 +13,12 @@ TEST(ShippedBehaviours, CheckAssetsListsWhereEachBehaviourIsUsed) {
     std::ostringstream out;
     ASSERT_EQ(ms::listComponentTypes(MECHSHIFT_SOURCE_DIR "/assets", out), 0);
     const std::string listing = "\n" + out.str();
-    struct Case { const char* type; const char* somewhere; };
+    struct Case {
+        const char* type;
+        const char* somewhere;
+    };
     const Case cases[] = {
-        {"UserMessages: 24 in", "templates/Level12.json"},   // every level's objective
+        {"UserMessages: 24 in", "templates/Level12.json"},  // every level's objective
         {"GiftCollect:", "templates/Gift.json"},
         {"LevelcompleteReward:", "scenes/GamePlay.json"},
         {"TotalKilledImages:", "scenes/GamePlay.json"},

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/kits/Minimap.h"
+#include "engine/kits/Tween.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/kits/Minimap.h"
-#include "engine/kits/Tween.h"
 #include "game/world/ContactDamage.h"
 #include "game/world/DestroyTimer.h"
 #include "game/world/PowerUpRotation.h"
@@ -24,7 +24,9 @@ namespace {
 
 struct World : ::testing::Test {
     ms::Engine engine;
-    void frames(int n, double dt = 1.0 / 60) { for (int i = 0; i < n; ++i) engine.runFrame(dt); }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.runFrame(dt);
+    }
     void runFor(double s) {
         const double end = engine.time() + s - 1e-9;
         while (engine.time() < end) engine.runFrame(1.0 / 60);
@@ -47,7 +49,7 @@ TEST_F(World, SpinnersTurnByTheirSpeedTimesTheFrameTime) {
     auto* a = make("Fan");
     a->addComponent<Rotation>()->speed = 90;
     auto* b = make("Wheel");
-    b->addComponent<Rotation1>();   // 500 the other way about Z
+    b->addComponent<Rotation1>();  // 500 the other way about Z
     auto* c = make("Pickup");
     c->addComponent<PowerUpRotation>()->SetRotationSpeed(30);
     auto* d = make("Sign");
@@ -73,7 +75,10 @@ TEST_F(World, RotatorKeepsItsYawButDropsPitchAndRoll) {
 }
 
 TEST_F(World, HeightAnimationStartsOnlyAboveElevenMetres) {
-    struct Case { float y; bool fires; };
+    struct Case {
+        float y;
+        bool fires;
+    };
     for (const Case c : {Case{11, false}, Case{11.01f, true}, Case{3, false}}) {
         auto* go = make("Jumper");
         go->transform()->setPosition({0, c.y, 0});
@@ -81,7 +86,8 @@ TEST_F(World, HeightAnimationStartsOnlyAboveElevenMetres) {
         anim->setEnabled(false);
         go->addComponent<HieghtRotation>()->anim = anim;
         int logged = 0;
-        const int id = engine.events().addListener([&](const nlohmann::json& l) { logged += l["type"] == "log" && l["text"] == "EnterIn"; });
+        const int id = engine.events().addListener(
+            [&](const nlohmann::json& l) { logged += l["type"] == "log" && l["text"] == "EnterIn"; });
         frames(3);
         engine.events().removeListener(id);
         EXPECT_EQ(anim->enabled(), c.fires) << c.y;
@@ -112,7 +118,11 @@ TEST_F(World, ChangePanelWrapsBetweenItsTwoPanels) {
     auto* p1 = make("Panel1");
     auto* c = go->addComponent<changepanel>();
     c->scenepanel = {p0, p1};
-    struct Case { int from; const char* click; int to; };
+    struct Case {
+        int from;
+        const char* click;
+        int to;
+    };
     const Case cases[] = {{1, "rght", 0}, {0, "rght", 1}, {0, "lft", 1}, {1, "lft", 0}, {1, "up", 1}};
     for (const Case& k : cases) {
         c->vindex = k.from;
@@ -122,7 +132,7 @@ TEST_F(World, ChangePanelWrapsBetweenItsTwoPanels) {
         EXPECT_EQ(p0->activeSelf(), k.to == 0);
         EXPECT_EQ(p1->activeSelf(), k.to == 1);
     }
-    c->vindex = 5;   // no such panel: nothing breaks, panel 1 shows
+    c->vindex = 5;  // no such panel: nothing breaks, panel 1 shows
     frames(1);
     EXPECT_TRUE(p1->activeSelf());
 }
@@ -169,7 +179,7 @@ TEST_F(World, BlinkCyclesItsTexturesAndScrollingMovesOnlyItsOwnMaterial) {
     br->setMaterial(shared);
     belt->addComponent<pani>();
     std::vector<std::string> seen;
-    for (int i = 0; i < 80; ++i) {   // 0.25 s a picture, after a first wait
+    for (int i = 0; i < 80; ++i) {  // 0.25 s a picture, after a first wait
         frames(1);
         const std::string& tex = r->material()->mainTexture;
         if (seen.empty() || seen.back() != tex) seen.push_back(tex);
@@ -187,7 +197,7 @@ TEST_F(World, RiderFollowsTheWaypointsInOrderAndLeavesAtTheEnd) {
     path->transform()->child(1)->setPosition({1, 0, 1});
     auto* go = make("Bird");
     auto* rider = go->addComponent<WaypointRider>();
-    rider->movementSpeed = 20;   // faster than the 0.1 m arrival band per step
+    rider->movementSpeed = 20;  // faster than the 0.1 m arrival band per step
     ms::Ref<ms::GameObject> bird = go;
     frames(6, 0.02);
     ASSERT_TRUE(bird);
@@ -213,7 +223,10 @@ TEST_F(World, SwitchesFollowTheirObjectAndTheStoredLevel) {
     host->setActive(false);
     EXPECT_FALSE(minigun->activeSelf());
 
-    struct Case { int level; bool arrow, anim; };
+    struct Case {
+        int level;
+        bool arrow, anim;
+    };
     for (const Case c : {Case{1, true, false}, Case{3, false, true}, Case{7, false, true}, Case{0, false, false}}) {
         ms::SettingsStore::current().setInt("CurrentLevel", c.level);
         auto* arrow = make("Arrow");
@@ -233,7 +246,10 @@ TEST_F(World, SwitchesFollowTheirObjectAndTheStoredLevel) {
 
 TEST_F(WorldInLevel, HazardsHurtThePlayerByTheirOwnAmounts) {
     startLevel(0);
-    struct Case { const char* name; float damage; };
+    struct Case {
+        const char* name;
+        float damage;
+    };
     const Case cases[] = {{"ParticleCollissionDetection", 5}, {"ontriggerenter", 100}};
     for (const Case& c : cases) {
         gm()->playerHealth = 1000;
@@ -262,7 +278,7 @@ TEST_F(WorldInLevel, AParticleIsRemovedByAnyTouchAndHurtsThePlayerOnce) {
     auto* q = go->addComponent<DestroyParticle>();
     q->damage = 10;
     q->onTriggerEnter(toucher("Player"));
-    q->onTriggerEnter(toucher("Player"));   // a second collider of the player in the same step
+    q->onTriggerEnter(toucher("Player"));  // a second collider of the player in the same step
     frames(1);
     EXPECT_FLOAT_EQ(gm()->playerHealth, 90);
 
@@ -306,9 +322,9 @@ TEST_F(WorldInLevel, TheCrusherHitsByTagFirstMatchOnly) {
     EXPECT_FLOAT_EQ(gm()->playerHealth, 380);
     d->onTriggerEnter(toucher("foot"));
     EXPECT_FLOAT_EQ(gm()->playerHealth, 260);
-    d->onTriggerEnter(toucher("Player"));   // only feet count in the trigger
+    d->onTriggerEnter(toucher("Player"));  // only feet count in the trigger
     EXPECT_FLOAT_EQ(gm()->playerHealth, 260);
-    hit.gameObject->setTag("Enemy");        // an enemy without a health component: nothing breaks
+    hit.gameObject->setTag("Enemy");  // an enemy without a health component: nothing breaks
     d->onCollisionEnter(hit);
     EXPECT_FLOAT_EQ(gm()->playerHealth, 260);
 }
