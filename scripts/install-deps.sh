@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config ccache ninja-build
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libglm-dev libbullet-dev librecast-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   libimgui-dev libstb-dev libtinygltf-dev

@@ -47,6 +47,8 @@ build_and_test() {
 
 # The include rules: no cycle between engine modules, no engine -> game/app, no game -> backend.
 python3 scripts/check-includes.py
+# The house style of every C++ file (.clang-format).
+bash scripts/check-format.sh
 
 build_and_test "$preset"
 
