@@ -26,6 +26,7 @@
 #include "game/level/UIManager.h"
 #include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
+#include "tests/support/WindowSession.h"
 
 namespace ms::app {
 namespace {
@@ -96,13 +97,8 @@ void openPanel(Engine& e, const Panel& p, int frame) {
 
 // Runs one panel in the window and checks it; in the child process.
 int showPanel(const Panel& panel, int w, int h, const fs::path& dir) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SessionOptions o;
-    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-    o.dataDir = (dir / "data").string();
+    SessionOptions o = mstest::offscreenWindowSession(dir / "data");
     o.level = 1;
-    o.headless = false;
     if (panel.advert) {
         Script preset;
         ScriptAds ads;
@@ -334,13 +330,8 @@ void finger(Uint32 type, float x, float y) {
 // On a landscape window the stick shows once a finger is used; pulled to the right, its knob is
 // drawn under the thumb and its round base stays where the stick rests.
 int dragStick(const fs::path& dir) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SessionOptions o;
-    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-    o.dataDir = (dir / "data").string();
+    SessionOptions o = mstest::offscreenWindowSession(dir / "data");
     o.level = 1;
-    o.headless = false;
     Session session(o);
     const fs::path png = dir / "level-stick-1280x720.png";
     // the stick rests at (170, 170) from the bottom left, 180 wide, and reaches 60 pixels

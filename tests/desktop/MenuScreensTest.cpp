@@ -17,6 +17,7 @@
 #include "engine/ui/UISystem.h"
 #include "tests/support/Png.h"
 #include "tests/support/WindowLibraries.h"
+#include "tests/support/WindowSession.h"
 
 namespace ms::app {
 namespace {
@@ -51,13 +52,8 @@ struct Screen {
 
 // Runs one screen in the window and checks it; in the child process.
 int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SessionOptions o;
-    o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-    o.dataDir = (dir / "data").string();
+    SessionOptions o = mstest::offscreenWindowSession(dir / "data");
     o.scene = screen.scene;
-    o.headless = false;
     Script preset;
     preset.store = {{"IsFirstTime", 1}, {"UnlockedLevels", 4}};
     if (*screen.adverts) {

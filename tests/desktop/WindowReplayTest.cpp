@@ -20,6 +20,7 @@
 #include "engine/services/Ads.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/WindowLibraries.h"
+#include "tests/support/WindowSession.h"
 
 namespace ms::app {
 namespace {
@@ -80,8 +81,6 @@ std::string replayHeadless(const fs::path& file, const fs::path& data, const fs:
 }
 
 int recordInTheWindowReplayHeadless() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     const fs::path dir = fs::temp_directory_path() / ("ms_window_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -93,11 +92,8 @@ int recordInTheWindowReplayHeadless() {
 
     std::optional<std::string> liveOutcome;
     {
-        SessionOptions o;
-        o.assetsDir = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
-        o.dataDir = (dir / "data").string();
+        SessionOptions o = mstest::offscreenWindowSession(dir / "data");
         o.level = 1;
-        o.headless = false;
         o.eventsPath = a.string();
         o.recordPath = rec.string();
         o.script = *script;
