@@ -9,6 +9,8 @@
 #include "app/Replay.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/nav/NavMeshBake.h"
+#include "engine/nav/Navigation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
@@ -31,6 +33,18 @@ void applyAdChoices(Engine& e, const ScriptAds& a) {
     if (a.closeAfter) c.autoCloseSeconds = *a.closeAfter;
     if (a.closeEarly) c.autoCloseEarly = *a.closeEarly;
     ads->setConfig(c);
+}
+// A damaged bake costs time, not play: its levels build their meshes as if nothing were baked.
+void loadBakedNavMeshes(Engine& e, const Assets& assets) {
+    Navigation* nav = e.module<Navigation>();
+    std::string err;
+    auto dir = assets.resolve("navmesh", err);
+    if (!nav || !dir) return;
+    auto bake = std::make_shared<NavMeshBake>();
+    std::vector<std::string> broken;
+    bake->loadFolder(*dir, broken);
+    for (auto& b : broken) std::cerr << "mechshift: " << b << "; its navigation meshes are built instead\n";
+    nav->setBakedMeshes(std::move(bake));
 }
 }  // namespace
 
@@ -109,6 +123,7 @@ bool Session::start(std::vector<std::string>& errors) {
 
     assets_ = std::make_unique<Assets>(opts_.assetsDir);
     if (!registerBuildScenes(e, *assets_, errors)) return false;
+    if (opts_.bakedNavMeshes) loadBakedNavMeshes(e, *assets_);
 
     if (opts_.script && opts_.script->ads) applyAdChoices(e, *opts_.script->ads);
     if (opts_.script) {

@@ -35,6 +35,7 @@ struct SessionOptions {
     std::string recordPath;      // write a replay of the session here when it ends
     bool keepRecording = false;  // record in memory anyway, for saveRecording (the window's F9)
     std::string replayPath;      // play this recording back instead of live inputs
+    bool bakedNavMeshes = true;  // load the navigation meshes baked under assets/navmesh
 };
 
 class Session {

@@ -13,6 +13,8 @@
 
 #include "app/Modules.h"
 #include "app/Session.h"
+#include "engine/nav/NavMeshBake.h"
+#include "engine/nav/Navigation.h"
 #include "engine/scene/SceneFile.h"
 
 #ifdef MECHSHIFT_HAVE_DESKTOP
@@ -126,13 +128,76 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
     return side(all.substr(0, x), w) && side(all.substr(x + 1), h);
 }
 
-int runHeadless(SessionOptions opts, std::optional<double> seconds) {
+// Baking: the run builds every navigation mesh with Recast and keeps each one with its inputs.
+struct BakeRequest {
+    std::string path;
+    bool check = false;  // compare with the file instead of writing it
+};
+
+// Writes the meshes the run built, or (check) tells how the file differs from them.
+int finishBake(const BakeRequest& bake, const ms::NavMeshBake& built, const Session& session) {
+    const std::string& tag = bake.check ? "mechshift: check" : "mechshift: bake";
+    if (session.options().level && session.outcome() != "won") {
+        std::cerr << tag << ": the autopilot did not win the level, so not every stage was built\n";
+        return 1;
+    }
+    const std::string bytes = built.serialize();
+    if (!bake.check) {
+        std::ofstream out(bake.path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out.flush()) {
+            std::cerr << tag << ": cannot write '" << bake.path << "'\n";
+            return 1;
+        }
+        std::printf("baked %zu navigation meshes into %s\n", built.size(), bake.path.c_str());
+        return 0;
+    }
+    ms::NavMeshBake stored;
+    std::string error;
+    if (!stored.load(bake.path, error)) {
+        std::cerr << tag << ": " << error << '\n';
+        return 1;
+    }
+    int faults = 0;
+    for (size_t i = 0; i < built.entries().size(); ++i) {
+        const auto& e = built.entries()[i];
+        const auto* have = stored.find(e.key);
+        if (!have) std::cerr << tag << ": build " << i + 1 << " of the run is not in " << bake.path << '\n';
+        else if (*have != e.data)
+            std::cerr << tag << ": build " << i + 1 << " differs from its mesh in " << bake.path << '\n';
+        faults += !have || *have != e.data;
+    }
+    for (const auto& e : stored.entries())
+        if (!built.find(e.key)) {
+            std::cerr << tag << ": " << bake.path << " holds a mesh that the run never built\n";
+            ++faults;
+        }
+    if (faults == 0 && stored.serialize() != bytes) {
+        std::cerr << tag << ": " << bake.path << " holds the meshes in another order\n";
+        ++faults;
+    }
+    if (faults) {
+        std::cerr << tag << ": " << bake.path << " is stale; bake again with tools/bake_navmesh.py\n";
+        return 1;
+    }
+    std::printf("%s holds the run's %zu navigation meshes\n", bake.path.c_str(), built.size());
+    return 0;
+}
+
+int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::optional<BakeRequest>& bake) {
+    if (bake) opts.bakedNavMeshes = false;  // every mesh from Recast, as a bake stores it
     Session session(std::move(opts));
     std::vector<std::string> errors;
     if (!session.start(errors)) {
         for (auto& e : errors) std::cerr << e << '\n';
         return session.exitCode() ? session.exitCode() : 1;
     }
+    ms::NavMeshBake built;
+    if (bake)
+        if (auto* nav = session.engine().module<ms::Navigation>())
+            nav->setBuildListener([&](std::span<const float> inputs, std::span<const unsigned char> mesh) {
+                built.add(ms::NavMeshKey::of(inputs), {mesh.begin(), mesh.end()});
+            });
     // A replay runs at the frame rate it was recorded at.
     const double fps = session.options().fps;
     const double dt = 1.0 / fps;
@@ -150,6 +215,7 @@ int runHeadless(SessionOptions opts, std::optional<double> seconds) {
         if (session.finished()) break;
     }
     if (!session.finishReplay()) return 1;
+    if (bake && session.exitCode() == 0) return finishBake(*bake, built, session);
     return session.exitCode();
 }
 
@@ -192,6 +258,14 @@ int main(int argc, char** argv) {
 
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
+    std::string bakePath, checkBakePath;
+    run->add_option("--bake-navmesh", bakePath, "Build every navigation mesh of the run and store them in this file");
+    run->add_option("--check-navmesh", checkBakePath,
+                    "Build every navigation mesh of the run and fail unless this file holds exactly them")
+        ->check(CLI::ExistingFile)
+        ->excludes(run->get_option("--bake-navmesh"));
+    for (const char* bakes : {"--bake-navmesh", "--check-navmesh"})
+        run->get_option("--replay")->excludes(run->get_option(bakes));
     for (const char* other : {"--scene", "--seed", "--script", "--fps"})
         run->get_option("--replay")->excludes(run->get_option(other));
 
@@ -263,7 +337,10 @@ int main(int argc, char** argv) {
         std::optional<double> secs;
         if (!seconds.empty()) secs = toReal(seconds);
         opts.fps = fps.empty() ? 60.0 : toReal(fps);
-        return runHeadless(std::move(opts), secs);
+        std::optional<BakeRequest> bake;
+        if (!bakePath.empty()) bake = BakeRequest{bakePath, false};
+        if (!checkBakePath.empty()) bake = BakeRequest{checkBakePath, true};
+        return runHeadless(std::move(opts), secs, bake);
     }
 
 #ifdef MECHSHIFT_HAVE_DESKTOP

@@ -8,6 +8,8 @@ find_package(TinyGLTF REQUIRED)
 
 # Bullet's CMake config is broken on Debian; its pkg-config file is fine.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# XXH3-128 keys the baked navigation meshes by their inputs.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)

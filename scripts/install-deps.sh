@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config ccache ninja-build
   clang libclang-rt-14-dev clang-format
-  libglm-dev libbullet-dev librecast-dev
+  libglm-dev libbullet-dev librecast-dev libxxhash-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   libimgui-dev libstb-dev libtinygltf-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev

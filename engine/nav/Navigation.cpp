@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMeshBake.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
@@ -111,6 +112,7 @@ struct Navigation::Impl {
     bool rebuildPending = false;
     int polygons = 0;
     int builds = 0;
+    int fromBake = 0;
     // What the mesh in use was built from, and its Detour data, so that a build from the same
     // inputs (a level switched on again, a repeated rebuild) skips Recast.
     std::vector<float> builtFrom;
@@ -292,6 +294,9 @@ bool Navigation::rebuildPending() const { return impl_->rebuildPending; }
 bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 int Navigation::polygonCount() const { return impl_->polygons; }
 int Navigation::meshBuilds() const { return impl_->builds; }
+int Navigation::meshesFromBake() const { return impl_->fromBake; }
+void Navigation::setBakedMeshes(std::shared_ptr<const NavMeshBake> bake) { bake_ = std::move(bake); }
+void Navigation::setBuildListener(BuildListener listener) { buildListener_ = std::move(listener); }
 
 bool Navigation::rebuild() { return build(true); }
 
@@ -352,7 +357,9 @@ bool Navigation::build(bool asked) {
     unsigned char* data = nullptr;
     int size = 0;
     int polygons = 0;
-    if (same) {
+    // Baked data was checked when its file was read, so Detour can take it as it is.
+    const std::vector<unsigned char>* baked = !same && bake_ ? bake_->find(NavMeshKey::of(key)) : nullptr;
+    if (same || baked) {
         for (auto& ob : m.obstacles) {
             if (!ob.obstacle->carving) continue;
             ob.carved = true;
@@ -361,13 +368,21 @@ bool Navigation::build(bool asked) {
             ob.lastSeen = ob.carvedAt;
             ob.stillFor = 0;
         }
-        size = static_cast<int>(reused.size());
-        data = static_cast<unsigned char*>(dtAlloc(reused.size(), DT_ALLOC_PERM));
+        const std::vector<unsigned char>& from = same ? reused : *baked;
+        size = static_cast<int>(from.size());
+        data = static_cast<unsigned char*>(dtAlloc(from.size(), DT_ALLOC_PERM));
         if (!data) return fail("memory");
-        std::memcpy(data, reused.data(), reused.size());
-        polygons = reusedPolygons;
+        std::memcpy(data, from.data(), from.size());
+        if (same) {
+            polygons = reusedPolygons;
+        } else {
+            polygons = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+            ++m.fromBake;
+        }
     } else if (!buildWithRecast(data, size, polygons, verts, tris, fail)) {
         return false;
+    } else if (buildListener_) {
+        buildListener_(key, std::span<const unsigned char>(data, static_cast<size_t>(size)));
     }
     m.builtFrom = std::move(key);
     m.builtData.assign(data, data + size);

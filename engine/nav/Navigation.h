@@ -13,6 +13,7 @@
 // freezes the agents. Units: metres, seconds, degrees. No Recast or Detour type shows here.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace ms {
 
 class NavAgent;
 class NavObstacle;
+class NavMeshBake;
 
 struct NavBuildSettings {
     float cellSize = 0.25f;  // horizontal voxel size; grown for very large levels
@@ -58,6 +60,14 @@ public:
     // How many times the mesh has been worked out from colliders with Recast. A build from the
     // same colliders, carving obstacles and settings as the mesh in use reuses that mesh.
     int meshBuilds() const;
+    // How many times the mesh came from the baked meshes instead.
+    int meshesFromBake() const;
+    // Meshes baked ahead of time: a build whose inputs are among them loads the stored mesh.
+    void setBakedMeshes(std::shared_ptr<const NavMeshBake> bake);
+    // Called after each build with Recast, with the inputs it was made from and its Detour data
+    // (what a bake stores).
+    using BuildListener = std::function<void(std::span<const float> inputs, std::span<const unsigned char> mesh)>;
+    void setBuildListener(BuildListener listener);
     const NavBuildSettings& settings() const { return settings_; }
     void setSettings(const NavBuildSettings& s) { settings_ = s; }
 
@@ -85,6 +95,8 @@ private:
 
     NavBuildSettings settings_;
     std::unique_ptr<Impl> impl_;
+    std::shared_ptr<const NavMeshBake> bake_;
+    BuildListener buildListener_;
 };
 
 }  // namespace ms

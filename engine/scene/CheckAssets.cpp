@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/NavMeshBake.h"
 #include "engine/scene/SceneFile.h"
 
 namespace ms {
@@ -78,6 +79,12 @@ int checkAssets(const std::string& assetsDir, std::ostream& out) {
             ++files;
             assets.get(kind, name, &errors);
         }
+    if (auto dir = assets.resolve("navmesh", err); dir && std::filesystem::is_directory(*dir, ec)) {
+        for (auto it = std::filesystem::directory_iterator(*dir, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            files += it->path().extension() == ".navmesh";
+        NavMeshBake().loadFolder(*dir, errors);
+    }
 
     // A broken template is reported by each file that uses it; say it once.
     std::set<std::string> said;

@@ -643,3 +643,32 @@ TEST_F(RunFixture, AScriptedRunReplaysItsStepsToo) {
     EXPECT_EQ(sa.str(), sb.str());
     EXPECT_NE(sa.str().find("\"probe\""), std::string::npos);
 }
+
+// The baked navigation meshes: a check fails on a file that another run made (a level edited
+// since its bake looks the same), and a damaged file costs only time: the level builds its
+// meshes, says which file it left out, and plays as with the bake.
+TEST_F(RunFixture, BakedNavMeshesAreCheckedAndADamagedOneIsBuiltInstead) {
+    const fs::path source = MECHSHIFT_SOURCE_DIR;
+    const std::string level1 = " --level 1 --autopilot --seed 3 --seconds 600";
+    RunResult stale = runMechshift("run --headless " + common() + level1 + " --check-navmesh " +
+                                   quote((source / "assets/navmesh/level02.navmesh").string()));
+    EXPECT_EQ(stale.code, 1) << stale.out;
+    EXPECT_NE(stale.out.find("build 1 of the run is not in"), std::string::npos) << stale.out;
+    EXPECT_NE(stale.out.find("holds a mesh that the run never built"), std::string::npos) << stale.out;
+    EXPECT_NE(stale.out.find("is stale; bake again"), std::string::npos) << stale.out;
+
+    auto baked = dir / "baked.jsonl";
+    fs::remove_all(dir / "data");
+    RunResult good = runMechshift("run --headless " + common() + level1 + " --events " + quote(baked.string()));
+    EXPECT_EQ(good.code, 0) << good.out;
+    fs::copy(source / "assets", dir / "assets", fs::copy_options::recursive);
+    fs::resize_file(dir / "assets/navmesh/level01.navmesh", 1000);
+    fs::remove_all(dir / "data");
+    auto built = dir / "built.jsonl";
+    RunResult damaged = runMechshift("run --headless --assets " + quote((dir / "assets").string()) + " --data-dir " +
+                                     quote((dir / "data").string()) + level1 + " --events " + quote(built.string()));
+    EXPECT_EQ(damaged.code, 0) << damaged.out;
+    EXPECT_NE(damaged.out.find("level01.navmesh: cut short in mesh"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("result: won"), std::string::npos) << damaged.out;
+    EXPECT_EQ(readEvents(built), readEvents(baked));
+}
