@@ -43,8 +43,7 @@ XXH128_hash_t hashOf(const void* data, size_t size) { return XXH3_128bits(data, 
 
 size_t align4(size_t n) { return (n + 3) & ~size_t(3); }
 
-template <class T>
-T readAt(const unsigned char* base, size_t offset) {
+template <class T> T readAt(const unsigned char* base, size_t offset) {
     T v;
     std::memcpy(&v, base + offset, sizeof(T));
     return v;
@@ -223,7 +222,8 @@ bool NavMeshBake::validDetourData(const unsigned char* data, size_t size, std::s
         why = "Detour data is " + std::to_string(size) + " bytes, its header accounts for " + std::to_string(end);
         return false;
     }
-    if (!finiteAll(data, verts, 3 * size_t(h.vertCount)) || !finiteAll(data, detailVerts, 3 * size_t(h.detailVertCount))) {
+    if (!finiteAll(data, verts, 3 * size_t(h.vertCount)) ||
+        !finiteAll(data, detailVerts, 3 * size_t(h.detailVertCount))) {
         why = "Detour vertex that is not finite";
         return false;
     }

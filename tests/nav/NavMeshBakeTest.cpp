@@ -136,8 +136,7 @@ TEST(NavMeshBake, DamagedFilesAreRefusedWithTheReason) {
         {"vertices the size does not hold", withMesh([&](auto& m) { headerInt(m, kVertCount, 100000); }),
          "header accounts for"},
         {"a negative count", withMesh([&](auto& m) { headerInt(m, kPolyCount, -5); }), "out of range"},
-        {"a polygon vertex outside",
-         withMesh([&](auto& m) {
+        {"a polygon vertex outside", withMesh([&](auto& m) {
              int verts = 0;
              std::memcpy(&verts, &m[kVertCount], 4);
              const uint16_t v = 0xfff0;
