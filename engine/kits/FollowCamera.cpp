@@ -70,8 +70,8 @@ Vec3 FollowCamera::clearOfWalls(const Transform& t, const Vec3& wanted) const {
         break;
     }
     RaycastHit hit;
-    if (world->sphereCast(from, kLensRadius, dir, hit, keep, kAllLayers, false) && hit.collider &&
-        !hit.collider->transform()->isChildOf(&t))
+    // The sweep starts inside the followed form, so its colliders are left out of it.
+    if (world->sphereCast(from, kLensRadius, dir, hit, keep, kAllLayers, false, &t))
         keep = std::min(keep, std::max(0.0f, hit.distance));
     return keep < len ? from + dir * keep : wanted;
 }

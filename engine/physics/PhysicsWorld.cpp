@@ -963,7 +963,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                              float maxDistance, uint32_t mask, bool hitTriggers) {
+                              float maxDistance, uint32_t mask, bool hitTriggers, const Transform* ignore) {
     if (!finite(origin) || !finite(direction) || !std::isfinite(radius) || radius <= 0 || !(maxDistance > 0))
         return false;
     float len = glm::length(direction);
@@ -976,13 +976,28 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
         const Impl* m;
         uint32_t mask;
         bool triggers;
+        const Transform* ignore;
         RaycastHit best;
         float dist = 0;
+        bool wanted(const ColliderSlot* s) const {
+            return s && m->passes(s->collider, mask, triggers) &&
+                   !(ignore && s->collider->transform()->isChildOf(ignore));
+        }
+        // An object none of whose colliders could count is left out before the narrow phase,
+        // which is costly for a sphere that starts inside it (the penetration solver runs).
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ConvexResultCallback::needsCollision(proxy)) return false;
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) return wanted(m->slotOf(o, -1));
+            if (o->getUserIndex3() != static_cast<int>(SlotTag::Body) || !o->getUserPointer()) return false;
+            const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+            return std::any_of(b->solids.begin(), b->solids.end(), [this](const ColliderSlot* s) { return wanted(s); });
+        }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
             if (r.m_hitFraction <= 0) return m_closestHitFraction;  // already overlapping at the start
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* s = m->slotOf(r.m_hitCollisionObject, child);
-            if (!s || !m->passes(s->collider, mask, triggers)) return m_closestHitFraction;
+            if (!wanted(s)) return m_closestHitFraction;
             if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -997,6 +1012,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     cb.m = &m;
     cb.mask = mask;
     cb.triggers = hitTriggers;
+    cb.ignore = ignore;
     cb.dist = dist;
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), bt(origin));

@@ -71,9 +71,10 @@ public:
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f,
                                        uint32_t layerMask = kAllLayers, bool hitTriggers = true);
     // Sweeps a sphere of `radius` from origin along direction; colliders the sphere already
-    // overlaps at the start are not reported (use overlapSphere for those).
+    // overlaps at the start are not reported (use overlapSphere for those), nor those of
+    // `ignore` and its children (the caster's own body, say).
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
-                    uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                    uint32_t layerMask = kAllLayers, bool hitTriggers = true, const Transform* ignore = nullptr);
 
     // Applies pending component changes and moved transforms now (queries do it themselves).
     void syncTransforms();

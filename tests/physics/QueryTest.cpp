@@ -81,6 +81,34 @@ TEST_F(PhysicsFixture, SphereCastStopsWhereTheSphereTouches) {
     EXPECT_FALSE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 4));
 }
 
+// What a sweep leaves out never hides what lies beyond it: the caster's own parts (a body and a
+// static child), triggers and other layers, before the wall behind them.
+TEST_F(PhysicsFixture, SphereCastLeavesOutTheCastersOwnCollidersTriggersAndOtherLayers) {
+    box("Wall", {0, 0, 8}, {4, 4, 0.2f});
+    GameObject* robot = object("Robot", {0, 0, 0});
+    robot->addComponent<RigidBody>()->useGravity = false;
+    robot->addComponent<SphereCollider>()->radius = 0.5f;  // the sweep starts inside it
+    GameObject* shield = engine.createObject("Shield", robot->transform());
+    shield->transform()->setLocalPosition({0, 0, 2});
+    shield->addComponent<BoxCollider>()->size = {2, 2, 0.2f};
+    sphere("Zone", {0, 0, 4}, 0.5f, true);
+    box("Glass", {0, 0, 6}, {4, 4, 0.2f})->gameObject()->setLayer(3);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.gameObject()->name(), "Shield");
+    ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, kAllLayers, true, robot->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Zone");
+    ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, kAllLayers, false, robot->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Glass");
+    ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, ~(1u << 3), false, robot->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Wall");
+    EXPECT_NEAR(hit.distance, 7.6f, 0.02f);
+    // Leaving out a part leaves out only that part.
+    ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, kAllLayers, false, shield->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Glass");
+}
+
 TEST_F(PhysicsFixture, ShorthandsUseTheRunningWorld) {
     box("Wall", {0, 0, 5}, {4, 4, 0.2f});
     EXPECT_TRUE(physics::raycast({0, 0, 0}, {0, 0, 1}, 10.0f));
