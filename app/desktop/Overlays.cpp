@@ -326,8 +326,9 @@ void DebugPanel::draw(Engine& engine, const RenderStats& stats, const std::strin
     Scene* scene = engine.activeScene();
     ImGui::Text("scene %s   frame %d   time %.2f s   time scale %.2f", scene ? scene->name().c_str() : "-",
                 engine.frameCount(), engine.time(), engine.timeScale());
-    ImGui::Text("objects %zu   meshes drawn %d (%d draw calls, %d out of view)   shadow casters %d",
-                engine.objectCount(), stats.meshes, stats.drawCalls, stats.culled, stats.shadowCasters);
+    ImGui::Text("objects %zu   meshes drawn %d (%d draw calls, %d out of view)   shadow casters %d (%d settled%s)",
+                engine.objectCount(), stats.meshes, stats.drawCalls, stats.culled, stats.shadowCasters,
+                stats.settledCasters, stats.shadowLayerDraws ? ", redrawn" : "");
     ImGui::Text("particles %d in %d systems   canvases %zu", stats.particles, stats.particleSystems,
                 Canvas::all().size());
     ImGui::Separator();

@@ -214,7 +214,7 @@ void main() {}
 // colour runs from the horizon to the zenith (worked out per vertex: it changes only with the
 // height); the sun's disc and glow are per pixel. Below the dome's lowest ring the sky has the
 // ground's colour, which the frame is cleared to.
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 layout(location = 0) in vec4 aDir;   // w 1: the lowest ring, at the elevation uSkirt gives
 uniform mat4 uViewRot;               // projection times the view's turn (no move: the sky is far)
 uniform vec2 uSkirt;                 // cosine and sine of the lowest ring's elevation
@@ -233,19 +233,23 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in vec3 vColor;
 in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
+#ifdef NO_SUN
+    fragColor = vec4(vColor, 1.0);
+#else
     // The sun's disc (to the 600th power) and its glow (12th), by repeated squaring.
     float s1 = max(dot(normalize(vDir), uSunDir), 0.0);
     float s4 = s1 * s1; s4 *= s4;
     float s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16; s64 *= s64;
     float s512 = s64 * s64; s512 *= s512; s512 *= s512;
     fragColor = vec4(vColor + uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18), 1.0);
+#endif
 }
 )";
 
@@ -368,11 +372,13 @@ Renderer::~Renderer() {
         if (b) glDeleteBuffers(1, &b);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    for (GLuint f : {shadowFbo_, settledFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
+    for (GLuint t : {shadowTex_, settledTex_})
+        if (t) glDeleteTextures(1, &t);
     for (auto& [k, p] : litPrograms_)
         if (p.id) glDeleteProgram(p.id);
-    for (GLuint p : {depthProgram_, skyProgram_, particleProgram_})
+    for (GLuint p : {depthProgram_, skyProgram_, plainSkyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -380,6 +386,7 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 32;  // metres around the view's focus that cast and take shadows
+constexpr float kShadowStep = 2;     // metres the map's focus moves by: its settled layer holds between steps
 
 void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVertex>& v,
                const std::vector<uint32_t>& idx) {
@@ -408,6 +415,34 @@ void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVerte
     glBindVertexArray(0);
 }
 
+// A kShadowSize² depth texture and its framebuffer; `compared` makes it a shadow sampler's.
+bool makeDepthTarget(GLuint& tex, GLuint& fbo, bool compared) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compared ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compared ? GL_LINEAR : GL_NEAREST);
+    if (compared) {
+        // Beyond the map's edges the far depth: lit.
+        const float border[4] = {1, 1, 1, 1};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return ok;
+}
+
 }  // namespace
 
 bool Renderer::init(std::string& error) {
@@ -421,8 +456,9 @@ bool Renderer::init(std::string& error) {
     }
     depthProgram_ = link(kDepthVertex, kDepthFragment, error);
     if (!depthProgram_) return false;
-    skyProgram_ = link(kSkyVertex, kSkyFragment, error);
-    if (!skyProgram_) return false;
+    skyProgram_ = link(kSkyVertex, kSkyFragment, error, "#version 330 core\n");
+    if (skyProgram_) plainSkyProgram_ = link(kSkyVertex, kSkyFragment, error, "#version 330 core\n#define NO_SUN\n");
+    if (!plainSkyProgram_) return false;
     particleProgram_ = link(kParticleVertex, kParticleFragment, error);
     if (!particleProgram_) return false;
 
@@ -476,31 +512,13 @@ bool Renderer::init(std::string& error) {
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
         glBindVertexArray(0);
         skyCount_ = static_cast<GLsizei>(idx.size());
+        skyDirs_ = std::move(v);
+        skyTriangles_ = std::move(idx);
     }
 
-    // The sun's shadow map: a depth texture compared in the shader (hardware PCF where there is one).
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Beyond the map's edges the far depth: lit.
-    const float border[4] = {1, 1, 1, 1};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (!shadowOk) {
+    // The sun's shadow map: a depth texture compared in the shader (hardware PCF where there is
+    // one), and the layer of settled casters that is copied into it each frame.
+    if (!makeDepthTarget(shadowTex_, shadowFbo_, true) || !makeDepthTarget(settledTex_, settledFbo_, false)) {
         error = "the shadow map's framebuffer is incomplete";
         return false;
     }
@@ -684,45 +702,64 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
 
 void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward) {
     const LightSetup& l = light_;
-    // Centred ahead of the camera, where the player looks; snapped to whole texels so that
-    // shadow edges hold still while the camera moves.
+    // Centred ahead of the camera, where the player looks; snapped to whole steps so that shadow
+    // edges hold still while the camera moves and the settled layer stays valid between steps.
     Vec3 flat(forward.x, 0, forward.z);
     if (glm::length(flat) > 1e-3f) flat = glm::normalize(flat);
     Vec3 focus(eye.x + flat.x * kShadowRadius * 0.5f, 0, eye.z + flat.z * kShadowRadius * 0.5f);
     const Vec3 up = std::fabs(l.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 view = glm::lookAt(Vec3(0), l.direction, up);
-    const float texel = 2 * kShadowRadius / kShadowSize;
-    Vec4 f = view * Vec4(focus, 1);
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
-    view = glm::translate(Mat4(1), -Vec3(f.x, f.y, f.z)) * view;
+    Vec3 f = Vec3(view * Vec4(focus, 1));
+    f = glm::floor(f / kShadowStep) * kShadowStep;
+    view = glm::translate(Mat4(1), -f) * view;
     const Mat4 proj = glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, -150.f, 150.f);
     lightViewProj_ = proj * view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(loc(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    const GLint modelLoc = loc(depthProgram_, "uModel");
     const Frustum reach(lightViewProj_);
-    GLuint vao = 0;
+    casterScratch_.clear();
     for (const RenderItem& it : items) {
         if (!it.castShadows || it.color.a < 0.5f || (it.material && it.material->emission > 0)) continue;
         if (it.shape == PrimitiveShape::Plane && !it.model) continue;  // flat ground shades nothing
-        if (!reach.mayShow(worldBounds(it))) continue;
+        if (reach.mayShow(worldBounds(it))) casterScratch_.push_back(&it);
+    }
+    const bool redrawLayer = shadowLayer_.update(casterScratch_, lightViewProj_);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(loc(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    const GLint modelLoc = loc(depthProgram_, "uModel");
+    GLuint vao = 0;
+    auto drawCaster = [&](const RenderItem& it) {
         forEachPart(it, [&](const GpuMesh& mesh, const Mat4& world) {
             glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(world));
             if (mesh.vao != vao) glBindVertexArray(vao = mesh.vao);
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         });
-        ++stats_.shadowCasters;
+    };
+    if (redrawLayer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, settledFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < casterScratch_.size(); ++i)
+            if (shadowLayer_.inLayer(i)) drawCaster(*casterScratch_[i]);
+        ++stats_.shadowLayerDraws;
     }
+
+    // The frame's map: the settled layer, and the moving casters over it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, settledFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    for (size_t i = 0; i < casterScratch_.size(); ++i)
+        if (!shadowLayer_.inLayer(i)) drawCaster(*casterScratch_[i]);
+    stats_.shadowCasters = static_cast<int>(casterScratch_.size());
+    stats_.settledCasters = shadowLayer_.layerSize();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -738,30 +775,67 @@ void Renderer::drawSky(const Pass& pass) {
     // An orthographic view looks one way only: its sky is the colour it was cleared to.
     if (pass.proj[3][3] != 0) return;
     const LightSetup& l = light_;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    const Mat4 viewRot = pass.proj * Mat4(glm::mat3(pass.view));
-    glUniformMatrix4fv(loc(skyProgram_, "uViewRot"), 1, GL_FALSE, glm::value_ptr(viewRot));
-    glUniform3fv(loc(skyProgram_, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
-    glUniform3fv(loc(skyProgram_, "uSkyHorizon"), 1, glm::value_ptr(pass.sky.horizon));
-    glUniform3fv(loc(skyProgram_, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
     const Vec3 sunDir = -l.direction;
     // The lowest ring goes down as far as the sun's glow still shows (a low sun's reaches below
     // the horizon), and no further: below it is ground colour, cleared, not drawn.
     const float sunElevation = glm::degrees(std::asin(std::clamp(sunDir.y, -1.f, 1.f)));
     const float skirt =
         glm::radians(std::clamp(std::min(kSkyRings[0] - 1, sunElevation - 40), -89.f, kSkyRings[0] - 1));
-    glUniform2f(loc(skyProgram_, "uSkirt"), std::cos(skirt), std::sin(skirt));
-    glUniform3fv(loc(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
-    glUniform3fv(loc(skyProgram_, "uSunColor"), 1, glm::value_ptr(l.color));
+    const Vec2 skirtCs(std::cos(skirt), std::sin(skirt));
+    if (sunDir != skySun_) sortSkyAroundSun(sunDir, skirtCs);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
-    glDrawElements(GL_TRIANGLES, skyCount_, GL_UNSIGNED_INT, nullptr);
+    const Mat4 viewRot = pass.proj * Mat4(glm::mat3(pass.view));
+    // The triangles the sun's glow reaches are drawn with it, the rest with the gradient alone.
+    const struct {
+        GLuint program;
+        GLsizei first, count;
+    } parts[] = {{plainSkyProgram_, 0, skyPlainCount_}, {skyProgram_, skyPlainCount_, skyCount_ - skyPlainCount_}};
+    for (const auto& part : parts) {
+        if (part.count == 0) continue;
+        const GLuint p = part.program;
+        glUseProgram(p);
+        glUniformMatrix4fv(loc(p, "uViewRot"), 1, GL_FALSE, glm::value_ptr(viewRot));
+        glUniform3fv(loc(p, "uSkyZenith"), 1, glm::value_ptr(pass.sky.zenith));
+        glUniform3fv(loc(p, "uSkyHorizon"), 1, glm::value_ptr(pass.sky.horizon));
+        glUniform3fv(loc(p, "uSkyGround"), 1, glm::value_ptr(pass.sky.ground));
+        glUniform2f(loc(p, "uSkirt"), skirtCs.x, skirtCs.y);
+        glUniform3fv(loc(p, "uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(loc(p, "uSunColor"), 1, glm::value_ptr(l.color));
+        glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(part.first) * sizeof(uint32_t)));
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::sortSkyAroundSun(const Vec3& sunDir, Vec2 skirt) {
+    // The glow is under half a colour level beyond 48 degrees from the sun; a triangle's inside
+    // lies within 20 degrees of one of its corners.
+    const float reach = std::cos(glm::radians(48.f + 20.f));
+    std::vector<uint32_t> plain, lit;
+    for (size_t i = 0; i + 2 < skyTriangles_.size(); i += 3) {
+        float nearest = -1;
+        for (size_t c = 0; c < 3; ++c) {
+            const float* d = &skyDirs_[4 * skyTriangles_[i + c]];
+            const Vec3 dir = d[3] > 0.5f ? Vec3(d[0] * skirt.x, skirt.y, d[2] * skirt.x) : Vec3(d[0], d[1], d[2]);
+            nearest = std::max(nearest, glm::dot(glm::normalize(dir), sunDir));
+        }
+        (nearest > reach ? lit : plain)
+            .insert((nearest > reach ? lit : plain).end(), &skyTriangles_[i], &skyTriangles_[i] + 3);
+    }
+    skyPlainCount_ = static_cast<GLsizei>(plain.size());
+    plain.insert(plain.end(), lit.begin(), lit.end());
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(plain.size() * sizeof(uint32_t)), plain.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    skySun_ = sunDir;
 }
 
 Renderer::LitProgram* Renderer::litProgram(unsigned features) {

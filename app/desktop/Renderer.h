@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "app/desktop/Primitives.h"
+#include "app/desktop/ShadowLayer.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSystem.h"
 
@@ -42,6 +43,8 @@ struct RenderStats {
     int culled = 0;     // items outside the view, not drawn
     int drawCalls = 0;  // of the main view
     int shadowCasters = 0;
+    int settledCasters = 0;    // of those, drawn from the settled layer
+    int shadowLayerDraws = 0;  // 1 when the settled layer was drawn again this frame
     int particles = 0;
     int particleSystems = 0;
 };
@@ -115,6 +118,8 @@ private:
     void drawMeshes(const std::vector<RenderItem>& items, const Pass& pass);
     void drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward);
     void drawSky(const Pass& pass);
+    // Orders the dome's triangles: those the sun's glow cannot reach first, then the rest.
+    void sortSkyAroundSun(const Vec3& sunDir, Vec2 skirt);
     // The sky's colour looking along `dir` (unit), without the sun.
     static Vec3 skyColor(const SkySetup& sky, const Vec3& dir);
     void drawParticles(Engine& engine, const Mat4& view, const Mat4& proj);
@@ -128,11 +133,17 @@ private:
     std::unordered_map<unsigned, LitProgram> litPrograms_;
     std::string litError_;  // why the last variant failed to build
     unsigned passSerial_ = 0;
-    GLuint depthProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+    GLuint depthProgram_ = 0, skyProgram_ = 0, plainSkyProgram_ = 0, particleProgram_ = 0;
     GpuMesh meshes_[5];
     GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
-    GLsizei skyCount_ = 0;
+    GLsizei skyCount_ = 0, skyPlainCount_ = 0;  // the dome's indices, of them drawn without the sun
+    std::vector<float> skyDirs_;                // the dome's corners (direction, lowest ring or not)
+    std::vector<uint32_t> skyTriangles_;        // in the order they were built
+    Vec3 skySun_{0};                            // the sun the dome's indices are ordered for
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    ShadowLayer shadowLayer_;  // which casters the settled layer holds
+    std::vector<const RenderItem*> casterScratch_;
+    GLuint settledFbo_ = 0, settledTex_ = 0;
     Mat4 lightViewProj_{1};
     std::unordered_map<const Model*, GpuModel> models_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
