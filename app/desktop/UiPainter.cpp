@@ -426,14 +426,26 @@ void UiPainter::drawStick(ImDrawList* dl, const StickShape& s, Color c, float sc
 }
 
 void UiPainter::drawVignette(ImDrawList* dl, const Rect& r, Color c, float screenH) {
-    // Bands that fade from the tint at the edge to nothing a sixth of the way in.
-    const float band = std::min(r.width, r.height) / 6;
+    // A frame that fades from the tint at the edge to nothing a ninth of the way in, its four
+    // sides mitred at the corners so that no pixel is blended twice: the frame covers a third of
+    // the screen, and every pixel of it costs a blend.
+    const float band = std::min(r.width, r.height) / 9;
     const ImU32 edge = toU32({c.r, c.g, c.b, std::min(1.f, c.a * 2.4f)}), clear = toU32({c.r, c.g, c.b, 0});
     const float x0 = r.x, x1 = r.x + r.width, top = screenH - (r.y + r.height), bottom = screenH - r.y;
-    dl->AddRectFilledMultiColor({x0, top}, {x1, top + band}, edge, edge, clear, clear);
-    dl->AddRectFilledMultiColor({x0, bottom - band}, {x1, bottom}, clear, clear, edge, edge);
-    dl->AddRectFilledMultiColor({x0, top}, {x0 + band, bottom}, edge, clear, clear, edge);
-    dl->AddRectFilledMultiColor({x1 - band, top}, {x1, bottom}, clear, edge, edge, clear);
+    const ImVec2 outer[4] = {{x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}};
+    const ImVec2 inner[4] = {
+        {x0 + band, top + band}, {x1 - band, top + band}, {x1 - band, bottom - band}, {x0 + band, bottom - band}};
+    const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+    dl->PrimReserve(24, 16);
+    for (int side = 0; side < 4; ++side) {
+        const int next = (side + 1) % 4;
+        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        dl->PrimWriteVtx(outer[side], uv, edge);
+        dl->PrimWriteVtx(outer[next], uv, edge);
+        dl->PrimWriteVtx(inner[next], uv, clear);
+        dl->PrimWriteVtx(inner[side], uv, clear);
+        for (int k : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
+    }
 }
 
 void UiPainter::drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
