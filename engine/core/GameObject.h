@@ -38,6 +38,7 @@ public:
     template <class T> T* getComponentInParent() const;
     template <class T> T* getComponentInChildren() const;
     const TypeInfo* typeInfo() const override { return chain_ ? chain_->info : Object::typeInfo(); }
+    const TypeChain* typeChain() const override { return chain_; }
 
     // This component as a T, or null: by the registered type ids when both types are
     // registered, else by dynamic_cast.

@@ -7,12 +7,15 @@
 // detached objects: the dormant trees of templates (every engine copies them, and they may
 // outlive an engine) and whatever is made while no engine runs. A handle resolves in the running
 // engine's table, or in the detached one when its index says so.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/TypeId.h"
 
 namespace ms {
 
@@ -84,6 +87,8 @@ public:
 
     // The reflected type of this object (never null for registered types).
     virtual const TypeInfo* typeInfo() const;
+    // The registered types this object is, when it knows them (an attached component), else null.
+    virtual const TypeChain* typeChain() const { return nullptr; }
 
     // Resolves an id to a live object, or null.
     static Object* resolve(ObjectId id) {
@@ -129,9 +134,21 @@ public:
     bool operator==(const T* p) const { return get() == p; }
 
 private:
+    // By the registered type ids when both types know them (one bit), else by dynamic_cast.
     static T* dynamicFrom(Object* o) {
-        if constexpr (std::is_same_v<std::remove_const_t<T>, Object>) return o;
-        else return dynamic_cast<T*>(o);
+        if constexpr (std::is_same_v<std::remove_const_t<T>, Object>) {
+            return o;
+        } else {
+            if constexpr (std::is_base_of_v<Object, std::remove_cv_t<T>>) {
+                const TypeKey key = typeKeyOf<std::remove_cv_t<T>>;
+                if (const TypeChain* c = o && key.id ? o->typeChain() : nullptr; c && c->answers(key)) {
+                    T* fast = c->is(key) ? static_cast<T*>(o) : nullptr;
+                    assert(fast == dynamic_cast<T*>(o) && "a registered base does not match the C++ base");
+                    return fast;
+                }
+            }
+            return dynamic_cast<T*>(o);
+        }
     }
     ObjectId id_;
 };

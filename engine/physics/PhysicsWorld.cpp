@@ -819,8 +819,8 @@ void PhysicsWorld::Impl::dropPairs(ColliderSlot* s, bool deliverExits) {
 
 void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
     for (int side = 0; side < 2; ++side) {
-        auto* self = dynamic_cast<Collider*>(Object::resolve(e.collider[side]));
-        auto* other = dynamic_cast<Collider*>(Object::resolve(e.collider[1 - side]));
+        auto* self = Ref<Collider>::fromId(e.collider[side]).get();
+        auto* other = Ref<Collider>::fromId(e.collider[1 - side]).get();
         if (!self || !other) return;
         // Enter and stay only while both are still in the world; an exit goes out regardless.
         if (e.kind != EventKind::Exit && (!self->slot_ || !other->slot_)) return;
@@ -828,7 +828,7 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
         if (!e.trigger) {
             col.collider = other;
             col.gameObject = other->gameObject();
-            col.rigidbody = dynamic_cast<RigidBody*>(Object::resolve(e.body[1 - side]));
+            col.rigidbody = Ref<RigidBody>::fromId(e.body[1 - side]).get();
             col.point = e.point;
             col.normal = side == 0 ? e.normal : -e.normal;
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
@@ -840,8 +840,8 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
             // enabled or not.
             const auto& comps = go->components();
             for (size_t k = 0; k < comps.size(); ++k) {
-                auto* b = dynamic_cast<Behaviour*>(comps[k].get());
-                if (!b || dynamic_cast<Collider*>(b) || !go->activeInHierarchy()) continue;
+                auto* b = comps[k]->as<Behaviour>();
+                if (!b || b->as<Collider>() || !go->activeInHierarchy()) continue;
                 if (e.trigger) {
                     if (e.kind == EventKind::Enter) b->onTriggerEnter(other);
                     else if (e.kind == EventKind::Stay) b->onTriggerStay(other);
