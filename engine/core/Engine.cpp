@@ -76,9 +76,15 @@ Engine::~Engine() {
     scheduler_.reset();
     active_.reset();
     keptAlive_.reset();
+    moduleCache_.clear();
     modules_.clear();
     gCurrent = previous_;
     ObjectTable::makeRunning(gCurrent ? &gCurrent->objects_ : nullptr);
+}
+
+size_t Engine::nextModuleSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 Engine& Engine::current() {

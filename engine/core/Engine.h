@@ -140,9 +140,16 @@ public:
 
     // ---- modules
     template <class T> T* module() const {
+        // Looked up often (every physics query asks for its world): each type's answer is kept
+        // until a module is added.
+        const size_t slot = moduleSlot<T>();
+        if (slot < moduleCache_.size() && moduleCache_[slot].known) return static_cast<T*>(moduleCache_[slot].module);
+        T* found = nullptr;
         for (auto& m : modules_)
-            if (auto* t = dynamic_cast<T*>(m.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(m.get()))) break;
+        if (slot >= moduleCache_.size()) moduleCache_.resize(slot + 1);
+        moduleCache_[slot] = {found, true};
+        return found;
     }
     // The installed module of type T; a missing one is a programmer error, reported by name.
     template <class T> T& requireModule(const char* name) const {
@@ -150,6 +157,7 @@ public:
         throw std::logic_error(std::string("the ") + name + " module is not installed (see engine/runtime/Modules.h)");
     }
     template <class T, class... Args> T* addModule(Args&&... args) {
+        moduleCache_.clear();
         modules_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
         return static_cast<T*>(modules_.back().get());
     }
@@ -206,6 +214,16 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::unique_ptr<LiveListBase>> live_;  // by liveListKey<T>()
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    struct CachedModule {
+        void* module = nullptr;  // the T* that module<T>() found
+        bool known = false;
+    };
+    mutable std::vector<CachedModule> moduleCache_;  // by moduleSlot<T>()
+    static size_t nextModuleSlot();
+    template <class T> static size_t moduleSlot() {
+        static const size_t slot = nextModuleSlot();
+        return slot;
+    }
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> keptAlive_;
     Random random_;
