@@ -63,13 +63,10 @@ Vec3 FollowCamera::clearOfWalls(const Transform& t, const Vec3& wanted) const {
     float keep = len;
     // A thin ray finds walls straight behind; a sphere as wide as the lens also finds the edge of
     // a crate or a doorway that the ray slips past but the view would cut through.
-    for (const RaycastHit& hit : world->raycastAll(from, dir, len + wallMargin, kAllLayers, false)) {
-        // The followed form's own colliders are no wall.
-        if (!hit.collider || hit.collider->transform()->isChildOf(&t)) continue;
-        keep = std::min(keep, std::max(0.0f, hit.distance - wallMargin));
-        break;
-    }
+    // The followed form's own colliders are no wall.
     RaycastHit hit;
+    if (world->raycast(from, dir, hit, len + wallMargin, kAllLayers, false, &t))
+        keep = std::min(keep, std::max(0.0f, hit.distance - wallMargin));
     // The sweep starts inside the followed form, so its colliders are left out of it.
     if (world->sphereCast(from, kLensRadius, dir, hit, keep, kAllLayers, false, &t))
         keep = std::min(keep, std::max(0.0f, hit.distance));

@@ -949,10 +949,61 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
-                           bool hitTriggers) {
-    auto all = raycastAll(origin, direction, maxDistance, mask, hitTriggers);
-    if (all.empty()) return false;
-    hit = all.front();
+                           bool hitTriggers, const Transform* ignore) {
+    if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return false;
+    float len = glm::length(direction);
+    if (len < 1e-8f) return false;
+    Vec3 dir = direction / len;
+    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Impl& m = *impl_;
+    m.sync();
+    // The first of raycastAll's hits, without gathering them: every hit is seen (nothing is cut
+    // short), and the nearest wins, ties to the collider registered first.
+    struct Nearest : btCollisionWorld::RayResultCallback {
+        const Impl* m;
+        uint32_t mask;
+        bool triggers;
+        const Transform* ignore;
+        btVector3 from, to;
+        RaycastHit best;
+        bool wanted(const ColliderSlot* s) const {
+            return s && m->passes(s->collider, mask, triggers) &&
+                   !(ignore && s->collider->transform()->isChildOf(ignore));
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!RayResultCallback::needsCollision(proxy)) return false;
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) return wanted(m->slotOf(o, -1));
+            if (o->getUserIndex3() != static_cast<int>(SlotTag::Body) || !o->getUserPointer()) return false;
+            const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+            return std::any_of(b->solids.begin(), b->solids.end(), [this](const ColliderSlot* s) { return wanted(s); });
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderSlot* s = m->slotOf(r.m_collisionObject, child);
+            if (!wanted(s)) return m_closestHitFraction;
+            float d = r.m_hitFraction * (to - from).length();
+            if (best.collider &&
+                (d > best.distance || (d == best.distance && s->collider->sequence() >= best.collider->sequence())))
+                return m_closestHitFraction;
+            btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            best.collider = s->collider;
+            best.point = toVec(from.lerp(to, r.m_hitFraction));
+            best.normal = glm::normalize(toVec(n));
+            best.distance = d;
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.m = &m;
+    cb.mask = mask;
+    cb.triggers = hitTriggers;
+    cb.ignore = ignore;
+    cb.from = bt(origin);
+    cb.to = bt(origin + dir * dist);
+    m.world.rayTest(cb.from, cb.to, cb);
+    if (!cb.best.collider) return false;
+    hit = cb.best;
     return true;
 }
 

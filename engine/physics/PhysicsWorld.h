@@ -62,9 +62,10 @@ public:
     // Every enabled collider whose shape overlaps the sphere, in registration order.
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool hitTriggers = true);
-    // The closest hit along the ray within maxDistance; false when nothing is hit.
+    // The closest hit along the ray within maxDistance (raycastAll's first), leaving out the
+    // colliders of `ignore` and its children; false when nothing is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
-                 uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                 uint32_t layerMask = kAllLayers, bool hitTriggers = true, const Transform* ignore = nullptr);
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f, uint32_t layerMask = kAllLayers,
                  bool hitTriggers = true);
     // Every hit along the ray, nearest first.

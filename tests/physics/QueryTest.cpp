@@ -107,6 +107,28 @@ TEST_F(PhysicsFixture, SphereCastLeavesOutTheCastersOwnCollidersTriggersAndOther
     // Leaving out a part leaves out only that part.
     ASSERT_TRUE(world->sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 100, kAllLayers, false, shield->transform()));
     EXPECT_EQ(hit.gameObject()->name(), "Glass");
+
+    // A ray leaves out the same, and is otherwise raycastAll's first hit.
+    ASSERT_TRUE(world->raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kAllLayers, true));
+    EXPECT_EQ(hit.gameObject()->name(), "Shield");
+    EXPECT_EQ(hit.collider, world->raycastAll({0, 0, 0}, {0, 0, 1}, 100).front().collider);
+    ASSERT_TRUE(world->raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kAllLayers, true, robot->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Zone");
+    ASSERT_TRUE(world->raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~(1u << 3), false, robot->transform()));
+    EXPECT_EQ(hit.gameObject()->name(), "Wall");
+    EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+}
+
+// Two colliders hit at the same distance: the nearest hit goes to the one registered first,
+// whichever Bullet reports first.
+TEST_F(PhysicsFixture, RaycastTiesGoToTheColliderRegisteredFirst) {
+    BoxCollider* first = box("First", {0, 0, 5}, {2, 2, 1});
+    box("Second", {0, 0, 5}, {2, 2, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(world->raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.collider, first);
+    ASSERT_TRUE(world->raycast({0, 0, 10}, {0, 0, -1}, hit, 100));
+    EXPECT_EQ(hit.collider, first);
 }
 
 TEST_F(PhysicsFixture, ShorthandsUseTheRunningWorld) {
