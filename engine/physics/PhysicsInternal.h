@@ -186,6 +186,11 @@ struct PhysicsWorld::Impl {
     void deliver(const detail::ContactEvent& e);
     void refilter();
     bool passes(const Collider* c, uint32_t mask, bool hitTriggers) const;
+    // Whether a query counts a collider: it passes, and is not `ignore` or under it.
+    bool queryWants(const detail::ColliderSlot* s, uint32_t mask, bool hitTriggers, const Transform* ignore) const;
+    // Whether any collider of a Bullet object could count; a query leaves the others out before
+    // their narrow phase.
+    bool queryWantsAny(const btCollisionObject* o, uint32_t mask, bool hitTriggers, const Transform* ignore) const;
 };
 
 }  // namespace ms

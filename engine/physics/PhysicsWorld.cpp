@@ -867,6 +867,21 @@ bool PhysicsWorld::Impl::passes(const Collider* c, uint32_t mask, bool hitTrigge
     return layer >= 0 && layer < 32 && (mask & (1u << layer));
 }
 
+bool PhysicsWorld::Impl::queryWants(const ColliderSlot* s, uint32_t mask, bool hitTriggers,
+                                    const Transform* ignore) const {
+    return s && passes(s->collider, mask, hitTriggers) && !(ignore && s->collider->transform()->isChildOf(ignore));
+}
+
+bool PhysicsWorld::Impl::queryWantsAny(const btCollisionObject* o, uint32_t mask, bool hitTriggers,
+                                       const Transform* ignore) const {
+    if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider))
+        return queryWants(slotOf(o, -1), mask, hitTriggers, ignore);
+    if (o->getUserIndex3() != static_cast<int>(SlotTag::Body) || !o->getUserPointer()) return false;
+    const auto& solids = static_cast<const BodySlot*>(o->getUserPointer())->solids;
+    return std::any_of(solids.begin(), solids.end(),
+                       [&](const ColliderSlot* s) { return queryWants(s, mask, hitTriggers, ignore); });
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask, bool hitTriggers) {
     std::vector<Collider*> out;
     if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
@@ -966,17 +981,11 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
         const Transform* ignore;
         btVector3 from, to;
         RaycastHit best;
-        bool wanted(const ColliderSlot* s) const {
-            return s && m->passes(s->collider, mask, triggers) &&
-                   !(ignore && s->collider->transform()->isChildOf(ignore));
-        }
+        bool wanted(const ColliderSlot* s) const { return m->queryWants(s, mask, triggers, ignore); }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!RayResultCallback::needsCollision(proxy)) return false;
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) return wanted(m->slotOf(o, -1));
-            if (o->getUserIndex3() != static_cast<int>(SlotTag::Body) || !o->getUserPointer()) return false;
-            const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
-            return std::any_of(b->solids.begin(), b->solids.end(), [this](const ColliderSlot* s) { return wanted(s); });
+            return RayResultCallback::needsCollision(proxy) &&
+                   m->queryWantsAny(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
+                                    ignore);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1030,19 +1039,13 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
         const Transform* ignore;
         RaycastHit best;
         float dist = 0;
-        bool wanted(const ColliderSlot* s) const {
-            return s && m->passes(s->collider, mask, triggers) &&
-                   !(ignore && s->collider->transform()->isChildOf(ignore));
-        }
+        bool wanted(const ColliderSlot* s) const { return m->queryWants(s, mask, triggers, ignore); }
         // An object none of whose colliders could count is left out before the narrow phase,
         // which is costly for a sphere that starts inside it (the penetration solver runs).
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!ConvexResultCallback::needsCollision(proxy)) return false;
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) return wanted(m->slotOf(o, -1));
-            if (o->getUserIndex3() != static_cast<int>(SlotTag::Body) || !o->getUserPointer()) return false;
-            const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
-            return std::any_of(b->solids.begin(), b->solids.end(), [this](const ColliderSlot* s) { return wanted(s); });
+            return ConvexResultCallback::needsCollision(proxy) &&
+                   m->queryWantsAny(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
+                                    ignore);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
             if (r.m_hitFraction <= 0) return m_closestHitFraction;  // already overlapping at the start
