@@ -419,8 +419,9 @@ void uploadLit(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<LitVerte
 bool makeDepthTarget(GLuint& tex, GLuint& fbo, bool compared) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    // 16 bits hold the 300 m deep map to 5 mm, far finer than its bias, and halve the frame's copy.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compared ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compared ? GL_LINEAR : GL_NEAREST);
     if (compared) {
@@ -587,6 +588,19 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
     if (found != models_.end()) return found->second;
     GpuModel& gm = models_[it.model];
     gm.keep = it.renderer ? it.renderer->model : nullptr;
+    Vec3 plainSum(0);
+    size_t plainCount = 0, paintCount = 0;
+    for (const auto& prims : it.model->meshes)
+        for (const ModelPrimitive& p : prims) {
+            if (p.paint) {
+                paintCount += p.vertices.size();
+            } else {
+                plainSum += Vec3(p.color.r, p.color.g, p.color.b) * static_cast<float>(p.vertices.size());
+                plainCount += p.vertices.size();
+            }
+        }
+    if (plainCount) gm.plainColor = plainSum / static_cast<float>(plainCount);
+    if (plainCount + paintCount) gm.paintShare = static_cast<float>(paintCount) / (plainCount + paintCount);
     for (const auto& prims : it.model->meshes) {
         // One draw for the untextured parts of a mesh, and one for each texture it uses.
         std::vector<const Texture*> groups;
@@ -625,6 +639,20 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
         gm.meshes.push_back(std::move(parts));
     }
     return gm;
+}
+
+RenderItem Renderer::mapFootprint(const RenderItem& it) {
+    const GpuModel& gm = gpuModel(it);
+    const Model& m = *it.model;
+    RenderItem box = it;
+    box.model = nullptr;
+    box.pose = nullptr;
+    box.shape = PrimitiveShape::Box;
+    box.world = glm::scale(glm::translate(it.world, (m.boundsMin + m.boundsMax) * 0.5f),
+                           glm::max(m.boundsMax - m.boundsMin, Vec3(0.05f)));
+    const Vec3 c = glm::mix(gm.plainColor, Vec3(it.color.r, it.color.g, it.color.b), gm.paintShare);
+    box.color = Color{c.x, c.y, c.z, it.color.a};
+    return box;
 }
 
 GLuint Renderer::gpuTexture(const Material* m) {
@@ -911,7 +939,10 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
         else glDisable(GL_CULL_FACE);
     };
 
-    auto draw = [&](const RenderItem& it, bool opaque) {
+    RenderItem footprint;
+    auto draw = [&](const RenderItem& item, bool opaque) {
+        // The map shows a model as its footprint: a box round its frame in its average colour.
+        const RenderItem& it = pass.map && item.model ? (footprint = mapFootprint(item)) : item;
         const Material* mat = it.material;
         const GLuint tex = pass.map ? 0 : gpuTexture(mat);
         const bool glow = mat && mat->emission > 0;

@@ -85,6 +85,8 @@ private:
     struct GpuModel {
         std::shared_ptr<const Model> keep;         // a cached model is never freed under us
         std::vector<std::vector<GpuMesh>> meshes;  // per model mesh: its parts, one per texture
+        Vec3 plainColor{1};                        // the mean colour of its unpainted vertices
+        float paintShare = 0;                      // of its vertices, those that take the material colour
     };
     struct GpuTexture {
         std::shared_ptr<const Texture> keep;
@@ -126,6 +128,8 @@ private:
     // Calls `fn(mesh, world)` for every part of an item: its shape, or each posed node of its model.
     template <class Fn> void forEachPart(const RenderItem& it, Fn&& fn);
     const GpuModel& gpuModel(const RenderItem& it);
+    // A model's item as the minimap draws it: a box round the model's frame, in its mean colour.
+    RenderItem mapFootprint(const RenderItem& it);
     GLuint gpuTexture(const Material* m);
     GLuint uploadTexture(const std::shared_ptr<Texture>& texture);
     LightSetup light_;  // the main view's sun, also lighting the minimap
