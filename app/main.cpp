@@ -275,6 +275,10 @@ int main(int argc, char** argv) {
     play->add_option("--seconds", seconds, "Run this many seconds, then quit")->check(realIn(0, kMaxSeconds, true));
     bool overview = false;
     play->add_flag("--overview", overview, "Show the whole level from straight above");
+    std::string quality;
+    play->add_option("--quality", quality,
+                     "Start at this quality level (0 \"Very Low\" to 5 \"Ultra\"; default 3 \"High\")")
+        ->check(integerIn(0, INT32_MAX));
     play->add_option("--scene", scene, "Start this scene");
     play->get_option("--scene")->excludes(play->get_option("--level"));
     std::string windowSize;
@@ -348,6 +352,7 @@ int main(int argc, char** argv) {
     ms::app::DesktopOptions desk;
     desk.screenshotPath = screenshot;
     desk.overview = overview;
+    if (!quality.empty()) desk.quality = static_cast<int>(toInteger(quality));
     if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
     opts.keepRecording = true;  // F9 saves the session so far

@@ -167,6 +167,17 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         return 1;
     }
     Engine& engine = session.engine();
+    if (opts.quality) {
+        RenderSystem& rs = RenderSystem::of(engine);
+        if (*opts.quality < 0 || *opts.quality >= static_cast<int>(rs.qualityNames().size())) {
+            std::cerr << "mechshift: --quality " << *opts.quality << " does not exist; the levels are";
+            for (size_t i = 0; i < rs.qualityNames().size(); ++i)
+                std::cerr << ' ' << i << " \"" << rs.qualityNames()[i] << '"';
+            std::cerr << '\n';
+            return 2;
+        }
+        rs.setQualityLevel(*opts.quality);
+    }
     DebugPanel debug;
     Picture picture(engine, session.assets(), *window, debug, opts.overview);
     if (!picture.init(why)) return noDisplay("OpenGL: " + why);

@@ -16,6 +16,7 @@ struct DesktopOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::optional<int> quality;  // the engine's quality level to start at (0 "Very Low" up)
     // How many times faster than the clock the game runs: still in whole fixed steps, more of
     // them a window frame (tests of whole levels run at 4).
     double speed = 1;

@@ -671,8 +671,7 @@ GLuint Renderer::uploadTexture(const std::shared_ptr<Texture>& texture) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    setTextureFilter(detail_.smoothTextures);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -691,6 +690,38 @@ template <class Fn> void Renderer::forEachPart(const RenderItem& it, Fn&& fn) {
         if (mesh < 0 || static_cast<size_t>(mesh) >= gm.meshes.size()) continue;
         for (const GpuMesh& part : gm.meshes[static_cast<size_t>(mesh)]) fn(part, it.world * nodeScratch_[i]);
     }
+}
+
+Renderer::Detail Renderer::detailFor(int quality) {
+    Detail d;
+    d.smoothTextures = quality >= 1;
+    d.shadows = quality >= 2;
+    d.softShadows = quality >= 3;
+    return d;
+}
+
+void Renderer::setTextureFilter(bool smooth) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    smooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+}
+
+void Renderer::applyQuality(int quality) {
+    const Detail d = detailFor(quality);
+    const bool retune =
+        quality_ < 0 || d.smoothTextures != detail_.smoothTextures || d.softShadows != detail_.softShadows;
+    detail_ = d;
+    quality_ = quality;
+    if (!retune) return;
+    for (auto& [key, t] : textures_) {
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        setTextureFilter(d.smoothTextures);
+    }
+    // Soft edges: the comparison's linear filter blends four texels.
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d.softShadows ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d.softShadows ? GL_LINEAR : GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::drawScene(Engine& engine, Viewport vp) {
@@ -712,10 +743,11 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     light_ = {look.sunDirection, look.sunColor};
     pass.sky = {look.zenith, look.horizon, look.ground, look.ambient};
     pass.fogDistance = look.fogDistance;
-    pass.shadows = true;
+    applyQuality(RenderSystem::of(engine).qualityLevel());
+    pass.shadows = detail_.shadows;
 
     const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
-    drawShadowMap(items, pass.eye, cam->transform()->forward());
+    if (pass.shadows) drawShadowMap(items, pass.eye, cam->transform()->forward());
     glViewport(vp.x, vp.y, vp.width, vp.height);
     // The sky's colour where the dome does not reach: the ground's below it, or the one way an
     // orthographic view looks.

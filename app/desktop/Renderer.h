@@ -66,6 +66,13 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    // What the engine's quality level asks of the picture, from "Very Low" (0) up: smooth
+    // (filtered) textures from 1, the sun's shadows from 2, soft shadow edges from 3.
+    struct Detail {
+        bool smoothTextures = true, shadows = true, softShadows = true;
+    };
+    static Detail detailFor(int quality);
+
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -115,6 +122,8 @@ private:
         GLint model = -1, normalMat = -1, color = -1, alpha = -1, emission = -1, texTransform = -1;
         unsigned passSerial = 0;  // the pass whose uniforms it holds
     };
+    void applyQuality(int quality);
+    static void setTextureFilter(bool smooth);  // of the bound texture
     LitProgram* litProgram(unsigned features);
     void setPassUniforms(LitProgram& p, const Pass& pass);
     void drawMeshes(const std::vector<RenderItem>& items, const Pass& pass);
@@ -155,6 +164,8 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::vector<float> particleData_;
     RenderStats stats_;
+    int quality_ = -1;  // the quality level the textures are set up for
+    Detail detail_;
 };
 
 // The view matrix looking straight down at `center` with `yaw` degrees at the top of the map,

@@ -505,6 +505,21 @@ TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
     EXPECT_GE(shadow.r, shadow.b) << "a shadow on sand keeps its hue";
 }
 
+// The quality level shapes the picture: below "Medium" the sun casts no shadows.
+TEST_F(DesktopWindow, LowQualityDrawsNoShadows) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--level 1 --seconds 1 --quality 1", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    fs::create_directories(dir / "data2");
+    const Look look = lookOf(dir / "data2", "", 60);
+    ASSERT_TRUE(look.ok) << "level 1 does not show its robot at the start";
+    auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
+    const Rgb ground = at(look.lit), shadow = at(look.shadow), sky = s.mean(400, 130, 520, 140);
+    EXPECT_GT(sky.b, sky.r + 20) << "the sky is still drawn: " << sky;
+    EXPECT_LT(distance(shadow, ground), 40) << "where the shadow fell, " << shadow << ", is as lit as " << ground;
+}
+
 // Level 10 is played at night: a dark blue sky over dark streets, the lamps' heads still glowing.
 TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
     Shot s;
