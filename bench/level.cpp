@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "engine/nav/Navigation.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct LevelRun {
     std::string outcome;
     double gameSeconds = 0, playWall = 0, loadWall = 0;
     int frames = 0;
+    int recastBuilds = 0, bakedMeshes = 0;  // navigation meshes built, and taken from assets/navmesh
 };
 
 LevelRun playLevel(int level, uint64_t seed) {
@@ -57,6 +59,10 @@ LevelRun playLevel(int level, uint64_t seed) {
             ++run.frames;
         }
         run.gameSeconds = session.engine().unscaledTime();
+        if (auto* nav = session.engine().module<ms::Navigation>()) {
+            run.recastBuilds = nav->meshBuilds();
+            run.bakedMeshes = nav->meshesFromBake();
+        }
         run.outcome = session.outcome().value_or("unfinished");
     }
     fs::remove_all(data);
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
         double whole = r.playWall + r.loadWall > 0 ? r.gameSeconds / (r.playWall + r.loadWall) : 0;
         std::printf("level %d autopilot: %s after %.1f s of game time in %d frames; load %.1f ms, play %.1f ms\n",
                     level, r.outcome.c_str(), r.gameSeconds, r.frames, r.loadWall * 1e3, r.playWall * 1e3);
+        std::printf("level %d navigation meshes: %d built with Recast, %d from the bake\n", level, r.recastBuilds,
+                    r.bakedMeshes);
         std::printf("level %d real-time factor: play %.0fx, whole run %.0fx\n", level, play, whole);
     }
     return 0;
