@@ -425,11 +425,10 @@ bool makeDepthTarget(GLuint& tex, GLuint& fbo, bool compared) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compared ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compared ? GL_LINEAR : GL_NEAREST);
     if (compared) {
-        // Beyond the map's edges the far depth: lit.
-        const float border[4] = {1, 1, 1, 1};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        // Beyond the map's edges its edge texels, which casters never cover: lit. (Cheaper than a
+        // border colour, which a software rasteriser tests for at every lookup.)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
@@ -447,6 +446,10 @@ bool makeDepthTarget(GLuint& tex, GLuint& fbo, bool compared) {
 }  // namespace
 
 bool Renderer::init(std::string& error) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    softwareRaster_ = renderer.find("llvmpipe") != std::string::npos ||
+                      renderer.find("softpipe") != std::string::npos || renderer.find("swrast") != std::string::npos;
     // The variants every level draws with, built now so that a broken driver shows at once.
     for (unsigned f : {0u, unsigned(kShadows), kShadows | kPlanarTexture, kShadows | kModelTexture, unsigned(kGlow),
                        unsigned(kMapShapes)}) {
@@ -692,11 +695,12 @@ template <class Fn> void Renderer::forEachPart(const RenderItem& it, Fn&& fn) {
     }
 }
 
-Renderer::Detail Renderer::detailFor(int quality) {
+Renderer::Detail Renderer::detailFor(int quality, bool softwareRaster) {
     Detail d;
     d.smoothTextures = quality >= 1;
     d.shadows = quality >= 2;
-    d.softShadows = quality >= 3;
+    // On a software rasteriser the four-texel lookups of soft edges cost about a tenth of the frame.
+    d.softShadows = quality >= (softwareRaster ? 4 : 3);
     return d;
 }
 
@@ -707,7 +711,7 @@ void Renderer::setTextureFilter(bool smooth) {
 }
 
 void Renderer::applyQuality(int quality) {
-    const Detail d = detailFor(quality);
+    const Detail d = detailFor(quality, softwareRaster_);
     const bool retune =
         quality_ < 0 || d.smoothTextures != detail_.smoothTextures || d.softShadows != detail_.softShadows;
     detail_ = d;
@@ -803,21 +807,28 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
             glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         });
     };
+    // Casters leave the map's outermost texels at the far depth, which the lookups clamp to.
+    glScissor(1, 1, kShadowSize - 2, kShadowSize - 2);
     if (redrawLayer) {
         glBindFramebuffer(GL_FRAMEBUFFER, settledFbo_);
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
         for (size_t i = 0; i < casterScratch_.size(); ++i)
             if (shadowLayer_.inLayer(i)) drawCaster(*casterScratch_[i]);
         ++stats_.shadowLayerDraws;
     }
 
-    // The frame's map: the settled layer, and the moving casters over it.
+    // The frame's map: the settled layer, edges and all, and the moving casters over it.
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, settledFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
     glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glEnable(GL_SCISSOR_TEST);
     for (size_t i = 0; i < casterScratch_.size(); ++i)
         if (!shadowLayer_.inLayer(i)) drawCaster(*casterScratch_[i]);
+    glDisable(GL_SCISSOR_TEST);
     stats_.shadowCasters = static_cast<int>(casterScratch_.size());
     stats_.settledCasters = shadowLayer_.layerSize();
     glDisable(GL_POLYGON_OFFSET_FILL);

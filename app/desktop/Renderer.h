@@ -67,11 +67,12 @@ public:
     const RenderStats& stats() const { return stats_; }
 
     // What the engine's quality level asks of the picture, from "Very Low" (0) up: smooth
-    // (filtered) textures from 1, the sun's shadows from 2, soft shadow edges from 3.
+    // (filtered) textures from 1, the sun's shadows from 2, soft shadow edges from 3 ("High"), or
+    // from 4 ("Very High") on a software rasteriser.
     struct Detail {
         bool smoothTextures = true, shadows = true, softShadows = true;
     };
-    static Detail detailFor(int quality);
+    static Detail detailFor(int quality, bool softwareRaster);
 
 private:
     struct GpuMesh {
@@ -164,7 +165,8 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0;
     std::vector<float> particleData_;
     RenderStats stats_;
-    int quality_ = -1;  // the quality level the textures are set up for
+    int quality_ = -1;             // the quality level the textures are set up for
+    bool softwareRaster_ = false;  // Mesa's llvmpipe and the like: every pixel is paid on the processor
     Detail detail_;
 };
 
