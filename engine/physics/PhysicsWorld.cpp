@@ -34,6 +34,17 @@ bool samePose(const Vec3& p, const Quat& q, const Vec3& lp, const Quat& lq) {
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Where a cast from `origin` along `direction` ends: false for input no cast can take (not
+// finite, no direction, no distance). Distances are capped at a million metres.
+bool castEnds(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& dist) {
+    if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return false;
+    const float len = glm::length(direction);
+    if (len < 1e-8f) return false;
+    dir = direction / len;
+    dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    return true;
+}
+
 std::shared_ptr<btCollisionShape> makeShape(const ShapeDesc& d) {
     constexpr float kMin = 1e-3f;  // Bullet misbehaves with degenerate shapes
     switch (d.kind) {
@@ -918,11 +929,9 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  uint32_t mask, bool hitTriggers) {
     std::vector<RaycastHit> out;
-    if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return out;
-    float len = glm::length(direction);
-    if (len < 1e-8f) return out;
-    Vec3 dir = direction / len;
-    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Vec3 dir;
+    float dist = 0;
+    if (!castEnds(origin, direction, maxDistance, dir, dist)) return out;
     Impl& m = *impl_;
     m.sync();
     struct Collect : btCollisionWorld::RayResultCallback {
@@ -965,11 +974,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t mask,
                            bool hitTriggers, const Transform* ignore) {
-    if (!finite(origin) || !finite(direction) || !(maxDistance > 0)) return false;
-    float len = glm::length(direction);
-    if (len < 1e-8f) return false;
-    Vec3 dir = direction / len;
-    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Vec3 dir;
+    float dist = 0;
+    if (!castEnds(origin, direction, maxDistance, dir, dist)) return false;
     Impl& m = *impl_;
     m.sync();
     // The first of raycastAll's hits, without gathering them: every hit is seen (nothing is cut
@@ -1024,12 +1031,9 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 
 bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                               float maxDistance, uint32_t mask, bool hitTriggers, const Transform* ignore) {
-    if (!finite(origin) || !finite(direction) || !std::isfinite(radius) || radius <= 0 || !(maxDistance > 0))
-        return false;
-    float len = glm::length(direction);
-    if (len < 1e-8f) return false;
-    Vec3 dir = direction / len;
-    float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e6f) : 1e6f;
+    Vec3 dir;
+    float dist = 0;
+    if (!std::isfinite(radius) || radius <= 0 || !castEnds(origin, direction, maxDistance, dir, dist)) return false;
     Impl& m = *impl_;
     m.sync();
     struct Closest : btCollisionWorld::ConvexResultCallback {

@@ -481,43 +481,36 @@ Look lookOf(const fs::path& dataDir, const std::string& scene, int frames) {
     return look;
 }
 
+// Level 1 at its start, at the default quality and below "Medium", where the sun casts no shadows.
 TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
-    Shot s;
-    PlayRun run;
-    if (!shoot("--level 1 --seconds 1", s, run))
-        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
     fs::create_directories(dir / "data2");
     const Look look = lookOf(dir / "data2", "", 60);
     ASSERT_TRUE(look.ok) << "level 1 does not show its robot at the start";
-    auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
-    const Rgb ground = at(look.lit), shadow = at(look.shadow), robot = at(look.robot);
-    SCOPED_TRACE(::testing::Message() << "ground " << ground << " at " << look.lit.x << "," << look.lit.y << " shadow "
-                                      << shadow << " at " << look.shadow.x << "," << look.shadow.y << " robot " << robot
-                                      << " at " << look.robot.x << "," << look.robot.y);
-    // The sky: blue over the level.
-    const Rgb sky = s.mean(400, 130, 520, 140);
-    EXPECT_GT(sky.b, sky.r + 20) << sky;
-    // The robot's grey paint, not the sand around it.
-    EXPECT_GT(distance(robot, ground), 60);
-    EXPECT_LT(std::abs(robot.r - robot.b), 40) << "the robot is grey";
-    // The robot's shadow on the sand: the same sand, darker.
-    EXPECT_LT(shadow.r + shadow.g + shadow.b + 60, ground.r + ground.g + ground.b);
-    EXPECT_GE(shadow.r, shadow.b) << "a shadow on sand keeps its hue";
-}
-
-// The quality level shapes the picture: below "Medium" the sun casts no shadows.
-TEST_F(DesktopWindow, LowQualityDrawsNoShadows) {
-    Shot s;
-    PlayRun run;
-    if (!shoot("--level 1 --seconds 1 --quality 1", s, run))
-        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
-    fs::create_directories(dir / "data2");
-    const Look look = lookOf(dir / "data2", "", 60);
-    ASSERT_TRUE(look.ok) << "level 1 does not show its robot at the start";
-    auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
-    const Rgb ground = at(look.lit), shadow = at(look.shadow), sky = s.mean(400, 130, 520, 140);
-    EXPECT_GT(sky.b, sky.r + 20) << "the sky is still drawn: " << sky;
-    EXPECT_LT(distance(shadow, ground), 40) << "where the shadow fell, " << shadow << ", is as lit as " << ground;
+    for (const bool lowQuality : {false, true}) {
+        SCOPED_TRACE(lowQuality ? "quality 1" : "default quality");
+        Shot s;
+        PlayRun run;
+        if (!shoot(lowQuality ? "--level 1 --seconds 1 --quality 1" : "--level 1 --seconds 1", s, run))
+            GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+        auto at = [&](ms::Vec2 p) { return s.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3); };
+        const Rgb ground = at(look.lit), shadow = at(look.shadow), robot = at(look.robot);
+        SCOPED_TRACE(::testing::Message() << "ground " << ground << " at " << look.lit.x << "," << look.lit.y
+                                          << " shadow " << shadow << " at " << look.shadow.x << "," << look.shadow.y
+                                          << " robot " << robot << " at " << look.robot.x << "," << look.robot.y);
+        // The sky: blue over the level.
+        const Rgb sky = s.mean(400, 130, 520, 140);
+        EXPECT_GT(sky.b, sky.r + 20) << sky;
+        if (lowQuality) {
+            EXPECT_LT(distance(shadow, ground), 40) << "a shadow is drawn below Medium";
+            continue;
+        }
+        // The robot's grey paint, not the sand around it.
+        EXPECT_GT(distance(robot, ground), 60);
+        EXPECT_LT(std::abs(robot.r - robot.b), 40) << "the robot is grey";
+        // The robot's shadow on the sand: the same sand, darker.
+        EXPECT_LT(shadow.r + shadow.g + shadow.b + 60, ground.r + ground.g + ground.b);
+        EXPECT_GE(shadow.r, shadow.b) << "a shadow on sand keeps its hue";
+    }
 }
 
 // Level 10 is played at night: a dark blue sky over dark streets, the lamps' heads still glowing.
