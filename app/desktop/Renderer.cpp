@@ -897,8 +897,8 @@ void Renderer::sortSkyAroundSun(const Vec3& sunDir, Vec2 skirt) {
             const Vec3 dir = d[3] > 0.5f ? Vec3(d[0] * skirt.x, skirt.y, d[2] * skirt.x) : Vec3(d[0], d[1], d[2]);
             nearest = std::max(nearest, glm::dot(glm::normalize(dir), sunDir));
         }
-        (nearest > reach ? lit : plain)
-            .insert((nearest > reach ? lit : plain).end(), &skyTriangles_[i], &skyTriangles_[i] + 3);
+        std::vector<uint32_t>& to = nearest > reach ? lit : plain;
+        to.insert(to.end(), &skyTriangles_[i], &skyTriangles_[i] + 3);
     }
     skyPlainCount_ = static_cast<GLsizei>(plain.size());
     plain.insert(plain.end(), lit.begin(), lit.end());

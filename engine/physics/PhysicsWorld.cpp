@@ -893,6 +893,24 @@ bool PhysicsWorld::Impl::queryWantsAny(const btCollisionObject* o, uint32_t mask
                        [&](const ColliderSlot* s) { return queryWants(s, mask, hitTriggers, ignore); });
 }
 
+namespace {
+
+// What a ray or sweep counts: a collider passes when its layer is in the mask, it is no trigger
+// (unless triggers are wanted) and it is not the caster's own. `proxy` leaves out, before the
+// narrow phase, an object none of whose colliders could pass.
+struct QueryFilter {
+    const PhysicsWorld::Impl* m = nullptr;
+    uint32_t mask = 0;
+    bool triggers = false;
+    const Transform* ignore = nullptr;
+    bool wanted(const ColliderSlot* s) const { return m->queryWants(s, mask, triggers, ignore); }
+    bool proxy(const btBroadphaseProxy* p) const {
+        return m->queryWantsAny(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers, ignore);
+    }
+};
+
+}  // namespace
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask, bool hitTriggers) {
     std::vector<Collider*> out;
     if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
@@ -982,22 +1000,16 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     // The first of raycastAll's hits, without gathering them: every hit is seen (nothing is cut
     // short), and the nearest wins, ties to the collider registered first.
     struct Nearest : btCollisionWorld::RayResultCallback {
-        const Impl* m;
-        uint32_t mask;
-        bool triggers;
-        const Transform* ignore;
+        QueryFilter filter;
         btVector3 from, to;
         RaycastHit best;
-        bool wanted(const ColliderSlot* s) const { return m->queryWants(s, mask, triggers, ignore); }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return RayResultCallback::needsCollision(proxy) &&
-                   m->queryWantsAny(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
-                                    ignore);
+            return RayResultCallback::needsCollision(proxy) && filter.proxy(proxy);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderSlot* s = m->slotOf(r.m_collisionObject, child);
-            if (!wanted(s)) return m_closestHitFraction;
+            ColliderSlot* s = filter.m->slotOf(r.m_collisionObject, child);
+            if (!filter.wanted(s)) return m_closestHitFraction;
             float d = r.m_hitFraction * (to - from).length();
             if (best.collider &&
                 (d > best.distance || (d == best.distance && s->collider->sequence() >= best.collider->sequence())))
@@ -1011,10 +1023,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
             return m_closestHitFraction;
         }
     } cb;
-    cb.m = &m;
-    cb.mask = mask;
-    cb.triggers = hitTriggers;
-    cb.ignore = ignore;
+    cb.filter = {&m, mask, hitTriggers, ignore};
     cb.from = bt(origin);
     cb.to = bt(origin + dir * dist);
     m.world.rayTest(cb.from, cb.to, cb);
@@ -1037,25 +1046,19 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     Impl& m = *impl_;
     m.sync();
     struct Closest : btCollisionWorld::ConvexResultCallback {
-        const Impl* m;
-        uint32_t mask;
-        bool triggers;
-        const Transform* ignore;
+        QueryFilter filter;
         RaycastHit best;
         float dist = 0;
-        bool wanted(const ColliderSlot* s) const { return m->queryWants(s, mask, triggers, ignore); }
-        // An object none of whose colliders could count is left out before the narrow phase,
-        // which is costly for a sphere that starts inside it (the penetration solver runs).
+        // Leaving objects out before the narrow phase matters most here: it is costly for a
+        // sphere that starts inside one (the penetration solver runs).
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return ConvexResultCallback::needsCollision(proxy) &&
-                   m->queryWantsAny(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
-                                    ignore);
+            return ConvexResultCallback::needsCollision(proxy) && filter.proxy(proxy);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
             if (r.m_hitFraction <= 0) return m_closestHitFraction;  // already overlapping at the start
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderSlot* s = m->slotOf(r.m_hitCollisionObject, child);
-            if (!wanted(s)) return m_closestHitFraction;
+            ColliderSlot* s = filter.m->slotOf(r.m_hitCollisionObject, child);
+            if (!filter.wanted(s)) return m_closestHitFraction;
             if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -1067,10 +1070,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
             return r.m_hitFraction;
         }
     } cb;
-    cb.m = &m;
-    cb.mask = mask;
-    cb.triggers = hitTriggers;
-    cb.ignore = ignore;
+    cb.filter = {&m, mask, hitTriggers, ignore};
     cb.dist = dist;
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), bt(origin));
