@@ -591,19 +591,6 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
     if (found != models_.end()) return found->second;
     GpuModel& gm = models_[it.model];
     gm.keep = it.renderer ? it.renderer->model : nullptr;
-    Vec3 plainSum(0);
-    size_t plainCount = 0, paintCount = 0;
-    for (const auto& prims : it.model->meshes)
-        for (const ModelPrimitive& p : prims) {
-            if (p.paint) {
-                paintCount += p.vertices.size();
-            } else {
-                plainSum += Vec3(p.color.r, p.color.g, p.color.b) * static_cast<float>(p.vertices.size());
-                plainCount += p.vertices.size();
-            }
-        }
-    if (plainCount) gm.plainColor = plainSum / static_cast<float>(plainCount);
-    if (plainCount + paintCount) gm.paintShare = static_cast<float>(paintCount) / (plainCount + paintCount);
     for (const auto& prims : it.model->meshes) {
         // One draw for the untextured parts of a mesh, and one for each texture it uses.
         std::vector<const Texture*> groups;
@@ -645,15 +632,36 @@ const Renderer::GpuModel& Renderer::gpuModel(const RenderItem& it) {
 }
 
 RenderItem Renderer::mapFootprint(const RenderItem& it) {
-    const GpuModel& gm = gpuModel(it);
     const Model& m = *it.model;
+    // Worked out on the processor alone: uploading the model here would change the bindings
+    // that the map's draws keep track of.
+    auto found = mapColors_.find(&m);
+    if (found == mapColors_.end()) {
+        MapColor mc;
+        Vec3 plainSum(0);
+        size_t plainCount = 0, paintCount = 0;
+        for (const auto& prims : m.meshes)
+            for (const ModelPrimitive& p : prims) {
+                if (p.paint) {
+                    paintCount += p.vertices.size();
+                } else {
+                    plainSum += Vec3(p.color.r, p.color.g, p.color.b) * static_cast<float>(p.vertices.size());
+                    plainCount += p.vertices.size();
+                }
+            }
+        if (plainCount) mc.plain = plainSum / static_cast<float>(plainCount);
+        if (plainCount + paintCount) mc.paintShare = static_cast<float>(paintCount) / (plainCount + paintCount);
+        mc.keep = it.renderer ? it.renderer->model : nullptr;
+        found = mapColors_.emplace(&m, mc).first;
+    }
+    const MapColor& gm = found->second;
     RenderItem box = it;
     box.model = nullptr;
     box.pose = nullptr;
     box.shape = PrimitiveShape::Box;
     box.world = glm::scale(glm::translate(it.world, (m.boundsMin + m.boundsMax) * 0.5f),
                            glm::max(m.boundsMax - m.boundsMin, Vec3(0.05f)));
-    const Vec3 c = glm::mix(gm.plainColor, Vec3(it.color.r, it.color.g, it.color.b), gm.paintShare);
+    const Vec3 c = glm::mix(gm.plain, Vec3(it.color.r, it.color.g, it.color.b), gm.paintShare);
     box.color = Color{c.x, c.y, c.z, it.color.a};
     return box;
 }

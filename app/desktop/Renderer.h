@@ -93,8 +93,6 @@ private:
     struct GpuModel {
         std::shared_ptr<const Model> keep;         // a cached model is never freed under us
         std::vector<std::vector<GpuMesh>> meshes;  // per model mesh: its parts, one per texture
-        Vec3 plainColor{1};                        // the mean colour of its unpainted vertices
-        float paintShare = 0;                      // of its vertices, those that take the material colour
     };
     struct GpuTexture {
         std::shared_ptr<const Texture> keep;
@@ -160,6 +158,12 @@ private:
     GLuint settledFbo_ = 0, settledTex_ = 0;
     Mat4 lightViewProj_{1};
     std::unordered_map<const Model*, GpuModel> models_;
+    struct MapColor {
+        Vec3 plain{1};         // the mean colour of a model's unpainted vertices
+        float paintShare = 0;  // of its vertices, those that take the material colour
+        std::shared_ptr<const Model> keep;
+    };
+    std::unordered_map<const Model*, MapColor> mapColors_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Mat4> nodeScratch_;
     GLuint particleVao_ = 0, particleVbo_ = 0;

@@ -375,6 +375,18 @@ Expected expectedLevelOne(const fs::path& dataDir) {
 
 int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+// The dusk city: the minimap shows models the main view leaves out. Drawing their footprints must
+// not upload anything under the map's draws (that once left the map drawing with no vertex
+// array, and the OpenGL error stopped the screenshot).
+TEST_F(DesktopWindow, TheMinimapDrawsModelsTheViewLeavesOut) {
+    Shot s;
+    PlayRun run;
+    if (!shoot("--level 6 --autopilot --seconds 5", s, run))
+        GTEST_SKIP() << "no display and no offscreen OpenGL here: " << run.output;
+    EXPECT_EQ(run.output.find("OpenGL error"), std::string::npos) << run.output;
+    EXPECT_GT(s.distinctColours(), 20u) << "a blank screenshot";
+}
+
 TEST_F(DesktopWindow, LevelOneWithTheAutopilotShowsTheLevelTheRobotAndTheHud) {
     Shot s;
     PlayRun run;
