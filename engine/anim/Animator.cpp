@@ -191,9 +191,10 @@ void Animator::play(const std::string& stateName, int layer, float normalized) {
     enter(layer, s, std::isfinite(normalized) ? std::max(0.0f, normalized) : 0.0f);
 }
 
-std::string Animator::currentStateName(int layer) const {
+const std::string& Animator::currentStateName(int layer) const {
+    static const std::string none;
     const_cast<Animator*>(this)->bind();
-    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
+    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return none;
     return bound_->layers[static_cast<size_t>(layer)]
         .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
         .name;
@@ -332,11 +333,15 @@ void Animator::step(float dt) {
         tr->setPosition(tr->position() + deltaPosition_);
         tr->setRotation(tr->rotation() * deltaRotation_);
     }
-    std::vector<Ref<Behaviour>> bs;
-    for (auto* b : gameObject()->getComponents<Behaviour>())
-        if (b != this) bs.emplace_back(b);
+    // The behaviours as they are now: one that a call adds waits for the next step. The list is
+    // borrowed from the animator so that a step allocates nothing.
+    std::vector<Ref<Behaviour>> bs = std::move(moveTargets_);
+    bs.clear();
+    for (auto& c : gameObject()->components())
+        if (Behaviour* b = c->as<Behaviour>(); b && b != this && !b->isDestroyed()) bs.emplace_back(b);
     for (auto& r : bs)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->onAnimatorMove();
+    if (Object::resolve(self)) moveTargets_ = std::move(bs);
 }
 
 MS_REFLECT(Animator, Behaviour) {
@@ -354,9 +359,12 @@ Animation& Animation::of(Engine& e) { return e.requireModule<Animation>("animati
 void Animation::animate(float dt) {
     if (!(dt > 0)) return;  // a frozen game: no clip moves, no event fires
     auto& live = liveObjects<Animator>();
-    std::vector<Ref<Animator>> list(live.begin(), live.end());
+    // A copy, since a step may switch animators off; kept between frames so that it allocates once.
+    std::vector<Ref<Animator>> list = std::move(stepping_);
+    list.assign(live.begin(), live.end());
     for (auto& r : list)
         if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->step(dt);
+    stepping_ = std::move(list);
 }
 
 }  // namespace ms

@@ -47,7 +47,8 @@ public:
 
     // Switches the layer to the state at once (normalizedTime 0..); unknown names log a line.
     void play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
-    std::string currentStateName(int layer = 0) const;
+    // Empty for a layer that is not there.
+    const std::string& currentStateName(int layer = 0) const;
     bool isInState(const std::string& stateName, int layer = 0) const;
     // Time in the current state divided by its clip length (1.0 = one pass; loops keep growing).
     float normalizedTime(int layer = 0) const;
@@ -89,8 +90,9 @@ private:
     std::vector<LayerState> layers_;
     Vec3 deltaPosition_{0};
     Quat deltaRotation_{1, 0, 0, 0};
-    uint64_t generation_ = 0;               // bumped by play/enter so event loops notice a state change
-    mutable std::set<std::string> warned_;  // problems already written to the log
+    uint64_t generation_ = 0;                  // bumped by play/enter so event loops notice a state change
+    mutable std::set<std::string> warned_;     // problems already written to the log
+    std::vector<Ref<Behaviour>> moveTargets_;  // step's list of the behaviours told of the motion
 };
 
 }  // namespace ms

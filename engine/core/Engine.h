@@ -255,6 +255,8 @@ template <class T> const std::vector<T*>& liveObjects() {
     }
     return Engine::current().live<T>().items();
 }
+// Changes whenever a T joins or leaves the running engine's list.
+template <class T> uint64_t liveVersion() { return Engine::exists() ? Engine::current().live<T>().version() : 0; }
 template <class T> void listLive(T* item) {
     if (Engine::exists()) Engine::current().live<T>().add(item);
 }

@@ -39,6 +39,8 @@ public:
     template <class T> T* getComponentInChildren() const;
     const TypeInfo* typeInfo() const override { return chain_ ? chain_->info : Object::typeInfo(); }
     const TypeChain* typeChain() const override { return chain_; }
+    // Its removal has run (it is left out of the object's component lookups).
+    bool isDestroyed() const { return destroyed_; }
 
     // This component as a T, or null: by the registered type ids when both types are
     // registered, else by dynamic_cast.

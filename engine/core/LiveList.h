@@ -8,7 +8,10 @@
 //     size_t liveIndex_ = kNotListed;
 // Removing leaves a hole, closed the next time the list is read, so that switching off a whole
 // scene stays linear and the order is kept. A walk that may switch items off should walk a copy.
+// version() changes whenever an item joins or leaves, so that others may cache what they learn
+// from the list.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ms {
@@ -26,18 +29,21 @@ public:
         if (listed(item)) return;
         item->liveIndex_ = items_.size();
         items_.push_back(item);
+        ++version_;
     }
     void remove(T* item) {
         if (!listed(item)) return;
         items_[item->liveIndex_] = nullptr;
         item->liveIndex_ = kNotListed;
         ++holes_;
+        ++version_;
     }
     const std::vector<T*>& items() {
         if (holes_) compact();
         return items_;
     }
     size_t size() const { return items_.size() - holes_; }
+    uint64_t version() const { return version_; }
 
 private:
     bool listed(const T* item) const { return item->liveIndex_ < items_.size() && items_[item->liveIndex_] == item; }
@@ -54,6 +60,7 @@ private:
 
     std::vector<T*> items_;
     size_t holes_ = 0;
+    uint64_t version_ = 0;
 };
 
 // Numbers the listed types in the order they are first used; an engine keeps its lists by number.

@@ -28,6 +28,22 @@ bool MeshRenderer::setNodeRotation(int node, const Quat& rotation) {
     return true;
 }
 
+MeshRenderer* ModelRendererBeneath::find(const Transform* root) {
+    const uint64_t list = liveVersion<MeshRenderer>(), order = GameObject::orderVersion();
+    if (root != root_ || list != listVersion_ || order != orderVersion_) {
+        root_ = root;
+        listVersion_ = list;
+        orderVersion_ = order;
+        beneath_.clear();
+        for (MeshRenderer* r : MeshRenderer::all())
+            if (r->transform()->isChildOf(root)) beneath_.push_back(r);
+    }
+    // The model is read each time: setting it is no event.
+    for (MeshRenderer* r : beneath_)
+        if (r->model) return r;
+    return nullptr;
+}
+
 Color MeshRenderer::color() const {
     const Material* m = material();
     return m ? m->color : Color{};

@@ -47,4 +47,18 @@ private:
     std::vector<Quat> pose_;
 };
 
+// What a poser poses: the first enabled renderer with a model on an object or beneath it, in the
+// order the renderers were enabled. The renderers beneath are remembered until a renderer is
+// enabled or disabled or objects are re-parented, so that a poser does not walk every renderer
+// of the scene each frame.
+class ModelRendererBeneath {
+public:
+    MeshRenderer* find(const Transform* root);
+
+private:
+    std::vector<MeshRenderer*> beneath_;
+    const Transform* root_ = nullptr;
+    uint64_t listVersion_ = 0, orderVersion_ = 0;
+};
+
 }  // namespace ms

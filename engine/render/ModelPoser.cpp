@@ -23,10 +23,10 @@ namespace {
 float towards(float v, float to, float rate, float dt) { return v + (to - v) * (1 - std::exp(-rate * dt)); }
 }  // namespace
 
-MeshRenderer* ModelPoser::renderer() const {
-    for (MeshRenderer* r : MeshRenderer::all())
-        if (r->model && (r->gameObject() == gameObject() || r->transform()->isChildOf(transform()))) return r;
-    return nullptr;
+void ModelPoser::findJoints(const std::shared_ptr<Model>& model) {
+    static const char* const names[kJoints] = {"Hips", "Torso", "Head", "ArmL", "ArmR", "LegL", "LegR"};
+    jointsOf_ = model;
+    for (int j = 0; j < kJoints; ++j) joints_[j] = model->findNode(names[j]);
 }
 
 Animator* ModelPoser::animator() const {
@@ -43,8 +43,9 @@ void ModelPoser::start() {
 
 void ModelPoser::lateUpdate() {
     const float dt = deltaTime();
-    MeshRenderer* r = renderer();
+    MeshRenderer* r = renderer_.find(transform());
     if (!r || dt <= 0) return;
+    if (r->model != jointsOf_) findJoints(r->model);
     const Vec3 p = transform()->position();
     if (!started_) start();
     Vec3 moved = p - lastPosition_;
@@ -60,7 +61,7 @@ void ModelPoser::lateUpdate() {
     float recoil = 0;
     if (Animator* a = animator())
         for (int layer = 0; layer < a->layerCount(); ++layer) {
-            const std::string s = a->currentStateName(layer);
+            const std::string& s = a->currentStateName(layer);
             // A shot kicks at once and settles over the state's length.
             if (s == "Recoil")
                 recoil =
@@ -74,18 +75,18 @@ void ModelPoser::lateUpdate() {
     hit_ = std::max(0.0f, hit_ - dt * 4);
 
     const float s = std::sin(phase_ * 6.2831853f) * swing * walk_;
-    r->setNodeRotation("LegL", quatFromEuler({s, 0, 0}));
-    r->setNodeRotation("LegR", quatFromEuler({-s, 0, 0}));
+    r->setNodeRotation(joints_[LegL], quatFromEuler({s, 0, 0}));
+    r->setNodeRotation(joints_[LegR], quatFromEuler({-s, 0, 0}));
     // Arms swing against the legs while walking, and come up level for a power.
     const float swingArm = s * 0.6f * (1 - raise_), up = -45 * raise_;
     const float kick = -recoilAngle * recoil * recoil;
-    r->setNodeRotation("ArmL", quatFromEuler({-swingArm + up + kick, 0, 0}));
-    r->setNodeRotation("ArmR", quatFromEuler({swingArm + up + kick, 0, 0}));
-    r->setNodeRotation(
-        "Torso", quatFromEuler({-12 * hit_ + 6 * walk_ + kick * 0.2f, std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
-    r->setNodeRotation("Head", quatFromEuler({8 * hit_, 0, 0}));
+    r->setNodeRotation(joints_[ArmL], quatFromEuler({-swingArm + up + kick, 0, 0}));
+    r->setNodeRotation(joints_[ArmR], quatFromEuler({swingArm + up + kick, 0, 0}));
+    r->setNodeRotation(joints_[Torso], quatFromEuler({-12 * hit_ + 6 * walk_ + kick * 0.2f,
+                                                      std::sin(phase_ * 6.2831853f) * 6 * walk_, 0}));
+    r->setNodeRotation(joints_[Head], quatFromEuler({8 * hit_, 0, 0}));
     // Falling over backwards about the hips.
-    r->setNodeRotation("Hips", quatFromEuler({-85 * fall_ * fall_, 0, 0}));
+    r->setNodeRotation(joints_[Hips], quatFromEuler({-85 * fall_ * fall_, 0, 0}));
 }
 
 }  // namespace ms

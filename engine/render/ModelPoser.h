@@ -4,12 +4,15 @@
 // animator walk too), the arms come up for the powers and kick up in a "Recoil" state (weighted
 // by its layer), the body takes a hit and falls over on "Death". Joints are found by name: Hips, Torso, Head, ArmL, ArmR, LegL, LegR (any may be
 // missing). Put it on the character's root; it poses the first model renderer beneath it.
+#include <memory>
+
 #include "engine/core/Behaviour.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace ms {
 
 class Animator;
-class MeshRenderer;
+class Model;
 
 class ModelPoser final : public Behaviour {
 public:
@@ -27,8 +30,12 @@ protected:
     void lateUpdate() override;
 
 private:
-    MeshRenderer* renderer() const;
+    enum Joint { Hips, Torso, Head, ArmL, ArmR, LegL, LegR, kJoints };
     Animator* animator() const;
+    void findJoints(const std::shared_ptr<Model>& model);
+    ModelRendererBeneath renderer_;
+    std::shared_ptr<Model> jointsOf_;  // the model the joint numbers are for (held, so never a new one at its address)
+    int joints_[kJoints] = {-1, -1, -1, -1, -1, -1, -1};
     Vec3 lastPosition_{0};
     float phase_ = 0, walk_ = 0, hit_ = 0, fall_ = 0, raise_ = 0;
     bool started_ = false;

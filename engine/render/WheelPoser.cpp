@@ -14,12 +14,6 @@ MS_REFLECT(WheelPoser, Behaviour) {
     t.field("maxSteer", &WheelPoser::maxSteer);
 }
 
-MeshRenderer* WheelPoser::renderer() const {
-    for (MeshRenderer* r : MeshRenderer::all())
-        if (r->model && (r->gameObject() == gameObject() || r->transform()->isChildOf(transform()))) return r;
-    return nullptr;
-}
-
 void WheelPoser::findWheels(const Model& m) {
     model_ = &m;
     wheels_.clear();
@@ -48,7 +42,7 @@ void WheelPoser::start() {
 
 void WheelPoser::lateUpdate() {
     const float dt = deltaTime();
-    MeshRenderer* r = renderer();
+    MeshRenderer* r = renderer_.find(transform());
     if (!r || dt <= 0) return;
     if (!started_) start();
     if (r->model.get() != model_) findWheels(*r->model);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace ms {
 
-class MeshRenderer;
 class Model;
 
 class WheelPoser final : public Behaviour {
@@ -25,8 +25,8 @@ protected:
     void lateUpdate() override;
 
 private:
-    MeshRenderer* renderer() const;
     void findWheels(const Model& m);
+    ModelRendererBeneath renderer_;
     const Model* model_ = nullptr;
     std::vector<int> wheels_;
     std::vector<bool> front_;

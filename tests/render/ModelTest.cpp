@@ -327,6 +327,51 @@ TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
     EXPECT_LT(std::abs(signed180(pitchOf(legL))), 3);
 }
 
+// The poser keeps posing the right renderer as renderers come and go beneath it: it remembers
+// which are beneath, so every change that alters the answer has to reach it.
+TEST(ModelPoser, FollowsTheRendererBeneathAsRenderersAndModelsChange) {
+    ms::Engine engine;
+    ms::addPresentationModules(engine);
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    auto robotModel = assets.get<ms::Model>("Robot"), enemyModel = assets.get<ms::Model>("EnemyRobot");
+    ASSERT_TRUE(robotModel && enemyModel);
+    ASSERT_GE(enemyModel->findNode("LegL"), 0);
+    ms::GameObject* robot = engine.createObject("robot");
+    auto* first = engine.createObject("First", robot->transform())->addComponent<ms::MeshRenderer>();
+    auto* second = engine.createObject("Second", robot->transform())->addComponent<ms::MeshRenderer>();
+    second->model = robotModel;
+    ms::GameObject* elsewhere = engine.createObject("elsewhere");
+    robot->addComponent<ms::ModelPoser>();
+    // Walks a second, then says which renderers were posed since the last look.
+    auto posed = [&] {
+        for (auto* r : {first, second}) r->clearPose();
+        for (int i = 0; i < 60; ++i) {
+            robot->transform()->setPosition(robot->transform()->position() + ms::Vec3(0, 0, 4.0f / 60));
+            engine.runFrame(1.0 / 60);
+        }
+        std::string out;
+        for (auto* r : {first, second}) {
+            const int leg = r->model ? r->model->findNode("LegL") : -1;
+            if (leg >= 0 && !r->pose().empty() && r->pose()[size_t(leg)] != ms::Quat(1, 0, 0, 0))
+                out += r->gameObject()->name();
+        }
+        return out;
+    };
+    EXPECT_EQ(posed(), "Second");  // the first has no model yet
+    first->model = enemyModel;     // the first in the list with a model wins, on its own joints
+    EXPECT_EQ(posed(), "First");
+    first->setEnabled(false);
+    EXPECT_EQ(posed(), "Second");
+    first->setEnabled(true);  // enabled again, it comes after the second in the list
+    EXPECT_EQ(posed(), "Second");
+    second->transform()->setParent(elsewhere->transform());
+    EXPECT_EQ(posed(), "First");
+    first->model = robotModel;  // a new model: its joints are looked up again
+    EXPECT_EQ(posed(), "First");
+    first->gameObject()->setActive(false);
+    EXPECT_EQ(posed(), "");
+}
+
 }  // namespace
 
 namespace {
