@@ -210,10 +210,11 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: a dome of rings around the eye, drawn at the far plane where nothing else is. Its
-// colour runs from the horizon to the zenith (worked out per vertex: it changes only with the
-// height); the sun's disc and glow are per pixel. Below the dome's lowest ring the sky has the
-// ground's colour, which the frame is cleared to.
+// The sky: a closed dome of rings around the eye, drawn at the far plane where nothing else is, so
+// that every pixel of a perspective view is drawn by something and the frame's colour needs no
+// clearing. Its colour runs from the horizon to the zenith (worked out per vertex: it changes only
+// with the height); the sun's disc and glow are per pixel. Below the dome's lowest ring a cap of
+// the ground's colour closes it.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec4 aDir;   // w 1: the lowest ring, at the elevation uSkirt gives
 uniform mat4 uViewRot;               // projection times the view's turn (no move: the sky is far)
@@ -485,7 +486,8 @@ bool Renderer::init(std::string& error) {
     }
 
     {
-        // The dome: the lowest ring (moved by the shader), then the fixed rings up to the zenith.
+        // The dome: the lowest ring (moved by the shader), then the fixed rings up to the zenith, and
+        // last the point straight down, which closes the dome under its lowest ring.
         std::vector<float> v;
         std::vector<uint32_t> idx;
         const int rings = 1 + static_cast<int>(std::size(kSkyRings));
@@ -503,6 +505,10 @@ bool Renderer::init(std::string& error) {
                 const auto b = static_cast<uint32_t>(r * kSkySegments + (k + 1) % kSkySegments);
                 idx.insert(idx.end(), {a, b, a + kSkySegments, b, b + kSkySegments, a + kSkySegments});
             }
+        const auto nadir = static_cast<uint32_t>(rings * kSkySegments);
+        v.insert(v.end(), {0, -1, 0, 0});
+        for (int k = 0; k < kSkySegments; ++k)
+            idx.insert(idx.end(), {static_cast<uint32_t>((k + 1) % kSkySegments), static_cast<uint32_t>(k), nadir});
         glGenVertexArrays(1, &skyVao_);
         glBindVertexArray(skyVao_);
         glGenBuffers(1, &skyVbo_);
@@ -761,14 +767,16 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     const std::vector<RenderItem> items = RenderSystem::of(engine).renderItems();
     if (pass.shadows) drawShadowMap(items, pass.eye, cam->transform()->forward());
     glViewport(vp.x, vp.y, vp.width, vp.height);
-    // The sky's colour where the dome does not reach: the ground's below it, or the one way an
-    // orthographic view looks.
-    const Vec3 clear = pass.proj[3][3] != 0 ? skyColor(pass.sky, cam->transform()->forward()) : pass.sky.ground;
-    glClearColor(clear.x, clear.y, clear.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A perspective view's sky covers every pixel that nothing else does, and clearing a frame's
+    // colour costs a software rasteriser about a tenth of it. An orthographic view looks one way
+    // only and has the sky's colour that way.
+    const bool perspective = pass.proj[3][3] == 0;
+    if (!perspective) {
+        const Vec3 clear = skyColor(pass.sky, cam->transform()->forward());
+        glClearColor(clear.x, clear.y, clear.z, 1);
+    }
+    glClear(perspective ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawMeshes(items, pass);
-    // The sky last, behind everything: only the pixels nothing covers are shaded.
-    drawSky(pass);
     drawParticles(engine, pass.view, pass.proj);
 }
 
@@ -853,6 +861,8 @@ Vec3 Renderer::skyColor(const SkySetup& sky, const Vec3& dir) {
 void Renderer::drawSky(const Pass& pass) {
     // An orthographic view looks one way only: its sky is the colour it was cleared to.
     if (pass.proj[3][3] != 0) return;
+    // The dome lies on the far plane: clamped there, none of it is clipped away by rounding.
+    glEnable(GL_DEPTH_CLAMP);
     const LightSetup& l = light_;
     const Vec3 sunDir = -l.direction;
     // The lowest ring goes down as far as the sun's glow still shows (a low sun's reaches below
@@ -891,6 +901,7 @@ void Renderer::drawSky(const Pass& pass) {
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_CLAMP);
 }
 
 void Renderer::sortSkyAroundSun(const Vec3& sunDir, Vec2 skirt) {
@@ -1048,6 +1059,13 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
     glDisable(GL_BLEND);
     const std::vector<size_t> order = opaqueDrawOrder(items, pass.view, frustum);
     for (size_t i : order) draw(items[i], true);
+    if (!pass.map) {
+        // The sky after the opaque meshes, so that only the pixels nothing covers are shaded, and
+        // before the see-through ones, which show it behind them.
+        drawSky(pass);
+        program = vao = 0;
+        culling = false;  // the sky leaves culling off
+    }
 
     std::vector<std::pair<float, const RenderItem*>> transparent;
     for (const RenderItem& it : items) {

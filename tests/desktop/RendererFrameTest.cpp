@@ -1,0 +1,128 @@
+// The 3D view drawn straight into a small offscreen window: what the renderer leaves in the frame,
+// whatever was in it before, and how see-through things show against the sky.
+#ifdef MECHSHIFT_HAVE_DESKTOP
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/desktop/Renderer.h"
+#include "app/desktop/Window.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Modules.h"
+#include "tests/support/WindowLibraries.h"
+
+namespace ms::app {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Pixels {
+    std::vector<unsigned char> rgba;
+    // x, y from the bottom-left corner, as OpenGL reads them
+    const unsigned char* at(int x, int y) const { return &rgba[static_cast<size_t>((y * kW + x) * 4)]; }
+    int magenta() const {
+        int n = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) n += rgba[i] > 240 && rgba[i + 1] < 16 && rgba[i + 2] > 240;
+        return n;
+    }
+};
+
+// A frame over one filled with magenta, as a frame left over from before may look.
+Pixels frameOverMagenta(Renderer& renderer, Engine& engine) {
+    glViewport(0, 0, kW, kH);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.drawScene(engine, {0, 0, kW, kH});
+    Pixels p;
+    p.rgba.resize(static_cast<size_t>(kW * kH * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    return p;
+}
+
+GameObject* shape(Engine& engine, PrimitiveShape s, Vec3 at, Vec3 size, Color c) {
+    GameObject* go = engine.createObject("Shape");
+    go->transform()->setPosition(at);
+    go->transform()->setLocalScale(size);
+    auto* r = go->addComponent<MeshRenderer>();
+    r->shape = s;
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    r->setMaterial(m);
+    return go;
+}
+
+int frameScenario() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string why;
+    auto window = Window::open({kW, kH}, false, why);
+    if (!window) return mstest::kNoWindow;
+    Renderer renderer;
+    if (!renderer.init(why)) {
+        ADD_FAILURE() << why;
+        return 1;
+    }
+    Engine engine;
+    addPresentationModules(engine);
+    GameObject* cam = engine.createObject("Camera");
+    cam->addComponent<Camera>();
+    GameObject* sun = engine.createObject("Sun");
+    sun->addComponent<Light>()->color = Color{1, 1, 1, 1};
+    sun->transform()->lookAt(Vec3(0.3f, -1, 0.5f), Vec3(0, 1, 0));
+    shape(engine, PrimitiveShape::Plane, Vec3(0, 0, 0), Vec3(40, 1, 40), Color{0.3f, 0.5f, 0.3f, 1});
+    GameObject* box = shape(engine, PrimitiveShape::Box, Vec3(0, 1.5f, -8), Vec3(2, 2, 2), Color{0.9f, 0.9f, 0.1f, 1});
+    // See-through red, with only the sky behind it.
+    shape(engine, PrimitiveShape::Box, Vec3(-4, 5, -10), Vec3(2, 2, 2), Color{1, 0, 0, 0.5f});
+    cam->transform()->setPosition(Vec3(0, 2, 0));
+    cam->transform()->lookAt(Vec3(0, 2.5f, -10), Vec3(0, 1, 0));
+    engine.runFrame(1.0 / 60);
+
+    Pixels first = frameOverMagenta(renderer, engine);
+    EXPECT_EQ(first.magenta(), 0) << "every pixel is drawn: the ground, the box, or the sky";
+    const unsigned char* centre = first.at(kW / 2, kH / 2 - 4);
+    EXPECT_GT(centre[0], centre[2] + 30);
+    EXPECT_GT(centre[1], centre[2] + 30) << "the yellow box in the middle";
+    // The see-through box shows over the sky: red mixed into the sky's blue.
+    int reddish = 0;
+    for (int y = kH / 2; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) reddish += first.at(x, y)[0] > first.at(x, y)[2] + 40;
+    EXPECT_GT(reddish, 100) << "the see-through box is drawn in front of the sky";
+
+    // The box goes; the next frames show the sky where it was, never what the last frame left.
+    box->transform()->setPosition(Vec3(0, -50, 0));
+    engine.runFrame(1.0 / 60);
+    for (int i = 0; i < 3; ++i) {
+        Pixels after = frameOverMagenta(renderer, engine);
+        EXPECT_EQ(after.magenta(), 0) << "frame " << i;
+        const unsigned char* was = after.at(kW / 2, kH / 2 - 4);
+        EXPECT_LT(was[0], was[2]) << "frame " << i << ": the sky's blue where the box was";
+    }
+
+    // Straight down past the end of the ground: the dome's floor has the ground's colour.
+    cam->transform()->setPosition(Vec3(200, 30, 0));
+    cam->transform()->lookAt(Vec3(200, 0, 0.01f), Vec3(0, 1, 0));
+    engine.runFrame(1.0 / 60);
+    Pixels down = frameOverMagenta(renderer, engine);
+    EXPECT_EQ(down.magenta(), 0) << "nothing under the view but the sky's floor";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+}
+
+TEST(DesktopRenderer, EveryPixelIsDrawnWithoutClearingAndSeeThroughThingsShowOverTheSky) {
+    const int code = mstest::runWindowChild(frameScenario);
+    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above";
+}
+
+}  // namespace
+}  // namespace ms::app
+
+#endif
