@@ -750,6 +750,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     if (!cam || vp.width <= 0 || vp.height <= 0) {
         glClearColor(0.05f, 0.05f, 0.06f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        depthHeld_ = false;
         return;
     }
     const Vec2 size(static_cast<float>(vp.width), static_cast<float>(vp.height));
@@ -775,9 +776,35 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
         const Vec3 clear = skyColor(pass.sky, cam->transform()->forward());
         glClearColor(clear.x, clear.y, clear.z, 1);
     }
-    glClear(perspective ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // So does clearing its depth. There, frames take turns at the two halves of the depth range,
+    // each with its near end away from the other half: all the last frame left lies behind all
+    // this one draws, as if cleared. The sky writes its depth, so every pixel holds this frame's.
+    // (Where the depth buffer may not outlive a swap, as on tiled GPUs, clearing is cheap anyway.)
+    const bool turns = softwareRaster_ && perspective;
+    const bool held = turns && depthHeld_ && vp.width == heldView_.width && vp.height == heldView_.height &&
+                      vp.x == heldView_.x && vp.y == heldView_.y;
+    depthTurn_ = turns && !depthTurn_;
+    depth_ = !turns ? FrameDepth{} : depthTurn_ ? FrameDepth{1, 0.5, GL_GEQUAL, 0} : FrameDepth{0, 0.5, GL_LEQUAL, 1};
+    useFrameDepth();
+    const GLbitfield clear = (perspective ? 0 : GL_COLOR_BUFFER_BIT) | (held ? 0 : GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(clear);
     drawMeshes(items, pass);
     drawParticles(engine, pass.view, pass.proj);
+    depthHeld_ = turns;
+    heldView_ = vp;
+    useDefaultDepth();
+}
+
+void Renderer::useFrameDepth() {
+    glDepthRange(depth_.nearValue, depth_.farValue);
+    glDepthFunc(depth_.test);
+    glClearDepth(depth_.cleared);
+}
+
+void Renderer::useDefaultDepth() {
+    glDepthRange(0, 1);
+    glDepthFunc(GL_LEQUAL);
+    glClearDepth(1);
 }
 
 void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& eye, const Vec3& forward) {
@@ -874,8 +901,8 @@ void Renderer::drawSky(const Pass& pass) {
     if (sunDir != skySun_) sortSkyAroundSun(sunDir, skirtCs);
 
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    glDepthFunc(depth_.test);
+    glDepthMask(GL_TRUE);  // the far plane's depth where nothing else is
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
@@ -900,7 +927,6 @@ void Renderer::drawSky(const Pass& pass) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(part.first) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_CLAMP);
 }
 
@@ -980,7 +1006,7 @@ void Renderer::setPassUniforms(LitProgram& p, const Pass& pass) {
 void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass) {
     ++passSerial_;
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(depth_.test);
     glCullFace(GL_BACK);
     if (pass.shadows) {
         glActiveTexture(GL_TEXTURE1);
@@ -1133,6 +1159,12 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
+    // In the frame's half of the depth range, cleared to its far end: the next frame finds the
+    // map's square behind all it draws too.
+    if (depthHeld_) {
+        useFrameDepth();
+        glClearDepth(depth_.farValue);
+    }
     const Color bg{0.08f, 0.10f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1152,6 +1184,7 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     drawMeshes(RenderSystem::of(engine).renderItems(), pass);
     stats_ = keep;  // the frame's count is the main view's
     glDisable(GL_SCISSOR_TEST);
+    useDefaultDepth();
 }
 
 }  // namespace ms::app

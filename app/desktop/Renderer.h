@@ -172,6 +172,18 @@ private:
     int quality_ = -1;             // the quality level the textures are set up for
     bool softwareRaster_ = false;  // Mesa's llvmpipe and the like: every pixel is paid on the processor
     Detail detail_;
+    // The depth range and test of the frame being drawn, and the value a clear leaves behind it.
+    struct FrameDepth {
+        double nearValue = 0, farValue = 1;
+        GLenum test = GL_LEQUAL;
+        double cleared = 1;
+    };
+    void useFrameDepth();
+    static void useDefaultDepth();
+    FrameDepth depth_;
+    bool depthTurn_ = false;  // this frame draws in the upper half of the depth range
+    bool depthHeld_ = false;  // the depth buffer holds nothing but the last frame's half
+    Viewport heldView_;
 };
 
 // The view matrix looking straight down at `center` with `yaw` degrees at the top of the map,
