@@ -50,11 +50,10 @@ GameObject* copyTree(Engine& e, const GameObject& src, Transform* parent, IdMap&
     map[src.id()] = dst->id();
     map[st->id()] = dst->transform()->id();
     for (auto& c : src.components()) {
-        const TypeInfo* t = Registry::get().typeOf(*c);
+        const TypeInfo* t = c->typeInfo();
         if (!t || !t->create) continue;
         Component* copy = dst->addComponent(t->create());
-        if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-            static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
+        if (const Behaviour* sb = c->as<Behaviour>()) static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
         map[c->id()] = copy->id();
         pairs.push_back({c.get(), copy});
     }
@@ -71,7 +70,7 @@ GameObject* Engine::instantiate(const GameObject& original, const Vec3& position
     std::vector<Pair> pairs;
     GameObject* copy = copyTree(*this, original, parent, map, pairs);
     for (auto& [from, to] : pairs) {
-        const TypeInfo* t = Registry::get().typeOf(*from);
+        const TypeInfo* t = from->typeInfo();
         for (const FieldInfo* f : t->allFields()) f->set(to, remap(f->get(from), map));
     }
     copy->transform()->setPosition(position);

@@ -140,13 +140,17 @@ std::vector<const OpInfo*> TypeInfo::findOps(const std::string& n) const {
     return out;
 }
 
-std::vector<const FieldInfo*> TypeInfo::allFields() const {
+const std::vector<const FieldInfo*>& TypeInfo::allFields() const {
+    size_t count = 0;
+    for (const TypeInfo* t = this; t; t = t->base()) count += t->fields.size();
+    if (count == allFieldsFrom_) return allFields_;
     std::vector<const TypeInfo*> chain;
     for (const TypeInfo* t = this; t; t = t->base()) chain.push_back(t);
-    std::vector<const FieldInfo*> out;
+    allFields_.clear();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (auto& f : (*it)->fields) out.push_back(&f);
-    return out;
+        for (auto& f : (*it)->fields) allFields_.push_back(&f);
+    allFieldsFrom_ = count;
+    return allFields_;
 }
 
 Registry& Registry::get() {

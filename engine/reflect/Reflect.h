@@ -91,7 +91,12 @@ public:
     const FieldInfo* findField(const std::string& n) const;
     std::vector<const OpInfo*> findOps(const std::string& n) const;
     // Every field, bases first.
-    std::vector<const FieldInfo*> allFields() const;
+    const std::vector<const FieldInfo*>& allFields() const;
+
+private:
+    // allFields, made on first use and again when the type or a base has gained a field since.
+    mutable std::vector<const FieldInfo*> allFields_;
+    mutable size_t allFieldsFrom_ = static_cast<size_t>(-1);  // the field count it was made from
 };
 
 class Registry {

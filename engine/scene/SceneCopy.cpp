@@ -29,11 +29,10 @@ public:
         map_[src.id()] = dst.id();
         map_[st->id()] = dt->id();
         for (auto& c : src.components()) {
-            const TypeInfo* t = Registry::get().typeOf(*c);
+            const TypeInfo* t = c->typeInfo();
             if (!t || !t->create) continue;
             Component* copy = dst.addComponent(t->create());
-            if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-                static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
+            if (const Behaviour* sb = c->as<Behaviour>()) static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
             map_[c->id()] = copy->id();
             pairs_.push_back({c.get(), copy, t});
         }

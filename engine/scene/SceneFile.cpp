@@ -160,12 +160,12 @@ public:
     // Phase 2: field values, once every object exists so that references can resolve.
     void applyFields() {
         for (auto& p : pending_) {
-            const TypeInfo* t = Registry::get().typeOf(*p.component);
+            const TypeInfo* t = p.component->typeInfo();
             for (auto& [key, value] : p.fields->items()) {
                 std::string fptr = at(p.ptr, key);
                 const FieldInfo* f = t->findField(key);
                 if (!f) {
-                    if (key == "enabled" && dynamic_cast<Behaviour*>(p.component)) {
+                    if (key == "enabled" && p.component->as<Behaviour>()) {
                         if (value.is_boolean()) static_cast<Behaviour*>(p.component)->setEnabled(value.get<bool>());
                         else error(fptr, "expected true or false, got " + shown(value));
                         continue;
@@ -277,7 +277,7 @@ private:
         Component* c = nullptr;
         if (instanceRoot)
             for (auto& existing : go.components())
-                if (Registry::get().typeOf(*existing) == t) {
+                if (existing->typeInfo() == t) {
                     c = existing.get();
                     break;
                 }
