@@ -1121,7 +1121,7 @@ void Renderer::drawParticles(Engine& engine, const Mat4& view, const Mat4& proj)
     // Billboards face the camera: its right and up in world space are the view matrix's rows.
     const Vec3 right(view[0][0], view[1][0], view[2][0]);
     const Vec3 up(view[0][1], view[1][1], view[2][1]);
-    for (ParticleSystem* ps : engine.findObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : activeComponentsOf(particleHolders_, engine)) {
         if (!ps->enabled() || ps->particles().empty()) continue;
         ++stats_.particleSystems;
         for (const Particle& p : ps->particles()) {

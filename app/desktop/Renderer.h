@@ -13,11 +13,13 @@
 #include "app/desktop/Primitives.h"
 #include "app/desktop/ShadowLayer.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HolderList.h"
 #include "engine/render/RenderSystem.h"
 
 namespace ms {
 class Minimap;
-}
+class ParticleSystem;
+}  // namespace ms
 
 namespace ms::app {
 
@@ -167,6 +169,7 @@ private:
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<Mat4> nodeScratch_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
+    HolderList<ParticleSystem> particleHolders_;
     std::vector<float> particleData_;
     RenderStats stats_;
     int quality_ = -1;             // the quality level the textures are set up for

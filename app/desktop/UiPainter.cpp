@@ -365,7 +365,7 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
     // Sliders without an image of their own still show their value. Those in the world (an
     // enemy's health) are meters under every screen widget; the others are drawn over them.
     std::vector<std::pair<const Slider*, Rect>> worldSliders, screenSliders;
-    for (Slider* s : engine_.findObjectsOfType<Slider>()) {
+    for (Slider* s : activeComponentsOf(sliders_, engine_)) {
         if (!s->isActiveAndEnabled()) continue;
         auto* rt = s->gameObject()->getComponent<RectTransform>();
         if (!rt || !rt->canvas() || !rt->canvas()->isActiveAndEnabled()) continue;

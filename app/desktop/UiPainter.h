@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HolderList.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -121,6 +122,7 @@ private:
     TextureCache& textures_;
     TextRunCache texts_;
     bool touchInput_ = false;
+    HolderList<Slider> sliders_;
 };
 
 }  // namespace ms::app

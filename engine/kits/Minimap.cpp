@@ -51,7 +51,7 @@ Vec2 Minimap::mapPoint(const Vec3& world) const {
 std::vector<MinimapMarkerView> Minimap::markers() const {
     std::vector<MinimapMarkerView> out;
     if (!Engine::exists()) return out;
-    for (MinimapMarker* m : Engine::current().findObjectsOfType<MinimapMarker>()) {
+    for (MinimapMarker* m : activeComponentsOf(markerHolders_, Engine::current())) {
         if (m->removed_ || !m->visible || !m->enabled()) continue;
         MinimapMarkerView v;
         v.object = m->gameObject();

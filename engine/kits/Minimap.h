@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/HolderList.h"
 
 namespace ms {
 
@@ -67,6 +68,7 @@ protected:
 private:
     Vec3 center_{0};
     float yaw_ = 0;
+    mutable HolderList<MinimapMarker> markerHolders_;
 };
 
 }  // namespace ms
