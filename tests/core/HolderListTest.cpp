@@ -1,8 +1,8 @@
-// The autopilot's lists of the objects holding a type stay in the order a walk over every object
+// Holder lists (the autopilot's, the renderer's) stay in the order a walk over every object
 // finds them, whether the objects were reordered or a holder came or went.
 #include <gtest/gtest.h>
 
-#include "app/Autopilot.h"
+#include "engine/core/HolderList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 
@@ -38,8 +38,8 @@ TEST(HolderList, KeepsTheWalksOrderAsObjectsMoveAndHoldersComeAndGo) {
     auto* c = make("C", level, true);
     engine.createObject("Plain", group->transform());
     auto* d = make("D", nullptr);
-    ms::app::HolderList<ms::Button, ms::Slider> list;
-    ms::app::HolderList<ms::Button> buttons;
+    ms::HolderList<ms::Button, ms::Slider> list;
+    ms::HolderList<ms::Button> buttons;
     auto same = [&](const char* step) {
         EXPECT_EQ(names(list.of(engine)), names(walk<ms::Button, ms::Slider>(engine))) << step;
         EXPECT_EQ(names(buttons.of(engine)), names(walk<ms::Button>(engine))) << step;
