@@ -117,7 +117,12 @@ std::string FieldType::describe() const {
     return "?";
 }
 
-const TypeInfo* TypeInfo::base() const { return baseType ? Registry::get().find(*baseType) : nullptr; }
+const TypeInfo* TypeInfo::base() const {
+    if (!baseType) return nullptr;
+    // Types stay registered for the life of the program, so the answer, once found, holds.
+    if (!base_) base_ = Registry::get().find(*baseType);
+    return base_;
+}
 
 bool TypeInfo::isA(const TypeInfo* other) const {
     for (const TypeInfo* t = this; t; t = t->base())

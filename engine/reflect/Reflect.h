@@ -97,6 +97,7 @@ private:
     // allFields, made on first use and again when the type or a base has gained a field since.
     mutable std::vector<const FieldInfo*> allFields_;
     mutable size_t allFieldsFrom_ = static_cast<size_t>(-1);  // the field count it was made from
+    mutable const TypeInfo* base_ = nullptr;
 };
 
 class Registry {

@@ -29,6 +29,7 @@ namespace {
 thread_local int gTemplateDepth = 0;
 
 std::string escapePointer(const std::string& key) {
+    if (key.find_first_of("~/") == std::string::npos) return key;
     std::string out;
     for (char c : key) {
         if (c == '~') out += "~0";
@@ -37,7 +38,14 @@ std::string escapePointer(const std::string& key) {
     }
     return out;
 }
-std::string at(const std::string& ptr, const std::string& key) { return ptr + "/" + escapePointer(key); }
+std::string at(const std::string& ptr, const std::string& key) {
+    std::string out;
+    out.reserve(ptr.size() + 1 + key.size());
+    out += ptr;
+    out += '/';
+    out += key.find_first_of("~/") == std::string::npos ? key : escapePointer(key);
+    return out;
+}
 std::string at(const std::string& ptr, size_t i) { return ptr + "/" + std::to_string(i); }
 
 std::string shown(const json& j) {
