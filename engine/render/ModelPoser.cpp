@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -9,6 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 
 namespace ms {
+
+using namespace std::string_view_literals;
 
 MS_REFLECT(ModelPoser, Behaviour) {
     t.field("strideLength", &ModelPoser::strideLength);
@@ -63,12 +66,13 @@ void ModelPoser::lateUpdate() {
         for (int layer = 0; layer < a->layerCount(); ++layer) {
             const std::string& s = a->currentStateName(layer);
             // A shot kicks at once and settles over the state's length.
-            if (s == "Recoil")
+            // Compared as views of known length: most names differ in length, which settles it.
+            if (s == "Recoil"sv)
                 recoil =
                     std::max(recoil, a->getLayerWeight(layer) * (1 - std::clamp(a->normalizedTime(layer), 0.f, 1.f)));
-            dead = dead || s == "Death" || s == "Dead";
-            power = power || s == "Stomp" || s == "Hurricane" || s == "Laser" || s == "fireball" || s == "victory" ||
-                    s == "jumpforward" || s == "Shoot" || s == "Fire";
+            dead = dead || s == "Death"sv || s == "Dead"sv;
+            power = power || s == "Stomp"sv || s == "Hurricane"sv || s == "Laser"sv || s == "fireball"sv ||
+                    s == "victory"sv || s == "jumpforward"sv || s == "Shoot"sv || s == "Fire"sv;
         }
     raise_ = towards(raise_, power ? 1.f : 0.f, 10, dt);
     fall_ = towards(fall_, dead ? 1.f : 0.f, 4, dt);
