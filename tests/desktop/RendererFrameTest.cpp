@@ -91,10 +91,14 @@ int frameScenario() {
     const unsigned char* centre = first.at(kW / 2, kH / 2 - 4);
     EXPECT_GT(centre[0], centre[2] + 30);
     EXPECT_GT(centre[1], centre[2] + 30) << "the yellow box in the middle";
-    // The see-through box shows over the sky: red mixed into the sky's blue.
+    // The see-through box shows over the sky: red mixed into the sky's blue (the yellow box is red
+    // and green alike).
     int reddish = 0;
     for (int y = kH / 2; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) reddish += first.at(x, y)[0] > first.at(x, y)[2] + 40;
+        for (int x = 0; x < kW; ++x) {
+            const unsigned char* p = first.at(x, y);
+            reddish += p[0] > p[1] + 40 && p[0] > p[2] + 40;
+        }
     EXPECT_GT(reddish, 100) << "the see-through box is drawn in front of the sky";
 
     // The box goes; the next frames show the sky where it was, never what the last frame left.
