@@ -781,8 +781,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     // this one draws, as if cleared. The sky writes its depth, so every pixel holds this frame's.
     // (Where the depth buffer may not outlive a swap, as on tiled GPUs, clearing is cheap anyway.)
     const bool turns = softwareRaster_ && perspective;
-    const bool held = turns && depthHeld_ && vp.width == heldView_.width && vp.height == heldView_.height &&
-                      vp.x == heldView_.x && vp.y == heldView_.y;
+    const bool held = turns && depthHeld_ && vp == heldView_;
     depthTurn_ = turns && !depthTurn_;
     depth_ = !turns ? FrameDepth{} : depthTurn_ ? FrameDepth{1, 0.5, GL_GEQUAL, 0} : FrameDepth{0, 0.5, GL_LEQUAL, 1};
     useFrameDepth();

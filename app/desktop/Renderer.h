@@ -25,6 +25,7 @@ namespace ms::app {
 
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom-left
+    bool operator==(const Viewport&) const = default;
 };
 
 // What lights the view and colours its sky: the active Environment's sun, sky, ambient light and

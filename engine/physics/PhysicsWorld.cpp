@@ -909,6 +909,19 @@ struct QueryFilter {
     }
 };
 
+// The hit a ray from `from` to `to` reports on `collider`.
+RaycastHit rayHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider* collider,
+                  const btVector3& from, const btVector3& to) {
+    const btVector3 n =
+        normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    RaycastHit h;
+    h.collider = collider;
+    h.point = toVec(from.lerp(to, r.m_hitFraction));
+    h.normal = glm::normalize(toVec(n));
+    h.distance = r.m_hitFraction * (to - from).length();
+    return h;
+}
+
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask, bool hitTriggers) {
@@ -953,29 +966,17 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     Impl& m = *impl_;
     m.sync();
     struct Collect : btCollisionWorld::RayResultCallback {
-        const Impl* m;
-        uint32_t mask;
-        bool triggers;
+        QueryFilter filter;
         btVector3 from, to;
         std::vector<RaycastHit> hits;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderSlot* s = m->slotOf(r.m_collisionObject, child);
-            if (!s || !m->passes(s->collider, mask, triggers)) return m_closestHitFraction;
-            btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            RaycastHit h;
-            h.collider = s->collider;
-            h.point = toVec(from.lerp(to, r.m_hitFraction));
-            h.normal = glm::normalize(toVec(n));
-            h.distance = r.m_hitFraction * (to - from).length();
-            hits.push_back(h);
+            ColliderSlot* s = filter.m->slotOf(r.m_collisionObject, child);
+            if (filter.wanted(s)) hits.push_back(rayHit(r, normalInWorld, s->collider, from, to));
             return m_closestHitFraction;
         }
     } cb;
-    cb.m = &m;
-    cb.mask = mask;
-    cb.triggers = hitTriggers;
+    cb.filter = {&m, mask, hitTriggers, nullptr};
     cb.from = bt(origin);
     cb.to = bt(origin + dir * dist);
     m.world.rayTest(cb.from, cb.to, cb);
@@ -1010,16 +1011,11 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* s = filter.m->slotOf(r.m_collisionObject, child);
             if (!filter.wanted(s)) return m_closestHitFraction;
-            float d = r.m_hitFraction * (to - from).length();
+            const float d = r.m_hitFraction * (to - from).length();
             if (best.collider &&
                 (d > best.distance || (d == best.distance && s->collider->sequence() >= best.collider->sequence())))
                 return m_closestHitFraction;
-            btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            best.collider = s->collider;
-            best.point = toVec(from.lerp(to, r.m_hitFraction));
-            best.normal = glm::normalize(toVec(n));
-            best.distance = d;
+            best = rayHit(r, normalInWorld, s->collider, from, to);
             return m_closestHitFraction;
         }
     } cb;

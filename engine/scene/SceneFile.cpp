@@ -28,22 +28,24 @@ namespace {
 
 thread_local int gTemplateDepth = 0;
 
-std::string escapePointer(const std::string& key) {
-    if (key.find_first_of("~/") == std::string::npos) return key;
-    std::string out;
+// Appends `key` to `out` as a JSON pointer writes it.
+void appendEscaped(std::string& out, const std::string& key) {
+    if (key.find_first_of("~/") == std::string::npos) {
+        out += key;
+        return;
+    }
     for (char c : key) {
         if (c == '~') out += "~0";
         else if (c == '/') out += "~1";
         else out += c;
     }
-    return out;
 }
 std::string at(const std::string& ptr, const std::string& key) {
     std::string out;
     out.reserve(ptr.size() + 1 + key.size());
     out += ptr;
     out += '/';
-    out += key.find_first_of("~/") == std::string::npos ? key : escapePointer(key);
+    appendEscaped(out, key);
     return out;
 }
 std::string at(const std::string& ptr, size_t i) { return ptr + "/" + std::to_string(i); }
@@ -699,8 +701,7 @@ bool checkTopLevel(const json& doc, const std::string& file, std::vector<std::st
     bool ok = true;
     for (auto& [k, v] : doc.items())
         if (k != "objects") {
-            errors.push_back(
-                formatError(file, "/" + escapePointer(k), "unknown key \"" + k + "\" (a file has objects)"));
+            errors.push_back(formatError(file, at("", k), "unknown key \"" + k + "\" (a file has objects)"));
             ok = false;
         }
     auto it = doc.find("objects");
@@ -841,7 +842,7 @@ std::vector<BuildEntry> readBuildList(Assets& assets, std::vector<std::string>& 
         return out;
     }
     for (auto& [k, v] : doc->items())
-        if (k != "scenes") errors.push_back(formatError(file, "/" + escapePointer(k), "unknown key \"" + k + "\""));
+        if (k != "scenes") errors.push_back(formatError(file, at("", k), "unknown key \"" + k + "\""));
     const json& scenes = (*doc)["scenes"];
     std::set<std::string> seen;
     for (size_t i = 0; i < scenes.size(); ++i) {
