@@ -32,6 +32,7 @@
 #include "app/desktop/UiPainter.h"
 #include "app/desktop/Window.h"
 #include "engine/kits/Minimap.h"
+#include "engine/ui/UISystem.h"
 #endif
 
 namespace {
@@ -115,11 +116,18 @@ struct Desk {
         const ms::app::WindowSize fb = window->drawable();
         window->beginUiFrame();
         ms::Engine& engine = session->engine();
-        renderer->drawScene(engine, {0, 0, fb.width, fb.height});
-        if (ms::Minimap* map = ms::Minimap::main())
-            renderer->drawMinimap(engine, *map, ms::app::minimapViewport(map, fb.width, fb.height));
-        painter->draw(ImGui::GetBackgroundDrawList(), window->uiFont(), ms::Vec2(fb.width, fb.height),
-                      ms::Vec2(-1, -1));
+        // As the game's frame: the scene leaves out what the minimap and opaque widgets cover.
+        const std::vector<ms::UIDrawItem> widgets = ms::UISystem::of(engine).drawList();
+        const ms::Vec2 pointer(-1, -1);
+        ms::Minimap* map = ms::Minimap::main();
+        std::vector<ms::app::Viewport> covered;
+        for (const ms::Rect& r : painter->opaqueRects(widgets, pointer))
+            covered.push_back(ms::app::pixelsInside(r, 1, 1));
+        if (map) covered.push_back(ms::app::minimapViewport(map, fb.width, fb.height));
+        renderer->drawScene(engine, {0, 0, fb.width, fb.height}, covered);
+        if (map) renderer->drawMinimap(engine, *map, ms::app::minimapViewport(map, fb.width, fb.height));
+        painter->draw(ImGui::GetBackgroundDrawList(), window->uiFont(), ms::Vec2(fb.width, fb.height), pointer,
+                      widgets);
         window->drawUi();
         window->swap();
         glFinish();

@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Ads.h"
+#include "engine/ui/UISystem.h"
 
 namespace ms::app {
 
@@ -67,22 +68,32 @@ public:
     void draw() {
         const auto start = Clock::now();
         const WindowSize win = window_.size(), fb = window_.drawable();
-        drawScene(fb);
         const float sx = win.width > 0 ? static_cast<float>(fb.width) / win.width : 1.f;
         const float sy = win.height > 0 ? static_cast<float>(fb.height) / win.height : 1.f;
         const ImVec2 screen(static_cast<float>(win.width), static_cast<float>(win.height));
-        ImDrawList* bg = ImGui::GetBackgroundDrawList();
-        if (Minimap* map = Minimap::main()) {
-            const Viewport mv = minimapViewport(map, win.width, win.height);
-            renderer_.drawMinimap(engine_, *map,
-                                  Viewport{static_cast<int>(mv.x * sx), static_cast<int>(mv.y * sy),
-                                           static_cast<int>(mv.width * sx), static_cast<int>(mv.height * sy)});
-            drawMinimapMarkers(bg, *map, mv, screen.y);
-        }
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         const ImVec2 mouse(static_cast<float>(mx), static_cast<float>(my));
-        painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), Vec2(mouse.x, screen.y - mouse.y));
+        const Vec2 pointer(mouse.x, screen.y - mouse.y);
+        const std::vector<UIDrawItem> widgets = UISystem::of(engine_).drawList();
+        Minimap* map = Minimap::main();
+        Viewport mapView;
+        if (map) {
+            const Viewport mv = minimapViewport(map, win.width, win.height);
+            mapView = {static_cast<int>(mv.x * sx), static_cast<int>(mv.y * sy), static_cast<int>(mv.width * sx),
+                       static_cast<int>(mv.height * sy)};
+        }
+        // The scene leaves out what the minimap and the opaque widgets paint over.
+        std::vector<Viewport> covered;
+        for (const Rect& r : painter_.opaqueRects(widgets, pointer)) covered.push_back(pixelsInside(r, sx, sy));
+        if (map) covered.push_back(mapView);
+        drawScene(fb, covered);
+        ImDrawList* bg = ImGui::GetBackgroundDrawList();
+        if (map) {
+            renderer_.drawMinimap(engine_, *map, mapView);
+            drawMinimapMarkers(bg, *map, minimapViewport(map, win.width, win.height), screen.y);
+        }
+        painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), pointer, widgets);
         if (auto* ads = engine_.module<LocalAdService>())
             drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, house_, screen, window_.uiFont(), mouse);
         debug_.draw(engine_, renderer_.stats(), window_.glRenderer());
@@ -94,11 +105,11 @@ public:
     double seconds = 0;  // this frame's drawing, inside the engine's frame
 
 private:
-    void drawScene(WindowSize fb) {
+    void drawScene(WindowSize fb, const std::vector<Viewport>& covered) {
         const Viewport all{0, 0, fb.width, fb.height};
         Camera* cam = RenderSystem::of(engine_).activeCamera();
         if (!overview_ || !cam) {
-            renderer_.drawScene(engine_, all);
+            renderer_.drawScene(engine_, all, covered);
             return;
         }
         // Only the picture looks from above: the camera's own pose (which steers the robot's
@@ -112,7 +123,7 @@ private:
             t->setPosition(eye);
             t->lookAt(centre, Vec3(0, 0, 1));
         }
-        renderer_.drawScene(engine_, all);
+        renderer_.drawScene(engine_, all, covered);
         t->setPositionAndRotation(keepPos, keepRot);
     }
 

@@ -250,6 +250,13 @@ Viewport minimapViewport(const Minimap* map, int screenW, int screenH) {
     return Viewport{screenW - size - margin, screenH - size - margin - screenH / 8, size, size};
 }
 
+Viewport pixelsInside(const Rect& r, float sx, float sy) {
+    const int x0 = static_cast<int>(std::ceil(r.x * sx)), y0 = static_cast<int>(std::ceil(r.y * sy));
+    const int x1 = static_cast<int>(std::floor((r.x + r.width) * sx));
+    const int y1 = static_cast<int>(std::floor((r.y + r.height) * sy));
+    return Viewport{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH) {
     const float half = vp.height * 0.5f;  // the view spans the inset's height, as the renderer draws it
     const ImVec2 c(vp.x + vp.width * 0.5f, screenH - (vp.y + vp.height * 0.5f));

@@ -11,6 +11,7 @@
 #include "app/desktop/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/services/HouseAdvert.h"
+#include "engine/ui/RectTransform.h"
 
 namespace ms {
 class Assets;
@@ -55,6 +56,9 @@ ScreenBox adCloseButton(ImVec2 screen);
 // top right corner.
 Viewport minimapViewport(const Minimap* map, int screenW, int screenH);
 void drawMinimapMarkers(ImDrawList* dl, const Minimap& map, const Viewport& vp, float screenH);
+// The whole framebuffer pixels inside `r` (window pixels, y up), a window pixel being `sx` by
+// `sy` framebuffer pixels: those that a quad drawn over `r` surely covers.
+Viewport pixelsInside(const Rect& r, float sx, float sy);
 
 // The median of frame times (seconds); 0 for none.
 double medianOf(std::vector<double> values);

@@ -742,7 +742,7 @@ void Renderer::applyQuality(int quality) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void Renderer::drawScene(Engine& engine, Viewport vp) {
+void Renderer::drawScene(Engine& engine, Viewport vp, const std::vector<Viewport>& covered) {
     stats_ = {};
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glDisable(GL_SCISSOR_TEST);
@@ -787,6 +787,19 @@ void Renderer::drawScene(Engine& engine, Viewport vp) {
     useFrameDepth();
     const GLbitfield clear = (perspective ? 0 : GL_COLOR_BUFFER_BIT) | (held ? 0 : GL_DEPTH_BUFFER_BIT);
     if (clear) glClear(clear);
+    if (!covered.empty()) {
+        // The near end of the frame's depth hides the covered pixels from all the frame draws
+        // (the sky too); being of this frame's half, they lie behind the next one as well.
+        glEnable(GL_SCISSOR_TEST);
+        glClearDepth(depth_.nearValue);
+        for (const Viewport& c : covered) {
+            if (c.width <= 0 || c.height <= 0) continue;
+            glScissor(c.x, c.y, c.width, c.height);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glClearDepth(depth_.cleared);
+        glDisable(GL_SCISSOR_TEST);
+    }
     drawMeshes(items, pass);
     drawParticles(engine, pass.view, pass.proj);
     depthHeld_ = turns;

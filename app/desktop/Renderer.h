@@ -62,8 +62,10 @@ public:
     // Compiles the shaders and builds the meshes; false with the reason on failure.
     bool init(std::string& error);
 
-    // Clears to the camera's background and draws the scene as the active camera sees it.
-    void drawScene(Engine& engine, Viewport vp);
+    // Draws the scene as the active camera sees it, with its sky behind. `covered` are the
+    // pixels (rects in the framebuffer) that the frame paints over opaquely afterwards: the
+    // widgets' opaque images and the minimap. Nothing is shaded there.
+    void drawScene(Engine& engine, Viewport vp, const std::vector<Viewport>& covered = {});
     // The minimap's top-down view of the scene into `vp` (a corner of the screen).
     void drawMinimap(Engine& engine, const Minimap& map, Viewport vp);
 

@@ -223,6 +223,9 @@ const TextureCache::Texture& TextureCache::get(const std::string& file) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    t.opaque = true;
+    for (size_t i = 3; i < static_cast<size_t>(w) * static_cast<size_t>(h) * 4 && t.opaque; i += 4)
+        t.opaque = px[i] == 255;
     stbi_image_free(px);
     t.width = w;
     t.height = h;
@@ -357,7 +360,36 @@ void TextRunCache::endFrame() {
     ++frame_;
 }
 
-void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
+Color UiPainter::imageColor(const UIDrawItem& item, Vec2 pointer) {
+    auto* b = item.image->gameObject()->getComponent<Button>();
+    return b ? mul(item.color, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer))) : item.color;
+}
+
+std::vector<Rect> UiPainter::opaqueRects(const std::vector<UIDrawItem>& items, Vec2 pointer) {
+    std::vector<Rect> out;
+    for (const UIDrawItem& item : items) {
+        if (item.kind != UIDrawItem::ImageItem || !item.image) continue;
+        const Image& img = *item.image;
+        // The stick is drawn round, the edge tint fades, radial fills are fans.
+        if (img.gameObject()->getComponent<Joystick>() || isEdgeTint(img.gameObject()->name())) continue;
+        if (imageColor(item, pointer).a < 1) continue;
+        // An image without a picture (or whose picture does not load) is a plain fill.
+        const bool hasPicture = img.sprite && !img.sprite->texture.empty();
+        if (const TextureCache::Texture* t = hasPicture ? spriteTexture(img) : nullptr; t && !t->opaque) continue;
+        if (img.type != ImageType::Filled) out.push_back(item.rect);
+        else if (img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical)
+            out.push_back(linearFill(item.rect, img.fillMethod, img.fillOrigin, img.fillAmount()));
+    }
+    return out;
+}
+
+const TextureCache::Texture* UiPainter::spriteTexture(const Image& img) {
+    if (!img.sprite || img.sprite->texture.empty()) return nullptr;
+    const TextureCache::Texture& t = textures_.get(img.sprite->texture);
+    return t.id ? &t : nullptr;
+}
+
+void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer, const std::vector<UIDrawItem>& items) {
     UISystem& ui = UISystem::of(engine_);
     const float h = screen.y;
     std::vector<const Slider*> slidersDrawn;
@@ -374,7 +406,7 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
         else if (!s->gameObject()->getComponent<Image>()) worldSliders.emplace_back(s, rt->screenRect(screen));
     }
     for (auto& [s, r] : worldSliders) drawMeter(dl, *s, r, h);
-    for (const UIDrawItem& item : ui.drawList()) {
+    for (const UIDrawItem& item : items) {
         if (item.kind == UIDrawItem::ImageItem && item.image) {
             Color c = item.color;
             GameObject* go = item.image->gameObject();
@@ -387,11 +419,11 @@ void UiPainter::draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer) {
                 drawVignette(dl, item.rect, c, h);
                 continue;
             }
-            auto* b = go->getComponent<Button>();
-            if (b) c = mul(c, buttonTint(b->interactable, b->isPressed(), item.rect.contains(pointer)));
+            c = imageColor(item, pointer);
             drawImage(dl, *item.image, item.rect, c, h);
             // held buttons (the crocodile's guns and missiles) carry their key as pressed ones do
-            if (b || go->getComponent<HeldButton>()) drawButtonDecor(dl, font, *go, item.rect, c, !touch, h);
+            if (go->getComponent<Button>() || go->getComponent<HeldButton>())
+                drawButtonDecor(dl, font, *go, item.rect, c, !touch, h);
             if (auto* s = go->getComponent<Slider>(); s && s->isActiveAndEnabled()) {
                 drawSlider(dl, *s, item.rect, h);
                 slidersDrawn.push_back(s);
@@ -519,18 +551,14 @@ void UiPainter::drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& 
 void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH) {
     if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
     const ImU32 col = toU32(c);
-    // The sprite's picture, when it has one that loads.
-    const TextureCache::Texture* tex = nullptr;
+    const TextureCache::Texture* tex = spriteTexture(img);
     Vec4 uv(0, 0, 1, 1);  // u0, v0 (top), u1, v1 (bottom)
-    if (img.sprite && !img.sprite->texture.empty()) {
-        const auto& t = textures_.get(img.sprite->texture);
-        if (t.id) {
-            tex = &t;
-            const Vec4 sr = img.sprite->rect;
-            if (sr.z > 0 && sr.w > 0 && t.width > 0 && t.height > 0) {
-                // sprite rects count y from the bottom of the picture
-                uv = {sr.x / t.width, 1 - (sr.y + sr.w) / t.height, (sr.x + sr.z) / t.width, 1 - sr.y / t.height};
-            }
+    if (tex) {
+        const Vec4 sr = img.sprite->rect;
+        if (sr.z > 0 && sr.w > 0 && tex->width > 0 && tex->height > 0) {
+            // sprite rects count y from the bottom of the picture
+            uv = {sr.x / tex->width, 1 - (sr.y + sr.w) / tex->height, (sr.x + sr.z) / tex->width,
+                  1 - sr.y / tex->height};
         }
     }
     auto uvAt = [&](Vec2 p) {  // screen point inside r → texture coordinate

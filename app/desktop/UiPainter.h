@@ -13,6 +13,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace ms {
 class Slider;
@@ -58,6 +59,7 @@ public:
     struct Texture {
         unsigned id = 0;  // GL name; 0 when it could not be loaded
         int width = 0, height = 0;
+        bool opaque = false;  // every pixel's alpha is full
     };
     const Texture& get(const std::string& file);
 
@@ -102,14 +104,22 @@ private:
 class UiPainter {
 public:
     UiPainter(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
-    // `font` is drawn scaled to each text's size; `pointer` (screen pixels, y up) gives hover.
-    void draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer);
+    // Draws `items` (the UI system's draw list). `font` is drawn scaled to each text's size;
+    // `pointer` (screen pixels, y up) gives hover.
+    void draw(ImDrawList* dl, ImFont* font, Vec2 screen, Vec2 pointer, const std::vector<UIDrawItem>& items);
+    // The rects (screen pixels, y up) that `draw` of the same items will paint over with opaque
+    // images, hiding whatever is under them.
+    std::vector<Rect> opaqueRects(const std::vector<UIDrawItem>& items, Vec2 pointer);
     // The last input came from a finger: the touch stick shows and the key hints hide. A
     // portrait window counts as a phone and shows the touch stick too.
     void setTouchInput(bool touch) { touchInput_ = touch; }
     bool touchControlsShown(Vec2 screen) const { return touchInput_ || screen.y > screen.x; }
 
 private:
+    // An image's colour as drawn, its button's look included.
+    static Color imageColor(const UIDrawItem& item, Vec2 pointer);
+    // The sprite's picture, when it has one that loads.
+    const TextureCache::Texture* spriteTexture(const Image& img);
     void drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color c, float screenH);
     void drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH);
     void drawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float screenH);

@@ -37,11 +37,11 @@ struct Pixels {
 };
 
 // A frame over one filled with magenta, as a frame left over from before may look.
-Pixels frameOverMagenta(Renderer& renderer, Engine& engine) {
+Pixels frameOverMagenta(Renderer& renderer, Engine& engine, const std::vector<Viewport>& covered = {}) {
     glViewport(0, 0, kW, kH);
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    renderer.drawScene(engine, {0, 0, kW, kH});
+    renderer.drawScene(engine, {0, 0, kW, kH}, covered);
     Pixels p;
     p.rgba.resize(static_cast<size_t>(kW * kH * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -100,6 +100,19 @@ int frameScenario() {
             reddish += p[0] > p[1] + 40 && p[0] > p[2] + 40;
         }
     EXPECT_GT(reddish, 100) << "the see-through box is drawn in front of the sky";
+
+    // What the widgets will cover is left undrawn, frame after frame (the depth range's halves
+    // take turns), and is drawn again once uncovered.
+    const Viewport hidden{kW / 2 - 20, kH / 2 - 15, 40, 30};  // over the box, the ground and the sky
+    for (int i = 0; i < 4; ++i) {
+        const bool cover = i < 2;
+        Pixels p = frameOverMagenta(renderer, engine, cover ? std::vector<Viewport>{hidden} : std::vector<Viewport>{});
+        EXPECT_EQ(p.magenta(), cover ? hidden.width * hidden.height : 0) << "frame " << i;
+        if (cover) {
+            EXPECT_EQ(p.at(hidden.x, hidden.y)[1], 0) << "frame " << i << ": the corners are left";
+            EXPECT_EQ(p.at(hidden.x + hidden.width - 1, hidden.y + hidden.height - 1)[1], 0) << "frame " << i;
+        }
+    }
 
     // The box goes; the next frames show the sky where it was, never what the last frame left.
     box->transform()->setPosition(Vec3(0, -50, 0));
