@@ -239,6 +239,10 @@ namespace {
 void premultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
+// ImGui's own blending, put back by itself: cheaper than having ImGui set up all its state again.
+void straightBlend(const ImDrawList*, const ImDrawCmd*) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
 void addOutlinedText(ImDrawList* dl, ImFont* font, float size, ImVec2 at, float o, ImU32 colour, ImU32 edge,
                      const char* s, const char* e) {
@@ -282,7 +286,7 @@ bool TextRunCache::draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, flo
     const ImVec2 b(a.x + static_cast<float>(entry.width), a.y + static_cast<float>(entry.height));
     dl->AddCallback(premultipliedBlend, nullptr);
     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, ImVec2(0, 1), ImVec2(1, 0));
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    dl->AddCallback(straightBlend, nullptr);
     return true;
 }
 
@@ -346,6 +350,82 @@ bool TextRunCache::render(Entry& entry, ImFont* font, float size, ImVec2 at, flo
         broken_ = true;
     }
     return ok;
+}
+
+SolidFills::~SolidFills() {
+    if (program_) glDeleteProgram(program_);
+}
+
+void SolidFills::begin(ImDrawList* dl, bool opaque) { dl->AddCallback(use, opaque ? &opaque_ : &blended_); }
+
+void SolidFills::end(ImDrawList* dl) { dl->AddCallback(restore, this); }
+
+void SolidFills::use(const ImDrawList*, const ImDrawCmd* cmd) {
+    const Mode& mode = *static_cast<const Mode*>(cmd->UserCallbackData);
+    SolidFills& s = *mode.owner;
+    GLint imgui = 0;  // ImGui's program, whose uniforms stay as ImGui set them
+    glGetIntegerv(GL_CURRENT_PROGRAM, &imgui);
+    s.imguiProgram_ = static_cast<GLuint>(imgui);
+    if (!s.program_ && !s.broken_ && !s.build(s.imguiProgram_)) {
+        std::fprintf(stderr, "mechshift: plain colour program: does not build; ImGui's draws them\n");
+        s.broken_ = true;
+    }
+    if (!s.program_) return;
+    float proj[16];
+    glGetUniformfv(s.imguiProgram_, glGetUniformLocation(s.imguiProgram_, "ProjMtx"), proj);
+    glUseProgram(s.program_);
+    glUniformMatrix4fv(s.proj_, 1, GL_FALSE, proj);
+    if (mode.opaque) glDisable(GL_BLEND);
+}
+
+void SolidFills::restore(const ImDrawList*, const ImDrawCmd* cmd) {
+    const SolidFills& s = *static_cast<const SolidFills*>(cmd->UserCallbackData);
+    glUseProgram(s.imguiProgram_);
+    glEnable(GL_BLEND);
+}
+
+bool SolidFills::build(unsigned imguiProgram) {
+    static const char* kVertex = R"(#version 330 core
+uniform mat4 ProjMtx;
+in vec2 Position;
+in vec4 Color;
+out vec4 Frag_Color;
+void main() {
+    Frag_Color = Color;
+    gl_Position = ProjMtx * vec4(Position, 0.0, 1.0);
+})";
+    static const char* kFragment = R"(#version 330 core
+in vec4 Frag_Color;
+out vec4 Out_Color;
+void main() { Out_Color = Frag_Color; })";
+    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* sources[2] = {kVertex, kFragment};
+    GLint ok = 1;
+    for (int i = 0; i < 2; ++i) {
+        glShaderSource(shaders[i], 1, &sources[i], nullptr);
+        glCompileShader(shaders[i]);
+        GLint compiled = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
+        ok = ok && compiled;
+    }
+    const GLuint p = glCreateProgram();
+    for (GLuint sh : shaders) glAttachShader(p, sh);
+    // The attributes where ImGui's vertex array feeds its own program.
+    for (const char* name : {"Position", "Color"}) {
+        const GLint at = glGetAttribLocation(imguiProgram, name);
+        if (at < 0) ok = 0;
+        else glBindAttribLocation(p, static_cast<GLuint>(at), name);
+    }
+    if (ok) glLinkProgram(p);
+    for (GLuint sh : shaders) glDeleteShader(sh);
+    if (ok) glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    proj_ = glGetUniformLocation(p, "ProjMtx");
+    return true;
 }
 
 void TextRunCache::endFrame() {
@@ -468,6 +548,7 @@ void UiPainter::drawVignette(ImDrawList* dl, const Rect& r, Color c, float scree
     const ImVec2 inner[4] = {
         {x0 + band, top + band}, {x1 - band, top + band}, {x1 - band, bottom - band}, {x0 + band, bottom - band}};
     const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+    solid_.begin(dl, false);
     dl->PrimReserve(24, 16);
     for (int side = 0; side < 4; ++side) {
         const int next = (side + 1) % 4;
@@ -478,6 +559,7 @@ void UiPainter::drawVignette(ImDrawList* dl, const Rect& r, Color c, float scree
         dl->PrimWriteVtx(inner[side], uv, clear);
         for (int k : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
     }
+    solid_.end(dl);
 }
 
 void UiPainter::drawButtonDecor(ImDrawList* dl, ImFont* font, const GameObject& go, const Rect& r, Color under,
@@ -573,27 +655,28 @@ void UiPainter::drawImage(ImDrawList* dl, const Image& img, const Rect& r, Color
                          uvAt({q.x, q.y + q.height}), uvAt({q.x + q.width, q.y}), col);
         else dl->AddRectFilled(a, b, col);
     };
-    if (img.type != ImageType::Filled) {
-        quad(r);
-        return;
-    }
-    if (img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical) {
-        quad(linearFill(r, img.fillMethod, img.fillOrigin, img.fillAmount()));
-        return;
-    }
-    std::vector<Vec2> fan = radialFill(r, img.fillMethod, img.fillOrigin, img.fillClockwise, img.fillAmount());
-    if (fan.size() < 3) return;
-    if (tex) dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)));
-    const ImVec2 white = dl->_Data->TexUvWhitePixel;
-    dl->PrimReserve(static_cast<int>(fan.size() - 2) * 3, static_cast<int>(fan.size()));
-    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-    for (Vec2 p : fan) dl->PrimWriteVtx(toIm(p, screenH), tex ? uvAt(p) : white, col);
-    for (size_t i = 1; i + 1 < fan.size(); ++i) {
-        dl->PrimWriteIdx(base);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-    }
-    if (tex) dl->PopTextureID();
+    auto fan = [&](const std::vector<Vec2>& rim) {  // centre first
+        if (rim.size() < 3) return;
+        if (tex) dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)));
+        const ImVec2 white = dl->_Data->TexUvWhitePixel;
+        dl->PrimReserve(static_cast<int>(rim.size() - 2) * 3, static_cast<int>(rim.size()));
+        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        for (Vec2 p : rim) dl->PrimWriteVtx(toIm(p, screenH), tex ? uvAt(p) : white, col);
+        for (size_t i = 1; i + 1 < rim.size(); ++i) {
+            dl->PrimWriteIdx(base);
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+        }
+        if (tex) dl->PopTextureID();
+    };
+    const bool radial = img.type == ImageType::Filled && img.fillMethod != FillMethod::Horizontal &&
+                        img.fillMethod != FillMethod::Vertical;
+    // Plain colour needs no texture lookup, and when opaque no blending.
+    if (!tex) solid_.begin(dl, c.a >= 1);
+    if (!radial)
+        quad(img.type == ImageType::Filled ? linearFill(r, img.fillMethod, img.fillOrigin, img.fillAmount()) : r);
+    else fan(radialFill(r, img.fillMethod, img.fillOrigin, img.fillClockwise, img.fillAmount()));
+    if (!tex) solid_.end(dl);
 }
 
 void UiPainter::drawText(ImDrawList* dl, ImFont* font, const Text& t, const Rect& r, float scale, float screenH) {

@@ -101,6 +101,33 @@ private:
     bool broken_ = false;
 };
 
+// Runs of plain colour (images without a picture, the edge tint) drawn with a program that takes
+// the vertex colour alone, as ImGui's own gives it over its white texel, so that their pixels
+// cost no texture lookup; opaque runs are drawn without blending too. Each run is bracketed in
+// the draw list by `begin` and `end`, which put back only what a run changed.
+class SolidFills {
+public:
+    SolidFills() = default;
+    SolidFills(const SolidFills&) = delete;
+    SolidFills& operator=(const SolidFills&) = delete;
+    ~SolidFills();
+    void begin(ImDrawList* dl, bool opaque);
+    void end(ImDrawList* dl);
+
+private:
+    struct Mode {
+        SolidFills* owner;
+        bool opaque;
+    };
+    static void use(const ImDrawList*, const ImDrawCmd* cmd);
+    static void restore(const ImDrawList*, const ImDrawCmd* cmd);
+    bool build(unsigned imguiProgram);
+    Mode blended_{this, false}, opaque_{this, true};
+    unsigned program_ = 0, imguiProgram_ = 0;
+    int proj_ = -1;
+    bool broken_ = false;
+};
+
 class UiPainter {
 public:
     UiPainter(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
@@ -131,6 +158,7 @@ private:
     Engine& engine_;
     TextureCache& textures_;
     TextRunCache texts_;
+    SolidFills solid_;
     bool touchInput_ = false;
     HolderList<Slider> sliders_;
 };
