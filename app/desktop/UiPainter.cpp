@@ -282,10 +282,17 @@ bool TextRunCache::draw(ImDrawList* dl, ImFont* font, float size, ImVec2 at, flo
     }
     Entry& entry = it->second;
     entry.lastUsed = frame_;
-    const ImVec2 a(at.x - static_cast<float>(entry.pad), at.y - static_cast<float>(entry.pad));
-    const ImVec2 b(a.x + static_cast<float>(entry.width), a.y + static_cast<float>(entry.height));
+    if (entry.inkX1 <= entry.inkX0 || entry.inkY1 <= entry.inkY0) return true;  // nothing shows
+    // Only the part the glyphs cover: the rest of the picture is clear and would change nothing.
+    const float x0 = at.x - static_cast<float>(entry.pad), y0 = at.y - static_cast<float>(entry.pad);
+    const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+    const ImVec2 a(x0 + static_cast<float>(entry.inkX0), y0 + static_cast<float>(entry.inkY0));
+    const ImVec2 b(x0 + static_cast<float>(entry.inkX1), y0 + static_cast<float>(entry.inkY1));
+    // The picture's rows run from the bottom up.
+    const ImVec2 uvA(static_cast<float>(entry.inkX0) / w, 1 - static_cast<float>(entry.inkY0) / h);
+    const ImVec2 uvB(static_cast<float>(entry.inkX1) / w, 1 - static_cast<float>(entry.inkY1) / h);
     dl->AddCallback(premultipliedBlend, nullptr);
-    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, ImVec2(0, 1), ImVec2(1, 0));
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), a, b, uvA, uvB);
     dl->AddCallback(straightBlend, nullptr);
     return true;
 }
@@ -328,6 +335,17 @@ bool TextRunCache::render(Entry& entry, ImFont* font, float size, ImVec2 at, flo
         list.PushTextureID(font->ContainerAtlas->TexID);
         list.PushClipRect(origin, ImVec2(origin.x + extent.x, origin.y + extent.y));
         addOutlinedText(&list, font, size, at, o, colour, edge, s, e);
+        // The glyphs' quads bound all that is drawn.
+        ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : list.VtxBuffer) {
+            lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+            hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+        }
+        auto within = [](float v, int size) { return static_cast<int>(std::clamp(v, 0.f, static_cast<float>(size))); };
+        entry.inkX0 = within(std::floor(lo.x - origin.x), entry.width);
+        entry.inkY0 = within(std::floor(lo.y - origin.y), entry.height);
+        entry.inkX1 = within(std::ceil(hi.x - origin.x), entry.width);
+        entry.inkY1 = within(std::ceil(hi.y - origin.y), entry.height);
         ImDrawList* lists[] = {&list};
         ImDrawData data;
         data.Valid = true;

@@ -90,6 +90,7 @@ private:
     struct Entry {
         unsigned texture = 0;
         int width = 0, height = 0, pad = 0;
+        int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;  // what the glyphs cover: pixels from the top left
         unsigned lastUsed = 0;
     };
     bool render(Entry& entry, ImFont* font, float size, ImVec2 at, float width, float o, ImU32 colour, ImU32 edge,
