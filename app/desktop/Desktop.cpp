@@ -77,11 +77,11 @@ public:
         const Vec2 pointer(mouse.x, screen.y - mouse.y);
         const std::vector<UIDrawItem> widgets = UISystem::of(engine_).drawList();
         Minimap* map = Minimap::main();
-        Viewport mapView;
+        Viewport mapInWindow, mapView;  // window pixels, framebuffer pixels
         if (map) {
-            const Viewport mv = minimapViewport(map, win.width, win.height);
-            mapView = {static_cast<int>(mv.x * sx), static_cast<int>(mv.y * sy), static_cast<int>(mv.width * sx),
-                       static_cast<int>(mv.height * sy)};
+            mapInWindow = minimapViewport(map, win.width, win.height);
+            mapView = {static_cast<int>(mapInWindow.x * sx), static_cast<int>(mapInWindow.y * sy),
+                       static_cast<int>(mapInWindow.width * sx), static_cast<int>(mapInWindow.height * sy)};
         }
         // The scene leaves out what the minimap and the opaque widgets paint over.
         std::vector<Viewport> covered;
@@ -91,7 +91,7 @@ public:
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
         if (map) {
             renderer_.drawMinimap(engine_, *map, mapView);
-            drawMinimapMarkers(bg, *map, minimapViewport(map, win.width, win.height), screen.y);
+            drawMinimapMarkers(bg, *map, mapInWindow, screen.y);
         }
         painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), pointer, widgets);
         if (auto* ads = engine_.module<LocalAdService>())
