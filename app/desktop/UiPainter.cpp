@@ -472,8 +472,7 @@ std::vector<Rect> UiPainter::opaqueRects(const std::vector<UIDrawItem>& items, V
         if (img.gameObject()->getComponent<Joystick>() || isEdgeTint(img.gameObject()->name())) continue;
         if (imageColor(item, pointer).a < 1) continue;
         // An image without a picture (or whose picture does not load) is a plain fill.
-        const bool hasPicture = img.sprite && !img.sprite->texture.empty();
-        if (const TextureCache::Texture* t = hasPicture ? spriteTexture(img) : nullptr; t && !t->opaque) continue;
+        if (const TextureCache::Texture* t = spriteTexture(img); t && !t->opaque) continue;
         if (img.type != ImageType::Filled) out.push_back(item.rect);
         else if (img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical)
             out.push_back(linearFill(item.rect, img.fillMethod, img.fillOrigin, img.fillAmount()));
