@@ -383,14 +383,17 @@ void SolidFills::use(const ImDrawList*, const ImDrawCmd* cmd) {
     SolidFills& s = *mode.owner;
     GLint imgui = 0;  // ImGui's program, whose uniforms stay as ImGui set them
     glGetIntegerv(GL_CURRENT_PROGRAM, &imgui);
-    s.imguiProgram_ = static_cast<GLuint>(imgui);
+    if (static_cast<GLuint>(imgui) != s.imguiProgram_) {
+        s.imguiProgram_ = static_cast<GLuint>(imgui);
+        s.imguiProj_ = glGetUniformLocation(s.imguiProgram_, "ProjMtx");
+    }
     if (!s.program_ && !s.broken_ && !s.build(s.imguiProgram_)) {
         std::fprintf(stderr, "mechshift: plain colour program: does not build; ImGui's draws them\n");
         s.broken_ = true;
     }
     if (!s.program_) return;
     float proj[16];
-    glGetUniformfv(s.imguiProgram_, glGetUniformLocation(s.imguiProgram_, "ProjMtx"), proj);
+    glGetUniformfv(s.imguiProgram_, s.imguiProj_, proj);
     glUseProgram(s.program_);
     glUniformMatrix4fv(s.proj_, 1, GL_FALSE, proj);
     if (mode.opaque) glDisable(GL_BLEND);

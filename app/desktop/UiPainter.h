@@ -125,7 +125,7 @@ private:
     bool build(unsigned imguiProgram);
     Mode blended_{this, false}, opaque_{this, true};
     unsigned program_ = 0, imguiProgram_ = 0;
-    int proj_ = -1;
+    int proj_ = -1, imguiProj_ = -1;  // where each program takes its projection
     bool broken_ = false;
 };
 
