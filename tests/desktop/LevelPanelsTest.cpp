@@ -287,10 +287,8 @@ TEST_P(LevelPanels, ShowInAWindow) {
     const fs::path dir = fs::temp_directory_path() / ("ms_panels_" + std::to_string(::getpid()) + "_" + panel.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int code = mstest::runWindowChild([&] { return showPanel(panel, size.first, size.second, dir); });
+    mstest::expectWindowChildPasses([&] { return showPanel(panel, size.first, size.second, dir); });
     fs::remove_all(dir);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
 // Every panel as the player sees it, at the sizes of a desktop (1280x720, 1920x1080), a wide phone
@@ -383,10 +381,8 @@ TEST(TouchStick, AFingerPullsTheKnobAndTheBaseStays) {
     const fs::path dir = fs::temp_directory_path() / ("ms_stick_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int code = mstest::runWindowChild([&] { return dragStick(dir); });
+    mstest::expectWindowChildPasses([&] { return dragStick(dir); });
     fs::remove_all(dir);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
 }  // namespace

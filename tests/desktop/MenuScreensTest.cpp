@@ -134,10 +134,8 @@ TEST_P(MenuScreens, ShowInAWindow) {
     const fs::path dir = fs::temp_directory_path() / ("ms_menus_" + std::to_string(::getpid()) + "_" + screen.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int code = mstest::runWindowChild([&] { return showScreen(screen, size.first, size.second, dir); });
+    mstest::expectWindowChildPasses([&] { return showScreen(screen, size.first, size.second, dir); });
     fs::remove_all(dir);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
 }
 
 // The level panel at every size; the other screens (the level's pause screen too) at the phone-like

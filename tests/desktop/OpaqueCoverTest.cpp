@@ -114,11 +114,7 @@ int coverScenario() {
     return ::testing::Test::HasFailure() ? 1 : 0;
 }
 
-TEST(DesktopCover, OnlyOpaqueImagesCoverTheScene) {
-    const int code = mstest::runWindowChild(coverScenario);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
-}
+TEST(DesktopCover, OnlyOpaqueImagesCoverTheScene) { mstest::expectWindowChildPasses(coverScenario); }
 
 }  // namespace
 }  // namespace ms::app

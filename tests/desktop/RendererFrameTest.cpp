@@ -134,9 +134,7 @@ int frameScenario() {
 }
 
 TEST(DesktopRenderer, EveryPixelIsDrawnWithoutClearingAndSeeThroughThingsShowOverTheSky) {
-    const int code = mstest::runWindowChild(frameScenario);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
+    mstest::expectWindowChildPasses(frameScenario);
 }
 
 }  // namespace

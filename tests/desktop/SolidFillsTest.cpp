@@ -71,11 +71,7 @@ int solidScenario() {
     return 0;
 }
 
-TEST(DesktopSolidFills, PlainColourRunsLookAsImGuiDrawsThem) {
-    const int code = mstest::runWindowChild(solidScenario);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
-}
+TEST(DesktopSolidFills, PlainColourRunsLookAsImGuiDrawsThem) { mstest::expectWindowChildPasses(solidScenario); }
 
 }  // namespace
 }  // namespace ms::app

@@ -89,9 +89,7 @@ int cacheScenario() {
 }
 
 TEST(DesktopTextRunCache, CachedLinesLookAsDrawnAndAreSharedAndDropped) {
-    const int code = mstest::runWindowChild(cacheScenario);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above";
+    mstest::expectWindowChildPasses(cacheScenario);
 }
 
 }  // namespace

@@ -273,11 +273,7 @@ int eventsScenario() {
 }
 
 // In a child process, as every window test.
-TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) {
-    const int code = mstest::runWindowChild(eventsScenario);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above (-1: the window's process died)";
-}
+TEST(DesktopEvents, MouseKeysAndTheAdvertReachTheGameAsOnAPhone) { mstest::expectWindowChildPasses(eventsScenario); }
 
 }  // namespace
 }  // namespace ms::app

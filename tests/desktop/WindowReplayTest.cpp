@@ -161,9 +161,7 @@ int recordInTheWindowReplayHeadless() {
 }
 
 TEST(WindowReplay, AWindowSessionReplaysHeadlessToTheSameLogAndStates) {
-    const int code = mstest::runWindowChild(recordInTheWindowReplayHeadless);
-    if (code == mstest::kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
-    EXPECT_EQ(code, 0) << "the failures are printed above (-1: the window's process died)";
+    mstest::expectWindowChildPasses(recordInTheWindowReplayHeadless);
 }
 
 }  // namespace

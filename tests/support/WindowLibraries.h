@@ -107,4 +107,12 @@ inline int runWindowChild(const std::function<int()>& scenario) {
     return WEXITSTATUS(status);
 }
 
+// Runs `scenario` in a window child as a test's whole body: skipped where there is no window,
+// failed when the child reports a failure.
+inline void expectWindowChildPasses(const std::function<int()>& scenario) {
+    const int code = runWindowChild(scenario);
+    if (code == kNoWindow) GTEST_SKIP() << "no offscreen OpenGL context here";
+    EXPECT_EQ(code, 0) << "the failures are printed above (-1: the window's process died)";
+}
+
 }  // namespace mstest
