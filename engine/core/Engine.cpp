@@ -291,6 +291,9 @@ void Engine::componentAdded(Component* c) {
 static void setHierarchyFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& changed) {
     bool now = go->activeSelf() && parentActive;
     if (now != go->activeInHierarchy()) changed.push_back(go);
+    // Contents waiting for the first activation are made now, still inactive, so that the walk
+    // below finds them as it would have found them had they been built with the scene.
+    if (now && go->deferredContents()) go->buildDeferredContents();
     for (int i = 0; i < go->transform()->childCount(); ++i)
         setHierarchyFlags(go->transform()->child(i)->gameObject(), now, changed);
 }

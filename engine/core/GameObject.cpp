@@ -67,6 +67,16 @@ void GameObject::setActive(bool active) {
     if (now != activeInHierarchy_ && Engine::exists()) Engine::current().activeChanged(this, now);
 }
 
+void GameObject::setDeferredContents(std::shared_ptr<const DeferredContents> contents) {
+    deferred_ = std::move(contents);
+    if (deferred_ && activeInHierarchy_ && !dormant_) buildDeferredContents();
+}
+
+void GameObject::buildDeferredContents() {
+    // Taken first: what the build adds must not find the contents still pending.
+    if (auto contents = std::move(deferred_)) contents->build(*this);
+}
+
 Scene* GameObject::scene() const {
     const GameObject* g = this;
     while (g->transform_.parent_) g = g->transform_.parent_->gameObject();

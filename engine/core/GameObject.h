@@ -22,6 +22,19 @@ struct RoutineState;
 
 enum class Space { Self, World };
 
+// What an object will hold once it is first active: the contents of a large template instance
+// (a story level) that most runs never switch on. The engine builds them in place just before
+// the object becomes active in the hierarchy, so they wake in the same order as if they had
+// been there from the start.
+class DeferredContents {
+public:
+    virtual ~DeferredContents() = default;
+    // The template the contents come from (what a saved scene names).
+    virtual const std::string& templateName() const = 0;
+    // Adds the components and children to `into`, which keeps its own name, flags and transform.
+    virtual void build(GameObject& into) const = 0;
+};
+
 class Component : public Object {
 protected:
     Component() = default;
@@ -218,6 +231,12 @@ public:
     Scene* scene() const;
     // True for objects held by a template: they never run.
     bool dormant() const { return dormant_; }
+    // Contents not built yet (null once built, or for an ordinary object). Given to an object
+    // that is active, they are built at once.
+    const std::shared_ptr<const DeferredContents>& deferredContents() const { return deferred_; }
+    void setDeferredContents(std::shared_ptr<const DeferredContents> contents);
+    // Builds the deferred contents now, if there are any left to build.
+    void buildDeferredContents();
 
     template <class T, class... Args> T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -293,6 +312,7 @@ private:
         ++componentEpoch_;
     }
     Scene* scene_ = nullptr;
+    std::shared_ptr<const DeferredContents> deferred_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;

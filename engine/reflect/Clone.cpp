@@ -58,6 +58,7 @@ GameObject* copyTree(Engine& e, const GameObject& src, Transform* parent, IdMap&
         pairs.push_back({c.get(), copy});
     }
     for (int i = 0; i < st->childCount(); ++i) copyTree(e, *st->child(i)->gameObject(), dst->transform(), map, pairs);
+    if (src.deferredContents()) dst->setDeferredContents(src.deferredContents());
     return dst;
 }
 

@@ -26,6 +26,15 @@ public:
         dt->setLocalPosition(st->localPosition());
         dt->setLocalRotation(st->localRotation());
         dt->setLocalScale(st->localScale());
+        contents(src, dst);
+        // After the flags: an inactive copy keeps them for its first activation.
+        if (src.deferredContents()) dst.setDeferredContents(src.deferredContents());
+    }
+
+    // Components and children only; `dst` keeps its own name, flags and transform.
+    void contents(const GameObject& src, GameObject& dst) {
+        const Transform* st = src.transform();
+        Transform* dt = dst.transform();
         map_[src.id()] = dst.id();
         map_[st->id()] = dt->id();
         for (auto& c : src.components()) {
@@ -83,6 +92,12 @@ private:
 void copyInto(const GameObject& src, GameObject& dst, const MakeObject& make) {
     Copier c(make);
     c.fill(src, dst);
+    c.finish();
+}
+
+void copyContents(const GameObject& src, GameObject& dst, const MakeObject& make) {
+    Copier c(make);
+    c.contents(src, dst);
     c.finish();
 }
 

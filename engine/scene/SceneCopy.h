@@ -16,6 +16,8 @@ using MakeObject = std::function<GameObject*(const std::string& name, Transform*
 // Copies `src`'s flags, transform, components (with their fields) and children into `dst`,
 // which the caller has made. `dst` keeps its name.
 void copyInto(const GameObject& src, GameObject& dst, const MakeObject& make);
+// Copies only `src`'s components and children into `dst`, which keeps its own flags and transform.
+void copyContents(const GameObject& src, GameObject& dst, const MakeObject& make);
 // Copies several trees as roots (parent null), with references across them kept inside the copy.
 std::vector<GameObject*> copyTrees(const std::vector<GameObject*>& roots, const MakeObject& make);
 

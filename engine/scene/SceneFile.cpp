@@ -76,6 +76,31 @@ size_t countTree(const GameObject& g) {
     return n;
 }
 
+// A template instance built the first time it is switched on: the template is read only then.
+// `assets` outlives the scene (as for every scene built from it).
+class DeferredTemplate final : public DeferredContents {
+public:
+    DeferredTemplate(Assets& assets, std::string name) : assets_(assets), name_(std::move(name)) {}
+    const std::string& templateName() const override { return name_; }
+    void build(GameObject& into) const override {
+        std::vector<std::string> errors;
+        auto tmpl = assets_.templ(name_, &errors);
+        if (!tmpl) {
+            // The scene checked that the file is there; check-assets reports what is wrong in it.
+            std::cerr << "Template \"" << name_ << "\" of \"" << into.name() << "\" has errors; it stays empty:\n";
+            for (auto& e : errors) std::cerr << "  " << e << "\n";
+            return;
+        }
+        copyContents(tmpl->root(), into, [](const std::string& name, Transform* parent) {
+            return Engine::current().createObject(name, parent);
+        });
+    }
+
+private:
+    Assets& assets_;
+    std::string name_;
+};
+
 struct Pending {
     Component* component;
     const json* fields;
@@ -106,13 +131,14 @@ public:
             return nullptr;
         }
         const bool instance = j.contains("template");
-        static const std::set<std::string> keys = {"name",      "tag",        "layer",    "active",  "id",
-                                                   "transform", "components", "children", "template"};
+        static const std::set<std::string> keys = {"name",      "tag",        "layer",    "active",   "id",
+                                                   "transform", "components", "children", "template", "deferred"};
         for (auto& [k, v] : j.items())
             if (!keys.count(k))
-                error(at(ptr, k),
-                      "unknown key \"" + k +
-                          "\" (an object has name, tag, layer, active, id, transform, components, children, template)");
+                error(at(ptr, k), "unknown key \"" + k +
+                                      "\" (an object has name, tag, layer, active, id, transform, components, "
+                                      "children, template, deferred)");
+        const bool deferred = isDeferred(j, ptr);
 
         std::string name;
         if (auto it = j.find("name"); it != j.end()) {
@@ -130,6 +156,8 @@ public:
             const json& t = j["template"];
             if (!t.is_string()) {
                 error(at(ptr, "template"), "expected a template name, got " + shown(t));
+            } else if (deferred) {
+                deferTemplate(t.get<std::string>(), at(ptr, "template"), *go);
             } else if (auto tmpl = loadTemplate(t.get<std::string>(), at(ptr, "template"))) {
                 copyTemplate(tmpl->root(), *go, at(ptr, "template"));
                 if (!j.contains("name")) go->setName(tmpl->root().name());
@@ -310,17 +338,56 @@ private:
         }
     }
 
-    std::shared_ptr<Template> loadTemplate(const std::string& name, const std::string& ptr) {
-        if (!Assets::isPlainName(name)) {
-            error(ptr, "template name \"" + Assets::shownName(name) +
-                           "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
-            return nullptr;
+    // `"deferred": true` on an instance that starts switched off: its template is read and copied
+    // in the first time it is switched on. Its root keeps the entry's own name, tag, layer and
+    // transform; the template gives the components and children, which nothing can be added to
+    // before they exist.
+    bool isDeferred(const json& j, const std::string& ptr) {
+        auto it = j.find("deferred");
+        if (it == j.end()) return false;
+        const std::string dptr = at(ptr, "deferred");
+        if (!it->is_boolean()) {
+            error(dptr, "expected true or false, got " + shown(*it));
+            return false;
         }
+        if (!it->get<bool>()) return false;
+        bool ok = true;
+        auto fail = [&](const std::string& msg) {
+            error(dptr, msg);
+            ok = false;
+        };
+        if (!j.contains("template")) fail("only a template instance can be deferred");
+        if (!j.contains("name")) fail("a deferred instance needs its own \"name\" (its template is not read yet)");
+        if (auto a = j.find("active"); a == j.end() || *a != json(false))
+            fail("a deferred instance starts switched off (\"active\": false); it is built when switched on");
+        if (j.contains("components") || j.contains("children"))
+            fail("a deferred instance takes no components or children of its own; put them in its template");
+        return ok;
+    }
+
+    void deferTemplate(const std::string& name, const std::string& ptr, GameObject& go) {
+        if (!plainTemplateName(name, ptr)) return;
+        if (!assets_.exists(Template::kKind, name)) return noTemplate(name, ptr);
+        go.setDeferredContents(std::make_shared<DeferredTemplate>(assets_, name));
+    }
+
+    bool plainTemplateName(const std::string& name, const std::string& ptr) {
+        if (Assets::isPlainName(name)) return true;
+        error(ptr, "template name \"" + Assets::shownName(name) +
+                       "\" is not a plain name (no folders or \"..\"); it would leave the templates folder");
+        return false;
+    }
+    void noTemplate(const std::string& name, const std::string& ptr) {
+        error(ptr, "no template \"" + name + "\" (expected templates/" + name + ".json)");
+    }
+
+    std::shared_ptr<Template> loadTemplate(const std::string& name, const std::string& ptr) {
+        if (!plainTemplateName(name, ptr)) return nullptr;
         std::vector<std::string> errs;
         auto t = assets_.templ(name, &errs);
         if (!t) {
             if (!assets_.exists(Template::kKind, name)) {
-                error(ptr, "no template \"" + name + "\" (expected templates/" + name + ".json)");
+                noTemplate(name, ptr);
             } else {
                 error(ptr, "template \"" + name + "\" has errors");
                 errors_.insert(errors_.end(), errs.begin(), errs.end());
@@ -670,7 +737,10 @@ private:
     size_t node(const json& j, int depth) {
         if (!j.is_object()) return 0;
         size_t n = 1;
-        if (auto t = j.find("template"); t != j.end() && t->is_string() && Assets::isPlainName(t->get<std::string>())) {
+        auto deferred = j.find("deferred");
+        const bool later = deferred != j.end() && *deferred == json(true);  // built when switched on
+        if (auto t = j.find("template");
+            !later && t != j.end() && t->is_string() && Assets::isPlainName(t->get<std::string>())) {
             if (auto tmpl = assets_.templ(t->get<std::string>())) {
                 auto [it, fresh] = counts_.emplace(tmpl.get(), 0);
                 if (fresh) it->second = countTree(tmpl->root());

@@ -125,6 +125,11 @@ private:
     json object(GameObject& g) {
         json o = json::object();
         o["name"] = g.name();
+        if (auto& later = g.deferredContents()) {
+            // Not built yet: saved as it was given, to be built when switched on.
+            o["template"] = later->templateName();
+            o["deferred"] = true;
+        }
         if (g.tag() != "Untagged") o["tag"] = g.tag();
         if (g.layer() != 0) o["layer"] = g.layer();
         if (!g.activeSelf()) o["active"] = false;

@@ -142,7 +142,30 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"template containing itself", R"({"objects": [{"template": "Loop"}]})",
                "templates/Loop.json: template \"Loop\" contains itself"},
         Broken{"template with two roots", R"({"objects": [{"template": "Two"}]})",
-               "templates/Two.json: /objects: a template holds exactly one root object, got 2"}));
+               "templates/Two.json: /objects: a template holds exactly one root object, got 2"},
+        Broken{"deferred flag not a bool",
+               R"({"objects": [{"template": "Two", "name": "T", "active": false, "deferred": 1}]})",
+               F + "/objects/0/deferred: expected true or false, got 1"},
+        Broken{"deferred plain object", R"({"objects": [{"name": "A", "active": false, "deferred": true}]})",
+               F + "/objects/0/deferred: only a template instance can be deferred"},
+        Broken{"deferred without a name", R"({"objects": [{"template": "Two", "active": false, "deferred": true}]})",
+               F + "/objects/0/deferred: a deferred instance needs its own \"name\""},
+        Broken{"deferred switched on", R"({"objects": [{"template": "Two", "name": "T", "deferred": true}]})",
+               F + "/objects/0/deferred: a deferred instance starts switched off (\"active\": false)"},
+        Broken{
+            "deferred with children",
+            R"({"objects": [{"template": "Two", "name": "T", "active": false, "deferred": true, "children": [{"name": "C"}]}]})",
+            F + "/objects/0/deferred: a deferred instance takes no components or children of its own"},
+        Broken{"deferred missing template",
+               R"({"objects": [{"template": "Ghost", "name": "T", "active": false, "deferred": true}]})",
+               F + "/objects/0/template: no template \"Ghost\" (expected templates/Ghost.json)"},
+        Broken{"deferred path leaving the folder",
+               R"({"objects": [{"template": "../secret", "name": "T", "active": false, "deferred": true}]})",
+               "/objects/0/template: template name \"../secret\" is not a plain name"},
+        Broken{"reference into a deferred instance", R"({"objects": [
+            {"template": "Loop", "name": "L", "active": false, "deferred": true},
+            {"name": "A", "components": [{"type": "Gadget", "fields": {"target": {"ref": "L/Loop"}}}]}]})",
+               "/objects/1/components/0/fields/target/ref: no object at path \"L/Loop\""}));
 
 TEST(SceneFile, ReportsEveryErrorOfAFileNotOnlyTheFirst) {
     TempAssets dir;

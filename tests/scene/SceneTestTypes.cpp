@@ -16,6 +16,8 @@ MS_RECORD(GadgetStats) {
 MS_REFLECT(Marker, ms::Component) { t.field("value", &Marker::value); }
 MS_REFLECT(SpecialMarker, Marker) { t.field("note", &SpecialMarker::note); }
 
+MS_REFLECT(CallTrace, ms::Behaviour) { t.field("label", &CallTrace::label); }
+
 MS_REFLECT(Gadget, ms::Behaviour) {
     t.field("flag", &Gadget::flag);
     t.field("count", &Gadget::count);
@@ -66,6 +68,7 @@ void registerSceneTestTypes() {
     MS_REGISTER_HERE(GadgetStats);
     MS_REGISTER_HERE(Marker);
     MS_REGISTER_HERE(SpecialMarker);
+    MS_REGISTER_HERE(CallTrace);
     MS_REGISTER_HERE(Gadget);
     MS_REGISTER_HERE(TestPaintKind);
 }

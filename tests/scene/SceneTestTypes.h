@@ -66,6 +66,18 @@ public:
     ms::Curve curve;
 };
 
+// Writes "label.awake", "label.enable" and "label.start" into `calls` as they come.
+class CallTrace : public ms::Behaviour {
+public:
+    std::string label;
+    static inline std::vector<std::string> calls;
+
+protected:
+    void awake() override { calls.push_back(label + ".awake"); }
+    void onEnable() override { calls.push_back(label + ".enable"); }
+    void start() override { calls.push_back(label + ".start"); }
+};
+
 // Registers the types above (the engine's types first). Calling it again changes nothing.
 void registerSceneTestTypes();
 

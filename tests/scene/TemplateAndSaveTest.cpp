@@ -264,6 +264,109 @@ TEST(SceneSave, TemplatesRoundTrip) {
     EXPECT_EQ(dump(again->root()), dump(tmpl->root()));
 }
 
+// ---------------------------------------------------------------- deferred instances
+
+// A post whose gadget points inside it, with a switched-off child, between two traced objects.
+const char* kPost = R"({"objects": [{"name": "Post", "tag": "Enemy", "transform": {"position": [9, 9, 9]},
+  "components": [{"type": "CallTrace", "fields": {"label": "post"}}, {"type": "Gadget", "fields": {"target": {"ref": "Post/Inner"}}}],
+  "children": [{"name": "Inner", "components": [{"type": "CallTrace", "fields": {"label": "inner"}}]},
+               {"name": "Off", "active": false, "components": [{"type": "CallTrace", "fields": {"label": "off"}}]}]}]})";
+
+std::string postScene(bool deferred) {
+    return std::string(R"({"objects": [{"name": "Levels", "children": [
+        {"name": "Before", "components": [{"type": "CallTrace", "fields": {"label": "before"}}]},
+        {"template": "Post", "name": "P", "active": false, "transform": {"position": [1, 2, 3]})") +
+           (deferred ? R"(, "deferred": true)" : "") + R"(},
+        {"name": "After", "components": [{"type": "CallTrace", "fields": {"label": "after"}}]}]}]})";
+}
+
+TEST(Templates, DeferredInstancesAreBuiltWhenFirstSwitchedOnAndWakeAsIfBuiltWithTheScene) {
+    TempAssets dir;
+    dir.write("templates/Post.json", kPost);
+    struct Run {
+        std::vector<std::string> calls;
+        json tree;
+    };
+    auto play = [&](bool deferred) {
+        ms::Assets assets(dir.root());
+        std::vector<std::string> errors;
+        auto data = ms::parseScene(postScene(deferred), "scenes/Test.json", assets, errors);
+        EXPECT_NE(data, nullptr) << joined(errors);
+        if (!data) return Run{};
+        ms::Engine engine;
+        ms::GameObject* post = data->instantiate(engine)[0]->transform()->find("P")->gameObject();
+        engine.runFrame(1.0 / 60);
+        if (deferred) {
+            // Nothing of the template yet.
+            EXPECT_TRUE(post->components().empty());
+            EXPECT_EQ(post->transform()->childCount(), 0);
+        }
+        CallTrace::calls.clear();
+        post->setActive(true);
+        engine.runFrame(1.0 / 60);
+        Run run{CallTrace::calls, dump(*post)};
+        // Its root keeps the entry's name and transform; inside, the gadget points at its own child.
+        EXPECT_EQ(post->name(), "P");
+        EXPECT_EQ(post->transform()->localPosition(), ms::Vec3(1, 2, 3));
+        EXPECT_EQ(post->getComponent<Gadget>()->target.get(), post->transform()->find("Inner")->gameObject());
+        EXPECT_EQ(post->deferredContents(), nullptr);
+        // Built once: switching it off and on again adds nothing.
+        post->setActive(false);
+        post->setActive(true);
+        EXPECT_EQ(post->transform()->childCount(), 2);
+        EXPECT_EQ(post->components().size(), 2u);
+        return run;
+    };
+    Run built = play(false), later = play(true);
+    EXPECT_EQ(later.calls, built.calls);
+    EXPECT_EQ(later.calls, (std::vector<std::string>{"post.awake", "inner.awake", "post.enable", "inner.enable",
+                                                     "post.start", "inner.start"}));
+    // The same objects as a plain instance, but for what the template root itself gives.
+    built.tree["tag"] = "Untagged";
+    EXPECT_EQ(later.tree.dump(1), built.tree.dump(1));
+}
+
+TEST(Templates, DeferredInstancesAreSavedCopiedAndSurviveABrokenTemplate) {
+    TempAssets dir;
+    dir.write("templates/Post.json", kPost);
+    ms::Assets assets(dir.root());
+    std::vector<std::string> errors;
+    auto data = ms::parseScene(postScene(true), "scenes/Test.json", assets, errors);
+    ASSERT_NE(data, nullptr) << joined(errors);
+    ms::Engine engine;
+    ms::GameObject* post = data->instantiate(engine)[0]->transform()->find("P")->gameObject();
+
+    // Saved as written, and loaded back as a deferred instance again.
+    json saved = ms::saveObjects({post});
+    EXPECT_EQ(saved["objects"][0], json::parse(R"({"name": "P", "template": "Post", "deferred": true, "active": false,
+                                                    "transform": {"position": [1, 2, 3]}})"));
+    auto again = ms::parseSceneJson(saved, "saved.json", assets, errors);
+    ASSERT_NE(again, nullptr) << joined(errors) << saved.dump(1);
+    EXPECT_NE(again->roots()[0]->deferredContents(), nullptr);
+
+    // A copy made before the build is built when it is switched on.
+    ms::GameObject* copy = engine.instantiate(*post);
+    EXPECT_FALSE(copy->activeSelf());
+    copy->setActive(true);
+    EXPECT_EQ(copy->transform()->childCount(), 2);
+    EXPECT_EQ(post->transform()->childCount(), 0);
+
+    // The scene does not read the template, so one broken since is found only when switched on:
+    // the instance then stays empty, and says why.
+    dir.write("templates/Post.json", R"({"objects": [{"name": "Post", "components": [{"type": "Nope"}]}]})");
+    ms::Assets changed(dir.root());
+    auto stale = ms::parseScene(postScene(true), "scenes/Test.json", changed, errors);
+    ASSERT_NE(stale, nullptr) << joined(errors);
+    ms::GameObject* broken = stale->instantiate(engine)[0]->transform()->find("P")->gameObject();
+    ::testing::internal::CaptureStderr();
+    broken->setActive(true);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(broken->activeInHierarchy());
+    EXPECT_EQ(broken->transform()->childCount(), 0);
+    EXPECT_THAT(said, HasSubstr("Template \"Post\" of \"P\" has errors; it stays empty"));
+    EXPECT_THAT(said, HasSubstr("unknown component type \"Nope\""));
+}
+
 // ---------------------------------------------------------------- paths
 
 TEST(AssetPaths, NamesAndPathsThatLeaveTheFolderAreRefused) {

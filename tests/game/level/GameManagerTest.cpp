@@ -51,6 +51,8 @@ TEST_F(GameManagerTest, LevelStartsInItsForm) {
         EXPECT_EQ(gm()->levelnotext->text, "LEVEL: " + std::to_string(c.level + 1));
         EXPECT_TRUE(shown("Levels/Level" + std::to_string(c.level)));
         EXPECT_FALSE(shown("Levels/Level" + std::to_string(c.level + 1)));
+        // Levels not played are never built.
+        EXPECT_EQ(at("Levels/Level" + std::to_string(c.level + 1))->transform()->childCount(), 0);
         ASSERT_TRUE(stats());
         EXPECT_EQ(stats()->gameObject()->name(), "Level" + std::to_string(c.level));
         EXPECT_FLOAT_EQ(timer()->myTime + static_cast<float>(kFrame), stats()->TimeToComplete);
