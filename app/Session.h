@@ -51,6 +51,8 @@ public:
     // The run is over: the game asked to quit, a scene failed to build, or a level ended while
     // the autopilot played.
     bool finished() const;
+    // A scene failed to build (at its load, or a part of it built later): the run stopped.
+    bool failed() const { return failed_; }
     int exitCode() const { return exitCode_; }
     // The level's outcome once it ended: "won", "death" or "time".
     const std::optional<std::string>& outcome() const { return outcome_; }

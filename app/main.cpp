@@ -206,7 +206,8 @@ int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::o
     bool reported = false;
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         session.frame(dt);
-        if (session.outcome() && !reported) {
+        // A level whose scene broke down in the same frame has no result to give.
+        if (session.outcome() && !reported && !session.failed()) {
             reported = true;
             const std::string& o = *session.outcome();
             std::printf("result: %s %.2f\n", o == "won" ? "won" : ("lost (" + o + ")").c_str(), session.outcomeTime());

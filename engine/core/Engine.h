@@ -131,8 +131,10 @@ public:
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
     std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
     Scene* activeScene() const { return active_.get(); }
-    // True when the last scene change failed to build (the run should stop).
+    // True when the last scene change failed to build, or a part of the scene built later did
+    // (the run should stop).
     bool sceneFailed() const { return sceneFailed_; }
+    void failScene() { sceneFailed_ = true; }
     std::vector<std::string> sceneNames() const;
 
     // The slots of this engine's objects.

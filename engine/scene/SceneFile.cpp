@@ -86,9 +86,12 @@ public:
         std::vector<std::string> errors;
         auto tmpl = assets_.templ(name_, &errors);
         if (!tmpl) {
-            // The scene checked that the file is there; check-assets reports what is wrong in it.
-            std::cerr << "Template \"" << name_ << "\" of \"" << into.name() << "\" has errors; it stays empty:\n";
+            // Broken since the scene loaded (check-assets reports it beforehand): the scene
+            // cannot go on without it, as it would not have started with it.
+            std::cerr << "Template \"" << name_ << "\" of \"" << into.name() << "\" has errors; the scene stops:\n";
             for (auto& e : errors) std::cerr << "  " << e << "\n";
+            assets_.lastSceneErrors = std::move(errors);
+            Engine::current().failScene();
             return;
         }
         copyContents(tmpl->root(), into, [](const std::string& name, Transform* parent) {

@@ -235,6 +235,31 @@ TEST_F(RunFixture, LevelOptionStoresCurrentLevelAndStartsGamePlay) {
     EXPECT_TRUE(started);
 }
 
+// The story levels are built when played: a broken level template stops a run of that level
+// with its errors, and no result, while the other levels still play.
+TEST_F(RunFixture, ABrokenLevelStopsTheRunThatBuildsIt) {
+    fs::path assets = dir / "assets";
+    fs::copy(std::string(MECHSHIFT_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    nlohmann::json level;
+    std::ifstream(assets / "templates/Level2.json") >> level;
+    level["objects"][0]["components"].push_back({{"type", "Nope"}});
+    std::ofstream(assets / "templates/Level2.json") << level.dump();
+    const std::string args = "run --headless --assets " + quote(assets.string()) + " --data-dir " +
+                             quote((dir / "data").string()) + " --autopilot --seconds 1 --level ";
+
+    RunResult broken = runMechshift(args + "3");
+    EXPECT_EQ(broken.code, 1) << broken.out;
+    EXPECT_NE(broken.out.find("Template \"Level2\" of \"Level2\" has errors; the scene stops"), std::string::npos)
+        << broken.out;
+    EXPECT_NE(broken.out.find("templates/Level2.json: /objects/0/components/4/type: unknown component type \"Nope\""),
+              std::string::npos)
+        << broken.out;
+    EXPECT_EQ(broken.out.find("result:"), std::string::npos) << broken.out;
+
+    RunResult other = runMechshift(args + "1");
+    EXPECT_EQ(other.code, 0) << other.out;
+}
+
 // Every story level, one test each so that ctest plays them side by side: the autopilot wins it
 // from a fresh data directory in the form it starts in, and the coins in the log are what the
 // store keeps.

@@ -352,19 +352,22 @@ TEST(Templates, DeferredInstancesAreSavedCopiedAndSurviveABrokenTemplate) {
     EXPECT_EQ(post->transform()->childCount(), 0);
 
     // The scene does not read the template, so one broken since is found only when switched on:
-    // the instance then stays empty, and says why.
+    // the instance then stays empty, says why, and the scene fails.
     dir.write("templates/Post.json", R"({"objects": [{"name": "Post", "components": [{"type": "Nope"}]}]})");
     ms::Assets changed(dir.root());
     auto stale = ms::parseScene(postScene(true), "scenes/Test.json", changed, errors);
     ASSERT_NE(stale, nullptr) << joined(errors);
     ms::GameObject* broken = stale->instantiate(engine)[0]->transform()->find("P")->gameObject();
+    EXPECT_FALSE(engine.sceneFailed());
     ::testing::internal::CaptureStderr();
     broken->setActive(true);
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(broken->activeInHierarchy());
     EXPECT_EQ(broken->transform()->childCount(), 0);
-    EXPECT_THAT(said, HasSubstr("Template \"Post\" of \"P\" has errors; it stays empty"));
+    EXPECT_THAT(said, HasSubstr("Template \"Post\" of \"P\" has errors; the scene stops"));
     EXPECT_THAT(said, HasSubstr("unknown component type \"Nope\""));
+    EXPECT_THAT(joined(changed.lastSceneErrors), HasSubstr("templates/Post.json: /objects/0/components/0/type"));
+    EXPECT_TRUE(engine.sceneFailed());
 }
 
 // ---------------------------------------------------------------- paths
