@@ -32,6 +32,7 @@
 #include "app/desktop/UiPainter.h"
 #include "app/desktop/Window.h"
 #include "engine/kits/Minimap.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 #endif
 
@@ -103,6 +104,7 @@ struct Desk {
             error = errors.empty() ? "the session did not start" : errors.front();
             return false;
         }
+        ms::RenderSystem::of(session->engine()).setDrawn(true);  // as in the window: models are posed
         // Into the fight: enemies in view, shots and shadows on the ground.
         for (int i = 0; i < 60 * 6; ++i) session->frame(1.0 / 60);
         renderer = std::make_unique<ms::app::Renderer>();

@@ -192,6 +192,7 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     DebugPanel debug;
     Picture picture(engine, session.assets(), *window, debug, opts.overview);
     if (!picture.init(why)) return noDisplay("OpenGL: " + why);
+    RenderSystem::of(engine).setDrawn(true);
 
     if (auto audio = SdlAudioBackend::open(why)) AudioSystem::of(engine).setBackend(std::move(audio));
     else std::cerr << "mechshift: no audio device (" << why << "); the game plays silently\n";

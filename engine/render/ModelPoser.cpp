@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 
 namespace ms {
 
@@ -45,6 +46,7 @@ void ModelPoser::start() {
 }
 
 void ModelPoser::lateUpdate() {
+    if (!RenderSystem::of(Engine::current()).drawn()) return;  // the joints are only ever seen
     const float dt = deltaTime();
     MeshRenderer* r = renderer_.find(transform());
     if (!r || dt <= 0) return;

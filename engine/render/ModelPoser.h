@@ -3,7 +3,8 @@
 // arms swing with the walking speed (from the object's own movement, so enemies without an
 // animator walk too), the arms come up for the powers and kick up in a "Recoil" state (weighted
 // by its layer), the body takes a hit and falls over on "Death". Joints are found by name: Hips, Torso, Head, ArmL, ArmR, LegL, LegR (any may be
-// missing). Put it on the character's root; it poses the first model renderer beneath it.
+// missing). Put it on the character's root; it poses the first model renderer beneath it, in
+// the frames a front end draws (RenderSystem::drawn).
 #include <memory>
 
 #include "engine/core/Behaviour.h"

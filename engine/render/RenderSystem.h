@@ -53,6 +53,10 @@ public:
     static bool isOpenableAddress(const std::string& url);
     void setHeadless(bool h) { headless_ = h; }
     bool headless() const { return headless_; }
+    // A front end draws this engine's frames (the desktop window, also when it plays a replay).
+    // What is done only for the picture, such as posing models' joints, is left out otherwise.
+    void setDrawn(bool d) { drawn_ = d; }
+    bool drawn() const { return drawn_; }
 
     // ---- scene query for the renderer
     std::vector<RenderItem> renderItems() const;
@@ -66,6 +70,7 @@ private:
     int sleepTimeout_ = -2;  // the system setting
     bool cursorVisible_ = true, cursorLocked_ = false;
     bool headless_ = true;
+    bool drawn_ = false;
 };
 
 // Shorthands on the current run, named as the game's behaviours use them.

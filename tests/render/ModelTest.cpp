@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/ModelPoser.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WheelPoser.h"
 #include "engine/runtime/Modules.h"
@@ -298,6 +299,7 @@ TEST(Texture, PicturesDecodeAndBrokenOnesAreRefused) {
 namespace {
 
 // A character that walks swings its legs against each other; one that stands keeps them still.
+// Nothing is posed in frames that no front end draws.
 TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
     ms::Engine engine;
     ms::addPresentationModules(engine);
@@ -312,6 +314,15 @@ TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
         return body->pose().empty() ? 0.f : ms::eulerFromQuat(body->pose()[size_t(node)]).x;
     };
     auto signed180 = [](float a) { return a > 180 ? a - 360 : a; };
+    auto walk = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            robot->transform()->setPosition(robot->transform()->position() + ms::Vec3(0, 0, 4.0f / 60));
+            engine.runFrame(1.0 / 60);
+        }
+    };
+    walk(30);
+    EXPECT_TRUE(body->pose().empty());
+    ms::RenderSystem::of(engine).setDrawn(true);
     float widest = 0;
     for (int i = 0; i < 60; ++i) {
         robot->transform()->setPosition(robot->transform()->position() + ms::Vec3(0, 0, 4.0f / 60));
@@ -342,6 +353,7 @@ TEST(ModelPoser, FollowsTheRendererBeneathAsRenderersAndModelsChange) {
     second->model = robotModel;
     ms::GameObject* elsewhere = engine.createObject("elsewhere");
     robot->addComponent<ms::ModelPoser>();
+    ms::RenderSystem::of(engine).setDrawn(true);
     // Walks a second, then says which renderers were posed since the last look.
     auto posed = [&] {
         for (auto* r : {first, second}) r->clearPose();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelPoser.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -102,6 +103,7 @@ TEST_F(RobotCombat, EachVolleyKicksTheGunArms) {
     body->model = assets.get<ms::Model>("Robot");
     ASSERT_TRUE(body->model);
     player->addComponent<ms::ModelPoser>();
+    ms::RenderSystem::of(engine).setDrawn(true);
     const int arm = body->model->findNode("ArmR");
     auto armPitch = [&] {
         if (body->pose().empty()) return 0.f;
