@@ -11,8 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/reflect/TreeCopy.h"
 #include "engine/scene/PathIndex.h"
-#include "engine/scene/SceneCopy.h"
 
 using nlohmann::json;
 

@@ -1,7 +1,8 @@
 #pragma once
-// Copies of dormant object trees: into a scene being built, or into another dormant tree (a
-// template instance inside a scene or template). References between the copied objects point at
-// the copies; references to anything else are kept.
+// Copies of object trees: every component is made anew from its type and its reflected fields
+// are copied. Used for template instances (into a scene being built, or into another dormant
+// tree) and for Engine::instantiate. References between the copied objects point at the copies;
+// references to anything else are kept.
 #include <functional>
 #include <string>
 #include <vector>

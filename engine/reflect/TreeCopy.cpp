@@ -1,4 +1,4 @@
-#include "engine/scene/SceneCopy.h"
+#include "engine/reflect/TreeCopy.h"
 
 #include <unordered_map>
 
