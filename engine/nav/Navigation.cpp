@@ -100,6 +100,12 @@ struct Navigation::Impl {
         Quat carvedRot{1, 0, 0, 0};
         Vec3 lastSeen{0};
         float stillFor = 0;
+        // Where the stand-in was last looked up on the mesh, and what was found: the same
+        // question on the same mesh has the same answer, so it is asked again only when the
+        // obstacle has moved. Valid while `phantom` is (a new mesh places the stand-in anew).
+        Vec3 queriedAt{0}, queriedExtents{0}, foundAt{0};
+        dtPolyRef foundRef = 0;
+        bool found = false;
     };
 
     dtNavMesh* mesh = nullptr;
@@ -191,14 +197,26 @@ struct Navigation::Impl {
         if (nearest(a->destination_, Vec3(2, 4, 2), ref, p)) crowd->requestMoveTarget(a->crowdIndex_, ref, &p.x);
     }
 
+    static Vec3 phantomExtents(const ObstacleShape& s) { return {s.radius + 1, s.yMax - s.yMin + 2, s.radius + 1}; }
+    // The mesh point under the obstacle's stand-in, looked up again only when the question changed.
+    bool phantomPoint(Obstacle& o, const ObstacleShape& s) {
+        const Vec3 extents = phantomExtents(s);
+        if (s.center != o.queriedAt || extents != o.queriedExtents) {
+            o.queriedAt = s.center;
+            o.queriedExtents = extents;
+            o.found = nearest(s.center, extents, o.foundRef, o.foundAt);
+        }
+        return o.found;
+    }
+
     void placePhantom(Obstacle& o) {
         if (o.phantom >= 0 && crowd) crowd->removeAgent(o.phantom);
         o.phantom = -1;
         if (!crowd || o.obstacle->carving) return;
         ObstacleShape s = obstacleShape(*o.obstacle, 0);
-        dtPolyRef ref;
-        Vec3 p;
-        if (!nearest(s.center, Vec3(s.radius + 1, s.yMax - s.yMin + 2, s.radius + 1), ref, p)) return;
+        o.queriedExtents = Vec3(-1);  // a new mesh, or the first placing: ask
+        if (!phantomPoint(o, s)) return;
+        const Vec3 p = o.foundAt;
         dtCrowdAgentParams params{};
         params.radius = std::max(0.05f, s.radius);
         params.height = std::max(0.1f, s.yMax - s.yMin);
@@ -645,13 +663,12 @@ void Navigation::animate(float dt) {
         }
         ObstacleShape s = obstacleShape(*o.obstacle, 0);
         dtCrowdAgent* ag = m.crowd->getEditableAgent(o.phantom);
-        dtPolyRef ref;
-        Vec3 p;
-        if (ag && m.nearest(s.center, Vec3(s.radius + 1, s.yMax - s.yMin + 2, s.radius + 1), ref, p)) {
-            dtVcopy(ag->npos, &p.x);
-            ag->corridor.reset(ref, &p.x);
-            ag->boundary.reset();
+        if (ag && m.phantomPoint(o, s)) {
+            dtVcopy(ag->npos, &o.foundAt.x);
+            ag->corridor.reset(o.foundRef, &o.foundAt.x);
             dtVset(ag->vel, 0, 0, 0);
+            // Its local boundary is left as it is: a stand-in steers nowhere, so nothing reads
+            // it, and the crowd updates it by itself once the stand-in has moved far.
         }
     }
 

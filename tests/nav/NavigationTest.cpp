@@ -238,6 +238,35 @@ INSTANTIATE_TEST_SUITE_P(Blockers, AroundObstacles,
                                            BlockerCase{"AvoidedCylinder", Blocker::AvoidedCylinder}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An obstacle that is avoided, not carved, stands in the crowd where it is now: moved into an
+// agent's way, and again after the mesh is built anew, it is gone round there, not where it was.
+TEST_F(NavFixture, AgentsGoRoundAMovedObstacleWhereItIsNow) {
+    ground();
+    GameObject* go = engine.createObject("Obstacle");
+    auto* o = go->addComponent<NavObstacle>();
+    o->carving = false;
+    o->shape = NavObstacleShape::Capsule;
+    o->radius = 0.8f;
+    go->transform()->setPosition({6, 1, 0});  // beside the way at first
+    ASSERT_TRUE(nav->rebuild());
+    NavAgent* a = agent("A", {0.3f, 0, -8});
+    ASSERT_TRUE(a->setDestination({0.3f, 0, 8}));
+    bool rebuilt = false;
+    for (int i = 0; i < 60 * 30; ++i) {
+        if (i == 30) go->transform()->setPosition({0, 1, -3});
+        if (i == 200) {
+            box("Far", {12, 1, 12}, {1, 2, 1});  // new inputs: a new mesh
+            ASSERT_TRUE(nav->rebuild());
+            rebuilt = true;
+            go->transform()->setPosition({0, 1, 3});
+        }
+        frames(1);
+        if (i > 31) ASSERT_GT(flat(a->transform()->position(), go->transform()->position()), 0.8f * 0.8f) << i;
+    }
+    EXPECT_TRUE(rebuilt);
+    EXPECT_LT(flat(a->transform()->position(), {0.3f, 0, 8}), 0.3f);
+}
+
 TEST_F(NavFixture, AgentsSteerRoundEachOther) {
     ground();
     ASSERT_TRUE(nav->rebuild());
