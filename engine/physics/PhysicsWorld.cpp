@@ -565,15 +565,18 @@ void PhysicsWorld::Impl::findDependents() {
     for (auto& bp : bodies) markAbove(bp->body->transform(), false);
 }
 
+// Wakes the dynamic bodies whose broadphase boxes meet [mn, mx]: those the broadphase's box
+// query would find, by the same test on the same boxes, without walking every static collider's
+// box in its trees.
 void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
-    struct Waker : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* p) override {
-            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-            if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate();
-            return true;
-        }
-    } waker;
-    broadphase.aabbTest(mn, mx, waker);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+    const auto& dynamic = world.getNonStaticRigidBodies();
+    for (int i = 0; i < dynamic.size(); ++i) {
+        btRigidBody* rb = dynamic[i];
+        const auto* proxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
+        if (!rb->isStaticOrKinematicObject() && proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds))
+            rb->activate();
+    }
 }
 
 void PhysicsWorld::Impl::syncPoses() {

@@ -120,11 +120,15 @@ TEST_F(PhysicsFixture, StaticColliderFollowsItsObjectAndWakesWhatItLeaves) {
     BoxCollider* shelf = box("Shelf", {0, 0, 0}, {2, 0.2f, 2});
     SphereCollider* ball = sphere("Ball", {0, 0.6f, 0}, 0.5f);
     RigidBody* rb = body(ball);
+    box("Far shelf", {-20, 0, 0}, {2, 0.2f, 2});
+    RigidBody* far = body(sphere("Far ball", {-20, 0.6f, 0}, 0.5f));
     steps(200);
     ASSERT_TRUE(rb->isSleeping());
+    ASSERT_TRUE(far->isSleeping());
     shelf->transform()->setPosition({10, 0, 0});
     steps(30);
     EXPECT_LT(ball->transform()->position().y, -0.5f);
+    EXPECT_TRUE(far->isSleeping());  // nowhere near the shelf's old or new place
     RaycastHit hit;
     ASSERT_TRUE(world->raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
     EXPECT_EQ(hit.collider, shelf);
