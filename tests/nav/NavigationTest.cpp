@@ -261,7 +261,7 @@ TEST_F(NavFixture, AgentsGoRoundAMovedObstacleWhereItIsNow) {
             go->transform()->setPosition({0, 1, 3});
         }
         frames(1);
-        if (i > 31) ASSERT_GT(flat(a->transform()->position(), go->transform()->position()), 0.8f * 0.8f) << i;
+        if (i > 31) { ASSERT_GT(flat(a->transform()->position(), go->transform()->position()), 0.8f * 0.8f) << i; }
     }
     EXPECT_TRUE(rebuilt);
     EXPECT_LT(flat(a->transform()->position(), {0.3f, 0, 8}), 0.3f);
