@@ -215,9 +215,9 @@ int CharacterController::move(const Vec3& motion) {
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
     const Vec3 start = sw.recover(obj, t->position() + d.center, gap);
     int flags = CollisionNone;
-    Vec3 groundNormal{0};
     bool landed = false;
-    float landedAt = 0;  // height of the point it came down on
+    Vec3 landedPoint{0}, landedNormal{0};  // the point it came down on, and the contact's normal
+    float landedAt = 0;                    // that point's height
 
     auto classify = [&](const Vec3& n) {
         if (n.y > 0.05f) flags |= CollisionBelow;
@@ -279,7 +279,8 @@ int CharacterController::move(const Vec3& motion) {
             Hit h = vertical(pos, -down);
             if (h.hit) {
                 classify(h.normal);
-                groundNormal = sw.surfaceNormal(h.point, pos, h.normal);
+                landedPoint = h.point;
+                landedNormal = h.normal;
                 landed = true;
                 landedAt = h.point.y;
             }
@@ -294,9 +295,14 @@ int CharacterController::move(const Vec3& motion) {
     // The round bottom would also roll it up onto any edge: what it lands on must be no higher
     // than a step above its feet.
     float feet = start.y - d.halfHeight - d.radius;
-    if (stepUp > 0 && pos.y > start.y + 1e-4f &&
-        ((landed && (groundNormal.y <= cosLimit || landedAt > feet + stepUp + gap)) || pos.y > start.y + stepUp + gap))
-        pos = attempt(0);
+    // The face it came down on is looked for (two rays) only for a move that ended higher.
+    auto steppedTooFar = [&] {
+        if (landed &&
+            (sw.surfaceNormal(landedPoint, pos, landedNormal).y <= cosLimit || landedAt > feet + stepUp + gap))
+            return true;
+        return pos.y > start.y + stepUp + gap;
+    };
+    if (stepUp > 0 && pos.y > start.y + 1e-4f && steppedTooFar()) pos = attempt(0);
     if (!(flags & CollisionBelow) && motion.y <= 0) {
         // Standing on something within the gap counts as grounded.
         Hit h = sw.sweep(pos, pos - Vec3(0, gap * 2 + 0.005f, 0));
