@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/OffscreenWindow.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
@@ -50,9 +51,7 @@ void writeSprite(const std::filesystem::path& dir, const std::string& name, bool
 }
 
 int coverScenario() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string why;
-    auto window = Window::open({320, 180}, false, why);
+    auto window = mstest::openOffscreenWindow({320, 180});
     if (!window) return mstest::kNoWindow;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ms_cover_" + std::to_string(::getpid()));

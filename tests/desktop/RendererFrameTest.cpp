@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Modules.h"
+#include "tests/support/OffscreenWindow.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
@@ -62,9 +63,8 @@ GameObject* shape(Engine& engine, PrimitiveShape s, Vec3 at, Vec3 size, Color c)
 }
 
 int frameScenario() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = mstest::openOffscreenWindow({kW, kH});
     std::string why;
-    auto window = Window::open({kW, kH}, false, why);
     if (!window) return mstest::kNoWindow;
     Renderer renderer;
     if (!renderer.init(why)) {

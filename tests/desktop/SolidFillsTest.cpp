@@ -11,6 +11,7 @@
 
 #include "app/desktop/UiPainter.h"
 #include "app/desktop/Window.h"
+#include "tests/support/OffscreenWindow.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
@@ -52,9 +53,7 @@ std::vector<unsigned char> frame(Window& window, SolidFills* solid) {
 }
 
 int solidScenario() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string why;
-    auto window = Window::open({kW, kH}, false, why);
+    auto window = mstest::openOffscreenWindow({kW, kH});
     if (!window) return mstest::kNoWindow;
     SolidFills solid;
     for (int pass = 0; pass < 2; ++pass) {  // the second finds its program built

@@ -12,6 +12,7 @@
 
 #include "app/desktop/UiPainter.h"
 #include "app/desktop/Window.h"
+#include "tests/support/OffscreenWindow.h"
 #include "tests/support/WindowLibraries.h"
 
 namespace ms::app {
@@ -45,9 +46,7 @@ int largestDifference(const std::vector<unsigned char>& a, const std::vector<uns
 }
 
 int cacheScenario() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string why;
-    auto window = Window::open({kW, kH}, false, why);
+    auto window = mstest::openOffscreenWindow({kW, kH});
     if (!window) return mstest::kNoWindow;
     ImFont* font = window->uiFont();
     const char* text = "POINTS 120 jgy";
