@@ -1,6 +1,5 @@
 // Engine::instantiate: a copy of an object tree (engine/reflect/TreeCopy.h), placed and woken.
 #include "engine/core/Engine.h"
-#include "engine/core/Template.h"
 #include "engine/reflect/TreeCopy.h"
 
 namespace ms {
