@@ -5,14 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
 
+#include "app/AssetsDir.h"
 #include "app/Modules.h"
 #include "app/Session.h"
+#include "app/Version.h"
 #include "engine/nav/NavMeshBake.h"
 #include "engine/nav/Navigation.h"
 #include "engine/scene/SceneFile.h"
@@ -25,11 +28,6 @@ namespace {
 
 using ms::app::Session;
 using ms::app::SessionOptions;
-
-std::string defaultAssets() {
-    if (const char* env = std::getenv("MECHSHIFT_ASSETS"); env && *env) return env;
-    return MECHSHIFT_DEFAULT_ASSETS;
-}
 
 // Reads and parses the script; exits 2 on any fault, naming the file and the place in it.
 bool loadScript(const std::string& path, SessionOptions& opts) {
@@ -225,8 +223,9 @@ int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::o
 int main(int argc, char** argv) {
     CLI::App cli{"Mechshift: a transforming combat robot fights through 24 story levels."};
     cli.require_subcommand(0, 1);
+    cli.set_version_flag("--version", ms::app::versionText, "Print the version and the build, then quit");
 
-    std::string assets = defaultAssets();
+    std::string assets;  // --assets; see findAssets for where it is looked for without one
     std::string dataDir;
     SessionOptions opts;
     std::string level, seed, fps, seconds;
@@ -296,7 +295,8 @@ int main(int argc, char** argv) {
 
     // `mechshift --level 3` means `mechshift play --level 3`: play is the default command.
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0].size() > 1 && args[0][0] == '-' && args[0] != "-h" && args[0] != "--help")
+    if (!args.empty() && args[0].size() > 1 && args[0][0] == '-' && args[0] != "-h" && args[0] != "--help" &&
+        args[0] != "--version")
         args.insert(args.begin(), "play");
     std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
 
@@ -305,13 +305,6 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
-    }
-
-    ms::app::registerTypes();
-    if (*check) {
-        const int code = ms::checkAssets(assets, std::cout);
-        if (listTypes) ms::listComponentTypes(assets, std::cout);
-        return code;
     }
 
     if (*run) {
@@ -324,6 +317,21 @@ int main(int argc, char** argv) {
             std::cerr << "mechshift run: needs --headless (`mechshift play` opens a window)\n";
             return 2;
         }
+    }
+
+    const ms::app::AssetsSearch found =
+        ms::app::findAssets(assets, std::getenv("MECHSHIFT_ASSETS"), ms::app::ownExecutable());
+    if (!found.dir) {
+        std::cerr << ms::app::describeSearch(found);
+        return 2;
+    }
+    assets = found.dir->string();
+
+    ms::app::registerTypes();
+    if (*check) {
+        const int code = ms::checkAssets(assets, std::cout);
+        if (listTypes) ms::listComponentTypes(assets, std::cout);
+        return code;
     }
 
     opts.assetsDir = assets;
