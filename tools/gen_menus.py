@@ -391,6 +391,7 @@ def robot_panel(mgr):
                color=GOLD, active=False, id="robotUnlock"),
         button("NextButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (0, -220), (240, 64),
                color=GREEN, id="robotNext"),
+        played_robot("robotPlayedRobot", (0, -280), (440, 34), font=22),
         button("CustomizeButton", "PAINT", [call(vs, vsel, "Customization")], (130, -160), (200, 54),
                amin=(0, 0.5), color=ORANGE, font=22, id="robotCustomize"),
         button("CustomizeBack", "MODELS", [call(vs, vsel, "SetRobots")], (130, -160), (200, 54), amin=(0, 0.5),
@@ -440,10 +441,35 @@ def free_coins_panel():
     return reward
 
 
+def video_buttons(offer, close_call):
+    """WATCH while a video is ready, NO VIDEO YET (which asks for one) while none is, and CLOSE."""
+    watch = [call(offer, "RewardedVideoOffer", "Watch")]
+    return [button("WatchButton", "WATCH", watch, (-120, -70), (200, 64), color=GREEN, active=False),
+            button("NoVideoButton", "NO VIDEO YET", watch, (-120, -70), (200, 64), color=GREY, font=22),
+            button("CloseButton", "CLOSE", [close_call], (120, -70), (200, 64), color=GREY)]
+
+
+def video_offer(offer, coins, on_watched):
+    base = {"#arenaWatch": "MenuCanvas/WatchVideoPanel/Box/",
+            "#modeWatchVideo": "MenuCanvas/ModeSelection/WatchVideo/Box/"}[offer]
+    return {"type": "RewardedVideoOffer", "fields": {
+        "coins": coins, "btnAvailable": {"ref": base + "WatchButton"}, "btnNotAvailable": {"ref": base + "NoVideoButton"},
+        "onWatched": on_watched}}
+
+
+def played_robot(id, pos, size, amin=(0.5, 0.5), font=24):
+    """A line naming the robot that a level will play: the last one owned that the panel showed."""
+    return node("PlayedRobot", [rect(amin, amin, pos, size), text("", font, GOLD),
+                                {"type": "PlayedRobotLabel", "fields": {
+                                    "label": {"ref": "#" + id, "component": "Text"}, "prefix": "PLAYING: ",
+                                    "names": [f"{ROBOT_MODELS[i // 3][0]} {PAINTS[i]}" for i in range(9)]}}], id=id)
+
+
 def level_selection_scene():
     mgr = "#menuManager"
     main = node("MainmenuPanel", [stretch()], [
         label("Title", "MECHSHIFT", (0, -70), (900, 110), amin=(0.5, 1), font=72, color=GOLD),
+        played_robot("menuPlayedRobot", (0, 200), (600, 36)),
         button("PlayButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (-150, 130), font=34),
         button("RobotsButton", "ROBOTS", [call(mgr, "MianmenuUimanager", "Robot_Selection")], (150, 130)),
         button("SettingsButton", "SETTINGS", [open_settings()], (-150, 50), color=BLUE),
@@ -604,19 +630,17 @@ def arena_menu_scene():
         dialog("NoCoinsDialog", "Not enough coins yet", [
             button("OkButton", "OK", [call(sel, "SceneSelection", "ButtonClick", "no")], (0, -70), (200, 64),
                    color=GREY)], id="noCoinsDialog"),
-        dialog("WatchVideo", "Watch a video for 200 coins", [
-            button("WatchButton", "WATCH", [call(sel, "SceneSelection", "RewardedVideo")], (-120, -70), (200, 64),
-                   color=GREEN),
-            button("CloseButton", "CLOSE", [close("#modeWatchVideo")], (120, -70), (200, 64), color=GREY)],
-            id="modeWatchVideo"),
+        dialog("WatchVideo", "Watch a video for 200 coins", video_buttons("#modeWatchVideo", close("#modeWatchVideo")),
+               id="modeWatchVideo"),
     ], active=False, id="modePanel")
-    modes["children"][-1]["components"].append({"type": "PanelSwitch"})
+    modes["children"][-1]["components"] += [
+        {"type": "PanelSwitch"}, video_offer("#modeWatchVideo", 0, [call(sel, "SceneSelection", "RewardedVideo")])]
 
-    watch = dialog("WatchVideoPanel", "Watch a video for free coins", [
-        button("WatchButton", "WATCH", [ui("RewardedVideo"), ui("AdsSuccessPanel")], (-120, -70), (200, 64),
-               color=GREEN),
-        button("CloseButton", "CLOSE", [close("#arenaWatch")], (120, -70), (200, 64), color=GREY)], id="arenaWatch")
-    watch["components"].append({"type": "PanelSwitch"})
+    # the coins come only with a video watched to the end
+    watch = dialog("WatchVideoPanel", "Watch a video for 200 coins", video_buttons("#arenaWatch", close("#arenaWatch")),
+                   id="arenaWatch")
+    watch["components"] += [{"type": "PanelSwitch"}, video_offer("#arenaWatch", 200, [ui("RewardedVideo"),
+                                                                                     ui("AdsSuccessPanel")])]
     rewarded = dialog("RewardedVideoPanel", "Rewarded video", [
         button("CloseButton", "CLOSE", [ui("hideRewardedPanel")], (0, -70), (200, 64), color=GREY)],
         id="arenaRewarded")

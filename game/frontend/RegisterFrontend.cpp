@@ -33,4 +33,6 @@ void registerFrontendTypes() {
     MS_REGISTER(DailyRewardGrant);
     MS_REGISTER(RewardedCashScreenScript);
     MS_REGISTER(Rewardevideocall);
+    MS_REGISTER(RewardedVideoOffer);
+    MS_REGISTER(PlayedRobotLabel);
 }

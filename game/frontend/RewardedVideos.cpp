@@ -61,6 +61,55 @@ void Rewardevideocall::onRewardedVideoCompleted() {
     payReward(RewardedCashScreenScript::kReward);
 }
 
+ms::Ref<RewardedVideoOffer> RewardedVideoOffer::playing_;
+
+void RewardedVideoOffer::onEnable() {
+    Refresh();
+    auto* s = ms::AdService::instance();
+    if (!s || service_ == s) return;  // one subscription, so that one video pays once
+    service_ = s;
+    completedToken_ = s->rewardedVideoCompleted.subscribe(this, [this](int) { completed(); });
+}
+
+void RewardedVideoOffer::Refresh() {
+    auto* s = ms::AdService::instance();
+    const bool ready = s && s->isRewardedVideoReady(placement);
+    setShown(btnAvailable, ready);
+    setShown(btnNotAvailable, !ready);
+}
+
+void RewardedVideoOffer::Watch() {
+    auto* s = ms::AdService::instance();
+    if (!s) return;
+    if (!s->isRewardedVideoReady(placement)) {
+        s->loadRewardedVideo();
+        Refresh();
+        return;
+    }
+    playing_ = this;
+    s->showRewardedVideo(placement);
+}
+
+void RewardedVideoOffer::completed() {
+    if (playing_.get() != this) return;  // another offer's video, or none of ours
+    playing_ = nullptr;
+    if (coins) payReward(coins);
+    if (auto* s = ms::AdService::instance()) s->loadRewardedVideo();
+    ms::invokeBindings(onWatched);
+    if (isActiveAndEnabled()) Refresh();
+}
+
+MS_REFLECT(RewardedVideoOffer, ms::Behaviour) {
+    using R = RewardedVideoOffer;
+    t.field("placement", &R::placement);
+    t.field("coins", &R::coins);
+    t.field("btnAvailable", &R::btnAvailable);
+    t.field("btnNotAvailable", &R::btnNotAvailable);
+    t.field("onWatched", &R::onWatched);
+    t.op("Watch", &R::Watch);
+    t.op("Refresh", &R::Refresh);
+}
+
 MS_REFLECT(RewardedCashScreenScript, ms::Behaviour) {
     using R = RewardedCashScreenScript;
     t.field("sceneID", &R::sceneID);

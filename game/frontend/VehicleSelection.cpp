@@ -37,7 +37,7 @@ int VehicleSelection::price(int robot) {
     return robot == 3 ? 4000 : robot == 6 ? 6000 : 2500;
 }
 
-bool VehicleSelection::owned(int robot) { return robot == 0 || frontend::store().getInt(key(robot), 0) == 1; }
+bool VehicleSelection::owned(int robot) { return playerPreferenceManagerScript::OwnsRobot(robot); }
 
 void VehicleSelection::awake() { instance = this; }
 
@@ -49,7 +49,7 @@ void VehicleSelection::onEnable() {
     totalGOld = balance();
     UpdateCoins();
     vIndex = frontend::store().getInt("VehicleIndex", 0);
-    frontend::store().setInt("VehicleIndex", vIndex);
+    playerPreferenceManagerScript::StoreRobotChoice(vIndex);
     RobotPowers();
     invoke(&VehicleSelection::Waitt, 1.0f);
     SetRobots();
@@ -73,7 +73,7 @@ void VehicleSelection::SetRobots() {
     show(customizebtn);
     if (vIndex < 0 || vIndex >= kRobots) return;
     vIndex -= vIndex % 3;  // the model of the group
-    frontend::store().setInt("VehicleIndex", vIndex);
+    playerPreferenceManagerScript::StoreRobotChoice(vIndex);
     showSelectedMarker();
     showOnly(vehicles, vIndex);
 }
@@ -105,7 +105,7 @@ void VehicleSelection::RobotClickEvent(int robot) {
     setShown(unlockBtns, !have);
     setShown(NextBtn, have);
     HideVehicles();
-    frontend::store().setInt("VehicleIndex", vIndex);
+    playerPreferenceManagerScript::StoreRobotChoice(vIndex);
     showSelectedMarker();
 }
 
@@ -114,7 +114,7 @@ void VehicleSelection::lockDisplayAfterArrow() {
     setShown(vlockImages, locked);
     setShown(unlockBtns, locked);
     setShown(NextBtn, !locked);
-    frontend::store().setInt("VehicleIndex", vIndex);
+    playerPreferenceManagerScript::StoreRobotChoice(vIndex);
 }
 
 void VehicleSelection::ButtonClick(std::string btnName) {
@@ -186,30 +186,40 @@ void VehicleSelection::UpdateCoins() {
         if (t) t->text = shown;
 }
 
+void VehicleSelection::grantRobot(int robot, int veh) {
+    frontend::store().setInt(key(robot), 1);
+    frontend::store().setInt("veh", veh);
+}
+
 void VehicleSelection::unlockForFree(int robot, int veh) {
     vIndex = robot;
     hide(vlockImages);
     hide(unlockBtns);
     hide(unlockDialogue);
     hide(NoUnlockLevelDialogue);
-    frontend::store().setInt(key(robot), 1);
+    grantRobot(robot, veh);
     show(NextBtn);
     HideVehicles();
-    frontend::store().setInt("veh", veh);
 }
 
 void VehicleSelection::UnlockDailyRewardRobot() { unlockForFree(3, 3); }
 void VehicleSelection::UnlockDailyRewardRobot_2() { unlockForFree(6, 2); }
 
-void DailyRewardGrant::Updated_Coins(int day) {
+namespace {
+// A prize robot is the player's whether or not the robot panel has woken in this visit: the
+// panel, when there is one, also shows it at once.
+void grantPrizeRobot(int robot, int veh) {
     auto panel = VehicleSelection::instance;
+    if (!panel) return VehicleSelection::grantRobot(robot, veh);
+    if (robot == 3) panel->UnlockDailyRewardRobot();
+    else panel->UnlockDailyRewardRobot_2();
+}
+}  // namespace
+
+void DailyRewardGrant::Updated_Coins(int day) {
     switch (day) {
-        case 3:
-            if (panel) panel->UnlockDailyRewardRobot();
-            break;
-        case 7:
-            if (panel) panel->UnlockDailyRewardRobot_2();
-            break;
+        case 3: grantPrizeRobot(3, 3); break;
+        case 7: grantPrizeRobot(6, 2); break;
         case 1: addCoins(200); break;
         case 2: addCoins(500); break;
         case 4: addCoins(700); break;
@@ -225,6 +235,14 @@ void DailyRewardGrant::ClaimableDayCoins(int day) {
     if (day < 1 || day > 7) return;
     addCoins(day);
     refreshPanelCoins();
+}
+
+void PlayedRobotLabel::update() {
+    if (!label) return;
+    const int robot = playerPreferenceManagerScript::ChosenRobot();
+    const std::string* name = entry(names, robot);
+    std::string shown = prefix + (name ? *name : std::to_string(robot));
+    if (label->text != shown) label->text = std::move(shown);
 }
 
 MS_REFLECT(VehicleSelection, ms::Behaviour) {
@@ -265,4 +283,10 @@ MS_REFLECT(VehicleSelection, ms::Behaviour) {
 MS_REFLECT(DailyRewardGrant, ms::Behaviour) {
     t.op("Updated_Coins", &DailyRewardGrant::Updated_Coins);
     t.op("ClaimableDayCoins", &DailyRewardGrant::ClaimableDayCoins);
+}
+
+MS_REFLECT(PlayedRobotLabel, ms::Behaviour) {
+    t.field("label", &PlayedRobotLabel::label);
+    t.field("prefix", &PlayedRobotLabel::prefix);
+    t.field("names", &PlayedRobotLabel::names);
 }

@@ -18,6 +18,8 @@ public:
     static int price(int robot);
     // Robot 0 always, the others once their key "v<index>" holds 1.
     static bool owned(int robot);
+    // Marks a prize robot owned and notes it under "veh", with or without a panel on screen.
+    static void grantRobot(int robot, int veh);
 
     ms::Ref<ms::GameObject> left, right;
     std::vector<ms::Ref<ms::GameObject>> vehicles;     // display model of each robot
@@ -67,4 +69,16 @@ public:
     void Updated_Coins(int day);
     // The daily-rewards check found `day` newly claimable: it is worth `day` coins.
     void ClaimableDayCoins(int day);
+};
+
+// Tells the player which robot a level will play (the last owned one shown, see
+// playerPreferenceManagerScript::ChosenRobot): `prefix` and the robot's entry of `names`.
+class PlayedRobotLabel : public ms::Behaviour {
+public:
+    ms::Ref<ms::Text> label;
+    std::string prefix;
+    std::vector<std::string> names;  // by robot index
+
+protected:
+    void update() override;
 };

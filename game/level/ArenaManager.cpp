@@ -89,6 +89,12 @@ void ArenaManager::countDefeats() {
 
 void ArenaManager::finish(bool won) {
     over = true;
+    // A won fight opens the next on the arena's level list, as a won story level does.
+    if (won) {
+        auto& store = ms::SettingsStore::current();
+        const int next = std::min(level + 1, kEntries - 1);
+        if (store.getInt("UnlockLevel", 0) < next) store.setInt("UnlockLevel", next);
+    }
     level::setShown(level::at(controls, form), false);
     level::show(won ? winPanel : losePanel);
     ms::engine().events().write("result", {{"outcome", won ? "won" : "death"}});

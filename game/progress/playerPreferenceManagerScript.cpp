@@ -23,9 +23,20 @@ int playerPreferenceManagerScript::addInt(const std::string& key, int a) {
     return v;
 }
 
+bool playerPreferenceManagerScript::OwnsRobot(int robot) {
+    if (robot == 0) return true;
+    return robot > 0 && robot <= 8 && store().getInt("v" + std::to_string(robot), 0) == 1;
+}
+
 int playerPreferenceManagerScript::ChosenRobot() {
-    const int v = ms::SettingsStore::current().getInt("VehicleIndex", 0);
-    return v >= 0 && v <= 8 ? v : 0;
+    for (const char* key : {"VehicleIndex", kLastOwnedRobotKey})
+        if (const int v = store().getInt(key, 0); OwnsRobot(v)) return v;
+    return 0;
+}
+
+void playerPreferenceManagerScript::StoreRobotChoice(int robot) {
+    store().setInt("VehicleIndex", robot);
+    if (OwnsRobot(robot)) store().setInt(kLastOwnedRobotKey, robot);
 }
 
 int playerPreferenceManagerScript::GetTotalGolds() { return store().getInt(totalGolds, 0); }

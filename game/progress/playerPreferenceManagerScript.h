@@ -29,9 +29,17 @@ public:
     std::string MusicSensitivity = "MusicSensitivity";
     std::string SoundSensitivity = "SoundSensitivity";
 
-    // The robot to play, "VehicleIndex"; a value outside 0 to 8 (a damaged or hand-edited store)
-    // plays as robot 0 rather than leaving the level without a car.
+    // The robot a level plays. "VehicleIndex" holds the robot last shown in the robot panel,
+    // also a locked one; a level plays it only when the player owns it, else the last owned
+    // robot the panel showed ("LastOwnedVehicleIndex"), else robot 0. A value outside 0 to 8 (a
+    // damaged or hand-edited store) counts as not owned.
     static int ChosenRobot();
+    static constexpr const char* kLastOwnedRobotKey = "LastOwnedVehicleIndex";
+    // Robot 0 always, robots 1 to 8 once their key "v<index>" holds 1.
+    static bool OwnsRobot(int robot);
+    // Stores the robot shown in the robot panel as "VehicleIndex" and, when the player owns it,
+    // as the last owned robot.
+    static void StoreRobotChoice(int robot);
 
     // Get reads the stored value (0 when absent); Set* with an amount adds it (negative spends).
     int GetTotalGolds();

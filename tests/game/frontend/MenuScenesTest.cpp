@@ -207,6 +207,60 @@ TEST_F(MenuScenes, TheSceneListsFreeCoinsPayTwoHundredEachTime) {
     EXPECT_EQ(store().getInt("totalGolds", 0), 1400);
 }
 
+TEST_F(MenuScenes, TheArenaMenusVideoOffersPayOnlyForAVideoWatchedToTheEnd) {
+    struct Case {
+        const char* name;
+        ms::AdReadiness readiness;
+        bool closedEarly;
+        int gained;
+    };
+    struct Offer {
+        const char* opener;  // buttons that open the offer, in order
+        const char* panel;
+        const char* paidPanel;  // shown once the coins are paid
+    };
+    const Offer offers[] = {
+        {"MenuCanvas/MainMenuPanel/FreeCoinsButton", "MenuCanvas/WatchVideoPanel", "MenuCanvas/WatchedPanel"},
+        {"MenuCanvas/ModeSelection/FreeCoinsButton", "MenuCanvas/ModeSelection/WatchVideo", nullptr},
+    };
+    for (const Offer& offer : offers) {
+        for (Case c : {Case{"watched", ms::AdReadiness::Always, false, 200},
+                       Case{"closed early", ms::AdReadiness::Always, true, 0},
+                       Case{"no video", ms::AdReadiness::Never, false, 0}}) {
+            SCOPED_TRACE(testing::Message() << offer.panel << ", " << c.name);
+            ms::AdConfig config = ads->config();
+            config.rewardedReadiness = c.readiness;
+            config.autoCloseSeconds = -1;
+            ads->setConfig(config);
+            store().setInt("totalGolds", 1000);
+            open("ArenaMenu");
+            if (std::string(offer.opener).find("ModeSelection") != std::string::npos)
+                click("MenuCanvas/MainMenuPanel/ModesButton");
+            click(offer.opener);
+            frames(1);
+            const std::string box = std::string(offer.panel) + "/Box/";
+            const bool ready = c.readiness == ms::AdReadiness::Always;
+            EXPECT_EQ(shown(box + "WatchButton"), ready);
+            EXPECT_EQ(shown(box + "NoVideoButton"), !ready);
+            for (int press = 0; press < 3; ++press) {  // pressing again and again pays nothing by itself
+                click(box + (ready ? "WatchButton" : "NoVideoButton"));
+                frames(1);
+                if (!ads->overlayActive()) continue;
+                EXPECT_EQ(store().getInt("totalGolds", 0), 1000) << "nothing before the video ends";
+                if (c.closedEarly) ads->closeOverlay();
+                else ads->completeOverlay();
+                frames(1);
+                if (!shown(offer.panel)) break;
+            }
+            EXPECT_EQ(store().getInt("totalGolds", 0) - 1000, c.gained);
+            if (c.gained) {
+                EXPECT_FALSE(shown(offer.panel)) << "a paid video closes the offer";
+                if (offer.paidPanel) { EXPECT_TRUE(shown(offer.paidPanel)); }
+            }
+        }
+    }
+}
+
 TEST_F(MenuScenes, ASecondMenuLevelIsStoredAndTheArenaLoadsTwoAndAHalfSecondsLater) {
     store().setInt("Level", 3);
     open("ArenaMenu");
@@ -214,7 +268,8 @@ TEST_F(MenuScenes, ASecondMenuLevelIsStoredAndTheArenaLoadsTwoAndAHalfSecondsLat
     auto* list = at("MenuCanvas/LevelPanel")->getComponent<LevelSelectionCustom>();
     ASSERT_TRUE(list);
     EXPECT_TRUE(button("MenuCanvas/LevelPanel/View/Strip/Arena1")->interactable);
-    EXPECT_FALSE(button("MenuCanvas/LevelPanel/View/Strip/Arena2")->interactable) << "nothing writes UnlockLevel";
+    EXPECT_FALSE(button("MenuCanvas/LevelPanel/View/Strip/Arena2")->interactable)
+        << "a fresh install opens the first fight only";
     list->ClickEvents(20);  // out of range: the stored level stays
     run(2.4);
     EXPECT_EQ(sceneName(), "ArenaMenu");

@@ -171,6 +171,61 @@ TEST_F(Shop, ClaimingADayGrantsItsPrizeAndARobotDayCostsNothing) {
     }
 }
 
+TEST_F(Shop, APrizeRobotIsTheirsEvenWhenTheRobotPanelNeverOpened) {
+    for (int day : {3, 7}) {
+        SCOPED_TRACE(day);
+        ms::SettingsStore::install(ms::SettingsStore::inMemory());
+        const int64_t now = ms::DailyRewards::kStoreEpoch + 200 * ms::DailyRewards::kDay;
+        store().setInt(ms::DailyRewards::kLastDayKey, day - 1);
+        store().setInt(ms::DailyRewards::kLastClaimKey,
+                       static_cast<int>(now - 30 * 3600 - ms::DailyRewards::kStoreEpoch));
+        openMenu(1000);
+        auto* daily = at("MenuCanvas/DailyRewardPanel")->getComponent<ms::DailyRewards>();
+        daily->setClock([now] { return now; });
+        click("MenuCanvas/MainmenuPanel/DailyButton");
+        ASSERT_EQ(daily->claimableDay(), day);
+        click("MenuCanvas/DailyRewardPanel/Box/ClaimButton");
+        const int robot = day == 3 ? 3 : 6;
+        EXPECT_TRUE(VehicleSelection::owned(robot));
+        EXPECT_EQ(store().getInt("veh", 0), day == 3 ? 3 : 2);
+        // and the panel opened afterwards shows it owned
+        auto* panel = openRobots();
+        ASSERT_TRUE(panel);
+        panel->RobotClickEvent(robot);
+        frames(1);
+        EXPECT_FALSE(shown(std::string(kRobots) + "Lock"));
+        EXPECT_TRUE(shown(std::string(kRobots) + "NextButton"));
+    }
+}
+
+TEST_F(Shop, ALevelPlaysTheLastOwnedRobotShownAndTheMenusNameIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> shownInPanel;  // robots clicked in the panel, in order
+        int plays;
+    };
+    // robot 3 is owned, robots 1 and 4 are not
+    for (Case c :
+         {Case{"owned robot", {3}, 3}, Case{"locked after owned", {3, 4}, 3}, Case{"locked after locked", {3, 4, 1}, 3},
+          Case{"only locked ones", {1}, 0}, Case{"owned again", {3, 4, 0}, 0}}) {
+        SCOPED_TRACE(c.name);
+        ms::SettingsStore::install(ms::SettingsStore::inMemory());
+        store().setInt("v3", 1);
+        openMenu(0);
+        auto* panel = openRobots();
+        ASSERT_TRUE(panel);
+        for (int r : c.shownInPanel) panel->RobotClickEvent(r);
+        frames(1);
+        EXPECT_EQ(store().getInt("VehicleIndex", -1), c.shownInPanel.back()) << "the shown robot is stored as written";
+        const std::string name = at(std::string(kRobots) + "PlayedRobot")->getComponent<ms::Text>()->text;
+        EXPECT_EQ(name.rfind("PLAYING: ", 0), 0u) << name;
+        EXPECT_NE(name.find(c.plays == 3 ? "RAPTOR" : "TITAN"), std::string::npos) << name;
+        startLevel(1);
+        ASSERT_TRUE(GameManager::instance);
+        EXPECT_EQ(GameManager::instance->robotselection, c.plays);
+    }
+}
+
 TEST_F(Shop, ADayClaimedTwoDaysAgoRestartsTheCycleWithoutCoins) {
     const int64_t now = ms::DailyRewards::kStoreEpoch + 200 * ms::DailyRewards::kDay;
     store().setInt(ms::DailyRewards::kLastDayKey, 2);

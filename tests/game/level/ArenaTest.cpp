@@ -57,6 +57,36 @@ TEST_F(Arena, DeathShowsTheLossPanelAndReportsIt) {
     EXPECT_FALSE(ArenaManager::instance->over) << "a retry starts the fight again";
 }
 
+TEST_F(Arena, AWonFightOpensTheNextOnTheArenaList) {
+    struct Case {
+        int level, storedBefore, storedAfter;
+    };
+    for (Case c : {Case{0, 0, 1}, Case{3, 3, 4}, Case{2, 9, 9}, Case{14, 14, 14}}) {
+        SCOPED_TRACE(c.level);
+        store().setInt("UnlockLevel", c.storedBefore);
+        ArenaManager* a = open(0, c.level);
+        ASSERT_TRUE(a);
+        a->defeated = a->kills[static_cast<size_t>(c.level)];
+        frames(1);
+        EXPECT_TRUE(shown(a->winPanel));
+        EXPECT_EQ(store().getInt("UnlockLevel", -1), c.storedAfter);
+    }
+    // a lost fight opens nothing
+    store().setInt("UnlockLevel", 0);
+    open(0, 0);
+    gm()->ReducePlayerHealth(500);
+    frames(2);
+    EXPECT_EQ(store().getInt("UnlockLevel", -1), 0);
+    // and the list shows the opened fight
+    store().setInt("UnlockLevel", 1);
+    ASSERT_TRUE(engine->loadScene("ArenaMenu"));
+    frames(2);
+    ASSERT_TRUE(at("MenuCanvas/MainMenuPanel/LevelsButton")->getComponent<ms::Button>()->click());
+    frames(1);
+    EXPECT_TRUE(at("MenuCanvas/LevelPanel/View/Strip/Arena2")->getComponent<ms::Button>()->interactable);
+    EXPECT_FALSE(at("MenuCanvas/LevelPanel/View/Strip/Arena3")->getComponent<ms::Button>()->interactable);
+}
+
 }  // namespace
 
 namespace {
