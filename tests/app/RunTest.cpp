@@ -456,7 +456,8 @@ TEST_F(RunFixture, ChangesOfFormKeepControlsAndSkinsInTheEventLog) {
             steps.push_back({{"t", t + 3.5}, {"probe", what}});
     }
     auto script =
-        write("forms.json", nlohmann::json{{"level", 1}, {"store", {{"VehicleIndex", 4}}}, {"steps", steps}}.dump());
+        write("forms.json",
+              nlohmann::json{{"level", 1}, {"store", {{"VehicleIndex", 4}, {"v4", 1}}}, {"steps", steps}}.dump());
     auto events = dir / "events.jsonl";
     RunResult r = runMechshift("run --headless " + common() + " --seconds 17 --script " + quote(script.string()) +
                                " --events " + quote(events.string()));

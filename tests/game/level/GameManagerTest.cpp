@@ -214,6 +214,7 @@ TEST_F(GameManagerTest, SkinPaintsTheFormsAndPicksTheCarBody) {
                    Case{8, "Buggy", "Buggy/BuggyBody", 1, "buggy2"}}) {
         SCOPED_TRACE(c.skin);
         store().setInt("VehicleIndex", c.skin);
+        store().setInt("v" + std::to_string(c.skin), 1);  // a level plays an owned skin only
         startLevel(0);
         ASSERT_TRUE(gm()->carPlayer);
         EXPECT_EQ(gm()->carPlayer->name(), c.car);

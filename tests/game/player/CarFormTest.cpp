@@ -200,7 +200,10 @@ TEST_F(FormsFixture, TransformationModelsWearTheChosenSkin) {
     };
     for (const Case& c :
          {Case{std::nullopt, "body0", "car0", "jet0"}, Case{4, "body4", "car4", "jet4"}, Case{7, "body7", "-", "-"}}) {
-        if (c.stored) SettingsStore::current().setInt("VehicleIndex", *c.stored);
+        if (c.stored) {
+            SettingsStore::current().setInt("VehicleIndex", *c.stored);
+            SettingsStore::current().setInt("v" + std::to_string(*c.stored), 1);
+        }
         auto part = [&](const char* n) {
             GameObject* g = engine.createObject(n);
             g->addComponent<MeshRenderer>();

@@ -131,6 +131,7 @@ TEST_F(FormsInLevel, JetLevelReturnsToTheRobotThroughItsOwnControls) {
 
 TEST_F(FormsInLevel, EveryChangeOfFormKeepsControlsCamerasAndSkins) {
     store().setInt("VehicleIndex", 4);
+    store().setInt("v4", 1);
     startLevel(0);
     gm()->StartingGame();
     run(0.5);
