@@ -245,13 +245,36 @@ std::optional<std::string> Assets::resolve(const std::string& relative, std::str
             return std::nullopt;
         }
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::absolute(root_, ec), ec);
-    if (ec) {
-        error = "assets folder \"" + root_ + "\" cannot be read: " + ec.message();
-        return std::nullopt;
+    if (canonicalRoot_.empty()) {
+        fs::path root = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+        if (ec) {
+            error = "assets folder \"" + root_ + "\" cannot be read: " + ec.message();
+            return std::nullopt;
+        }
+        canonicalRoot_ = root;
     }
+    const fs::path& root = canonicalRoot_;
+    // The root is resolved once; below it, each part of the path is looked at (not followed) until
+    // one is missing. Only a path through a symlink needs resolving as a whole.
+    fs::path full = root;
+    bool linked = false;
+    for (auto part = rel.begin(); part != rel.end(); ++part) {
+        if (part->empty() || *part == ".") continue;
+        full /= *part;
+        auto st = fs::symlink_status(full, ec);
+        if (ec || st.type() == fs::file_type::not_found) {
+            for (++part; part != rel.end(); ++part) full /= *part;
+            full = full.lexically_normal();
+            break;
+        }
+        if (fs::is_symlink(st)) {
+            linked = true;
+            break;
+        }
+    }
+    ec.clear();
     // Following symlinks: a link inside the folder may not lead out of it.
-    fs::path full = fs::weakly_canonical(root / rel, ec);
+    if (linked) full = fs::weakly_canonical(root / rel, ec);
     if (ec) {
         error = "path \"" + relative + "\" cannot be resolved: " + ec.message();
         return std::nullopt;

@@ -13,6 +13,7 @@
 // A loader reports each problem as "<JSON pointer>: <what was expected>"; the registry puts the
 // file in front. Asset names are plain names (no folders); anything that would leave the assets
 // folder (.., absolute paths, symlinks pointing out) is refused.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ private:
         bool loading = false;
     };
     std::string root_;
+    mutable std::filesystem::path canonicalRoot_;  // the root with its symlinks followed, once known
     std::map<std::pair<std::string, std::string>, Entry> cache_;
 };
 
