@@ -6,6 +6,10 @@ Each run plays a level (or an arena fight) headless with the autopilot through t
 with the inputs it was built from, and the game then loads it instead of building it again. A
 level edited since its bake still plays; its changed stages are built as before, only slower.
 
+A story level is played twice, with seed 3 and with the game's default seed (a level's random
+placings can change what a stage is built from), and its file holds the meshes of both runs: the
+first run's in the order it built them, then those only the second built.
+
     python3 tools/bake_navmesh.py                  # bake every file again
     python3 tools/bake_navmesh.py level03 level04  # only these
     python3 tools/bake_navmesh.py --check          # fail when a file is not what its run builds now
@@ -27,33 +31,80 @@ ARENA_FIGHTS = 15  # the arena's "Level" 0 to 14; the fighter does not change th
 
 
 def runs():
-    """Name of each file, the run's options, and the script it needs (or None)."""
+    """Name of each file, the options of each run it holds the meshes of, and the script they need (or None)."""
     out = []
     for n in range(1, 25):
-        out.append((f"level{n:02d}", ["--level", str(n), "--autopilot", "--seed", "3"], None))
+        level = ["--level", str(n), "--autopilot"]
+        out.append((f"level{n:02d}", [level + ["--seed", "3"], level], None))
     for k in range(ARENA_FIGHTS):
         script = {"store": {"Level": k, "ArenaForm": 0}, "scene": "GameScene", "autopilot": True}
-        out.append((f"arena-fight{k + 1:02d}", ["--seed", "4", "--seconds", "200"], script))
-    out.append(("enemy-arena", ["--script", str(ROOT / "scripts" / "enemy-arena.json"), "--seconds", "22"], None))
+        out.append((f"arena-fight{k + 1:02d}", [["--seed", "4", "--seconds", "200"]], script))
+    out.append(("enemy-arena", [["--script", str(ROOT / "scripts" / "enemy-arena.json"), "--seconds", "22"]], None))
     return out
 
 
-def bake(binary, name, options, script, check):
+HEAD = 8 + 4 * 3  # "MSNAVBAK", layout, Detour version, mesh count
+ENTRY_HEAD = 8 * 3 + 4 + 8 * 2  # key (low, high, length), data size, data hash
+
+
+def entries(data):
+    """The header's layout and version bytes, and each mesh as (key bytes, whole entry bytes)."""
+    count = int.from_bytes(data[16:20], "little")
+    at, out = HEAD, []
+    for _ in range(count):
+        size = int.from_bytes(data[at + 24:at + 28], "little")
+        out.append((data[at:at + 24], data[at:at + ENTRY_HEAD + size]))
+        at += ENTRY_HEAD + size
+    return data[8:16], out
+
+
+def merge(files):
+    """One file's bytes holding every mesh of `files`, each key once, in the order first met."""
+    version, seen, held = None, set(), []
+    for data in files:
+        version, found = entries(data)
+        for key, entry in found:
+            if key not in seen:
+                seen.add(key)
+                held.append(entry)
+    return b"MSNAVBAK" + version + len(held).to_bytes(4, "little") + b"".join(held)
+
+
+def bake_one(binary, tmp, options, script, out):
+    args = [binary, "run", "--headless", "--assets", str(ROOT / "assets"), "--data-dir", str(tmp / "data")] + options
+    if script is not None:
+        path = tmp / "run.json"
+        path.write_text(json.dumps(script))
+        args += ["--script", str(path)]
+    args += ["--bake-navmesh", str(out)]
+    env = dict(os.environ, XDG_DATA_HOME=str(tmp), HOME=str(tmp))
+    r = subprocess.run(args, capture_output=True, text=True, env=env)
+    return r.returncode, (r.stdout + r.stderr).strip().splitlines()
+
+
+def bake(binary, name, option_sets, script, check):
     target = OUT / f"{name}.navmesh"
     if check and not target.exists():
         return False, f"{target.relative_to(ROOT)} is missing; bake it with tools/bake_navmesh.py"
+    built = []
     with tempfile.TemporaryDirectory(prefix="mechshift-bake-") as tmp:
-        args = [binary, "run", "--headless", "--assets", str(ROOT / "assets"), "--data-dir", tmp] + options
-        if script is not None:
-            path = pathlib.Path(tmp) / "run.json"
-            path.write_text(json.dumps(script))
-            args += ["--script", str(path)]
-        args += ["--check-navmesh" if check else "--bake-navmesh", str(target)]
-        env = dict(os.environ, XDG_DATA_HOME=tmp, HOME=tmp)
-        r = subprocess.run(args, capture_output=True, text=True, env=env)
-    said = (r.stdout + r.stderr).strip().splitlines()
-    return r.returncode == 0, f"{name}: " + (said[-1] if said else f"exit {r.returncode}") if r.returncode == 0 else \
-        f"{name}: failed (exit {r.returncode})\n  " + "\n  ".join(said[-8:])
+        for i, options in enumerate(option_sets):
+            run_dir = pathlib.Path(tmp) / str(i)
+            run_dir.mkdir()
+            out = run_dir / "built.navmesh"
+            code, said = bake_one(binary, run_dir, options, script, out)
+            if code != 0:
+                return False, f"{name}: failed (exit {code}): {' '.join(options)}\n  " + "\n  ".join(said[-8:])
+            built.append(out.read_bytes())
+    data = merge(built)
+    meshes = len(entries(data)[1])
+    if check:
+        if target.read_bytes() != data:
+            return False, f"{name}: {target.relative_to(ROOT)} is not what its runs build now ({meshes} meshes); " \
+                          "bake again with tools/bake_navmesh.py"
+        return True, f"{name}: {target.relative_to(ROOT)} holds its runs' {meshes} navigation meshes"
+    target.write_bytes(data)
+    return True, f"{name}: baked {meshes} navigation meshes into {target.relative_to(ROOT)}"
 
 
 def main():
