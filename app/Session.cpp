@@ -35,20 +35,20 @@ void applyAdChoices(Engine& e, const ScriptAds& a) {
     ads->setConfig(c);
 }
 // A damaged bake costs time, not play: its levels build their meshes as if nothing were baked.
-void loadBakedNavMeshes(Engine& e, const Assets& assets) {
-    Navigation* nav = e.module<Navigation>();
+std::shared_ptr<const NavMeshBake> readBakedNavMeshes(const Assets& assets) {
     std::string err;
     auto dir = assets.resolve("navmesh", err);
-    if (!nav || !dir) return;
+    if (!dir) return nullptr;
     auto bake = std::make_shared<NavMeshBake>();
     std::vector<std::string> broken;
     bake->loadFolder(*dir, broken);
     for (auto& b : broken) std::cerr << "mechshift: " << b << "; its navigation meshes are built instead\n";
-    nav->setBakedMeshes(std::move(bake));
+    return bake;
 }
 }  // namespace
 
-Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
+Session::Session(SessionOptions opts, std::shared_ptr<SharedStart> shared)
+    : opts_(std::move(opts)), shared_(std::move(shared)) {}
 
 Session::~Session() {
     if (recorder_ && engine_ && !opts_.recordPath.empty()) {
@@ -81,7 +81,15 @@ bool Session::start(std::vector<std::string>& errors) {
     // Settings: every write goes to the event log as it happens.
     std::string dataDir = opts_.dataDir.empty() ? defaultDataDir() : opts_.dataDir;
     // A replay never touches the player's progress: it plays on the settings it recorded.
-    SettingsStore::install(replay_ ? SettingsStore::inMemory() : SettingsStore::open(dataDir));
+    if (replay_) {
+        SettingsStore::install(SettingsStore::inMemory());
+    } else if (shared_) {
+        if (!shared_->store) shared_->store = SettingsStore::open(dataDir)->entries();
+        SettingsStore::install(SettingsStore::inMemory());
+        for (auto& [key, v] : *shared_->store) SettingsStore::current().set(key, v);
+    } else {
+        SettingsStore::install(SettingsStore::open(dataDir));
+    }
     if (replay_)
         for (auto& [key, v] : replay_->header.store)
             SettingsStore::current().set(
@@ -121,9 +129,18 @@ bool Session::start(std::vector<std::string>& errors) {
         VirtualInput::state().mapKey("FireMissile", "F");
     }
 
-    assets_ = std::make_unique<Assets>(opts_.assetsDir);
+    if (shared_ && !shared_->assets) shared_->assets = std::make_shared<Assets>(opts_.assetsDir);
+    assets_ = shared_ ? shared_->assets : std::make_shared<Assets>(opts_.assetsDir);
     if (!registerBuildScenes(e, *assets_, errors)) return false;
-    if (opts_.bakedNavMeshes) loadBakedNavMeshes(e, *assets_);
+    if (Navigation* nav = e.module<Navigation>(); nav && opts_.bakedNavMeshes) {
+        if (!shared_) {
+            nav->setBakedMeshes(readBakedNavMeshes(*assets_));
+        } else {
+            if (!shared_->bakeRead) shared_->bakedNavMeshes = readBakedNavMeshes(*assets_);
+            shared_->bakeRead = true;
+            nav->setBakedMeshes(shared_->bakedNavMeshes);
+        }
+    }
 
     if (opts_.script && opts_.script->ads) applyAdChoices(e, *opts_.script->ads);
     if (opts_.script) {

@@ -12,6 +12,11 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Assets.h"
+#include "engine/store/SettingsStore.h"
+
+namespace ms {
+class NavMeshBake;  // engine/nav/NavMeshBake.h
+}
 
 namespace ms::app {
 
@@ -38,9 +43,21 @@ struct SessionOptions {
     bool bakedNavMeshes = true;  // load the navigation meshes baked under assets/navmesh
 };
 
+// What sessions played one after another in one process share (the headless runner's several
+// levels): the assets with everything read from them so far (scenes, templates, models, sounds),
+// the baked navigation meshes, and the store every session starts from. The first session fills
+// it; each session then plays on an in-memory copy of `store`, so that every one starts from the
+// store the data directory held before the first, and none writes the data directory's store.
+struct SharedStart {
+    std::shared_ptr<Assets> assets;
+    std::shared_ptr<const NavMeshBake> bakedNavMeshes;  // null once read: nothing is baked
+    bool bakeRead = false;
+    std::optional<std::vector<std::pair<std::string, StoreValue>>> store;
+};
+
 class Session {
 public:
-    explicit Session(SessionOptions opts);
+    explicit Session(SessionOptions opts, std::shared_ptr<SharedStart> shared = nullptr);
     ~Session();
 
     // Sets everything up and requests the first scene. False (with the reasons in `errors`) when
@@ -89,7 +106,8 @@ private:
     void checkState();
     void replayInput(const InputRecord& in);
     SessionOptions opts_;
-    std::unique_ptr<Assets> assets_;
+    std::shared_ptr<SharedStart> shared_;
+    std::shared_ptr<Assets> assets_;
     std::unique_ptr<Engine> engine_;
     std::string dataDir_;
     std::unique_ptr<ScriptRunner> script_;

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AssetsDir.h"
+#include "app/HeadlessRun.h"
 #include "app/Modules.h"
 #include "app/Session.h"
 #include "app/Version.h"
@@ -196,26 +197,27 @@ int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::o
             nav->setBuildListener([&](std::span<const float> inputs, std::span<const unsigned char> mesh) {
                 built.add(ms::NavMeshKey::of(inputs), {mesh.begin(), mesh.end()});
             });
-    // A replay runs at the frame rate it was recorded at.
-    const double fps = session.options().fps;
-    const double dt = 1.0 / fps;
     // Frames are counted rather than time summed, so that --seconds gives a whole number of frames.
-    const long long frames = seconds ? static_cast<long long>(std::llround(*seconds * fps)) : -1;
-    bool reported = false;
-    for (long long i = 0; frames < 0 || i < frames; ++i) {
-        session.frame(dt);
-        // A level whose scene broke down in the same frame has no result to give.
-        if (session.outcome() && !reported && !session.failed()) {
-            reported = true;
-            const std::string& o = *session.outcome();
-            std::printf("result: %s %.2f\n", o == "won" ? "won" : ("lost (" + o + ")").c_str(), session.outcomeTime());
-            std::fflush(stdout);
-        }
-        if (session.finished()) break;
-    }
+    const long long frames = seconds ? std::llround(*seconds * session.options().fps) : -1;
+    ms::app::playHeadless(session, frames, [](const std::string& result) {
+        std::printf("result: %s\n", result.c_str());
+        std::fflush(stdout);
+    });
     if (!session.finishReplay()) return 1;
     if (bake && session.exitCode() == 0) return finishBake(*bake, built, session);
     return session.exitCode();
+}
+
+// Several levels, one after another in this process, each printing its own result line.
+int runLevels(const SessionOptions& opts, const std::vector<int>& levels, std::optional<double> seconds) {
+    int code = 0;
+    ms::app::playLevels(opts, levels, seconds, [&](const ms::app::LevelOutcome& run) {
+        if (run.result) std::printf("level %d result: %s\n", run.level, run.result->c_str());
+        else if (run.exitCode == 0) std::printf("level %d: no result after %.2f s\n", run.level, run.gameSeconds);
+        std::fflush(stdout);
+        code = std::max(code, run.exitCode);
+    });
+    return code;
 }
 
 }  // namespace
@@ -258,14 +260,27 @@ int main(int argc, char** argv) {
 
     run->add_option("--script", scriptPath, "Drive the run with this script")->check(CLI::ExistingFile);
     run->get_option("--scene")->excludes(run->get_option("--level"));
+    std::string levelList;
+    run->add_option("--levels", levelList,
+                    "Play these story levels one after another, each as its own run would (1-24, 1,5,9-12); "
+                    "--events then takes {level} for the level's number")
+        ->check([](const std::string& text) {
+            std::vector<int> levels;
+            std::string error;
+            return ms::app::parseLevelList(text, levels, error) ? std::string() : error;
+        });
+    for (const char* other : {"--level", "--scene", "--replay", "--record"})
+        run->get_option("--levels")->excludes(run->get_option(other));
     std::string bakePath, checkBakePath;
     run->add_option("--bake-navmesh", bakePath, "Build every navigation mesh of the run and store them in this file");
     run->add_option("--check-navmesh", checkBakePath,
                     "Build every navigation mesh of the run and fail unless this file holds exactly them")
         ->check(CLI::ExistingFile)
         ->excludes(run->get_option("--bake-navmesh"));
-    for (const char* bakes : {"--bake-navmesh", "--check-navmesh"})
+    for (const char* bakes : {"--bake-navmesh", "--check-navmesh"}) {
         run->get_option("--replay")->excludes(run->get_option(bakes));
+        run->get_option("--levels")->excludes(run->get_option(bakes));
+    }
     for (const char* other : {"--scene", "--seed", "--script", "--fps"})
         run->get_option("--replay")->excludes(run->get_option(other));
 
@@ -353,6 +368,20 @@ int main(int argc, char** argv) {
         std::optional<BakeRequest> bake;
         if (!bakePath.empty()) bake = BakeRequest{bakePath, false};
         if (!checkBakePath.empty()) bake = BakeRequest{checkBakePath, true};
+        if (!levelList.empty()) {
+            std::vector<int> levels;
+            std::string error;
+            ms::app::parseLevelList(levelList, levels, error);
+            if (levels.size() > 1 && !opts.eventsPath.empty() && opts.eventsPath.find("{level}") == std::string::npos) {
+                std::cerr << "mechshift run: --events needs {level} in its path when --levels names several levels\n";
+                return 2;
+            }
+            if (opts.script && (opts.script->scene || opts.script->level)) {
+                std::cerr << "mechshift run: --levels plays story levels; the script names its own scene or level\n";
+                return 2;
+            }
+            return runLevels(opts, levels, secs);
+        }
         return runHeadless(std::move(opts), secs, bake);
     }
 

@@ -2,8 +2,13 @@
 // --autopilot` plays them. The real-time factor is game time over wall time: "play" counts the
 // frames of the level itself, "whole run" also the frames that load the scene and build its
 // navigation mesh. `--levels=1,2,3` chooses the levels (default 1 to 3).
+//
+// Then the whole suite as `mechshift run --headless --levels 1-24 --autopilot` plays it: all 24
+// levels one after another in this process with the default seed, start-up and loading included,
+// three times; the figure is the median run's game time over its wall time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessRun.h"
 #include "app/Session.h"
 #include "engine/nav/Navigation.h"
 
@@ -71,6 +77,32 @@ LevelRun playLevel(int level, uint64_t seed) {
 
 std::vector<int> gLevels{1, 2, 3};
 
+struct SuiteRun {
+    double gameSeconds = 0, wall = 0;
+    int won = 0, recastBuilds = 0;
+};
+
+SuiteRun playSuite() {
+    fs::path data = fs::temp_directory_path() / ("mechshift-bench-suite-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    ms::app::SessionOptions opts;
+    opts.assetsDir = MECHSHIFT_DEFAULT_ASSETS;
+    opts.dataDir = data.string();
+    opts.autopilot = true;
+    std::vector<int> all;
+    for (int n = 1; n <= 24; ++n) all.push_back(n);
+    SuiteRun run;
+    auto t0 = Clock::now();
+    for (const auto& level : ms::app::playLevels(opts, all, std::nullopt, nullptr)) {
+        run.gameSeconds += level.gameSeconds;
+        run.won += level.result && level.result->rfind("won", 0) == 0;
+        run.recastBuilds += level.recastBuilds;
+    }
+    run.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    fs::remove_all(data);
+    return run;
+}
+
 void BM_AutopilotLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     LevelRun last;
@@ -120,5 +152,17 @@ int main(int argc, char** argv) {
                     r.bakedMeshes);
         std::printf("level %d real-time factor: play %.0fx, whole run %.0fx\n", level, play, whole);
     }
+    std::vector<SuiteRun> suites;
+    for (int i = 0; i < 3; ++i) {
+        suites.push_back(playSuite());
+        const SuiteRun& r = suites.back();
+        std::printf(
+            "suite run %d: %d of 24 levels won, %.1f s of game time in %.0f ms, %d navigation meshes "
+            "built with Recast\n",
+            i + 1, r.won, r.gameSeconds, r.wall * 1e3, r.recastBuilds);
+    }
+    std::sort(suites.begin(), suites.end(),
+              [](const SuiteRun& a, const SuiteRun& b) { return a.gameSeconds / a.wall < b.gameSeconds / b.wall; });
+    std::printf("suite whole-run factor: %.0f\n", suites[1].gameSeconds / suites[1].wall);
     return 0;
 }

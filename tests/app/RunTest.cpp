@@ -110,6 +110,13 @@ TEST_F(RunFixture, BadInputExitsTwo) {
         {"run --bogus --level 2", "unknown option '--bogus'"},
         {"run --level 3 --bogus", "unknown option '--bogus'"},
         {"run --level 3", "needs --headless"},
+        {"run --headless --levels 0", "--levels: '0' is not a level"},
+        {"run --headless --levels 25", "--levels: '25' is not a level"},
+        {"run --headless --levels 3-1", "--levels: '3-1' is not a level"},
+        {"run --headless --levels 1,,2", "--levels: '' is not a level"},
+        {"run --headless --levels 1-", "--levels: '1-' is not a level"},
+        {"run --headless --levels 1-3 --level 2", "excludes"},
+        {"run --headless --levels 1-3 --events " + quote((dir / "one.jsonl").string()), "needs {level}"},
     };
     for (const Case& c : cases) {
         RunResult r = runMechshift(c.args, "timeout 20 ");
@@ -258,6 +265,52 @@ TEST_F(RunFixture, ABrokenLevelStopsTheRunThatBuildsIt) {
 
     RunResult other = runMechshift(args + "1");
     EXPECT_EQ(other.code, 0) << other.out;
+
+    // Played together, the broken level is reported and the next one still plays.
+    RunResult both = runMechshift(args.substr(0, args.size() - std::string("--level ").size()) + "--levels 3,1");
+    EXPECT_EQ(both.code, 1) << both.out;
+    EXPECT_NE(both.out.find("has errors; the scene stops"), std::string::npos) << both.out;
+    EXPECT_EQ(both.out.find("level 3 result"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("level 1: no result after 1.00 s"), std::string::npos) << both.out;
+}
+
+// Several levels in one process: each level's log is byte for byte the log of a run of its own
+// from the same data directory, so a level played after another sees none of its progress, and
+// the data directory's store is left as it was.
+TEST_F(RunFixture, SeveralLevelsInOneProcessPlayEachAsItsOwnRunWould) {
+    {
+        auto store = ms::SettingsStore::open((dir / "data").string());
+        store->setInt("totalGolds", 777);
+    }
+    fs::copy(dir / "data", dir / "single", fs::copy_options::recursive);
+    const std::string assets = " --assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    const std::string play = " --autopilot --seed 3 --seconds 600";
+    RunResult many = runMechshift("run --headless" + assets + " --data-dir " + quote((dir / "data").string()) +
+                                  " --levels 2,1" + play + " --events " + quote((dir / "many-{level}.jsonl").string()));
+    EXPECT_EQ(many.code, 0) << many.out;
+    const size_t second = many.out.find("level 2 result: won");
+    EXPECT_NE(second, std::string::npos) << many.out;
+    EXPECT_NE(many.out.find("level 1 result: won", second), std::string::npos) << many.out;
+    EXPECT_EQ(ms::SettingsStore::open((dir / "data").string())->entries(),
+              ms::SettingsStore::open((dir / "single").string())->entries());
+    auto text = [](const fs::path& p) {
+        std::stringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    };
+    for (int level : {1, 2}) {
+        fs::remove_all(dir / "fresh");
+        fs::copy(dir / "single", dir / "fresh", fs::copy_options::recursive);
+        const auto own = dir / ("own-" + std::to_string(level) + ".jsonl");
+        RunResult r = runMechshift("run --headless" + assets + " --data-dir " + quote((dir / "fresh").string()) +
+                                   " --level " + std::to_string(level) + play + " --events " + quote(own.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        int firstGolds = -1;
+        for (auto& l : readEvents(own))
+            if (firstGolds < 0 && l["type"] == "store" && l["key"] == "totalGolds") firstGolds = l["value"];
+        EXPECT_GT(firstGolds, 777) << "the level starts from the data directory's store";
+        EXPECT_EQ(text(dir / ("many-" + std::to_string(level) + ".jsonl")), text(own)) << "level " << level;
+    }
 }
 
 // Every story level, one test each so that ctest plays them side by side: the autopilot wins it
