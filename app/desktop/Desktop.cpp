@@ -177,6 +177,8 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
         for (auto& e : errors) std::cerr << e << '\n';
         return 1;
     }
+    if (auto icon = session.assets().readFile("icons/mechshift-128.png", why); !icon || !window->setIcon(*icon, why))
+        std::cerr << "mechshift: the window has no icon: " << why << '\n';
     Engine& engine = session.engine();
     if (opts.quality) {
         RenderSystem& rs = RenderSystem::of(engine);

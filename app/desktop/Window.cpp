@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -10,6 +11,7 @@
 #include <imgui.h>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 
 namespace ms::app {
 
@@ -120,6 +122,24 @@ WindowSize Window::drawable() const {
     WindowSize s;
     SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
     return s;
+}
+
+bool Window::setIcon(const std::string& png, std::string& why) {
+    std::vector<std::string> errors;
+    auto picture = Texture::fromImage(png, errors);
+    if (!picture) {
+        why = errors.empty() ? "not a readable picture" : errors.front();
+        return false;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture->rgba.data(), picture->width, picture->height, 32,
+                                                           picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void Window::toggleFullscreen() {

@@ -36,6 +36,10 @@ public:
     const std::string& glRenderer() const { return glRenderer_; }
     ImFont* uiFont() const { return uiFont_; }
 
+    // The window's icon from PNG bytes (what the taskbar and the window list show); false with the
+    // reason when the picture cannot be read.
+    bool setIcon(const std::string& png, std::string& why);
+
     // Full screen on the desktop's resolution, or back to the window's last own size.
     void toggleFullscreen();
 
