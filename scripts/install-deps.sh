@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package Mechshift needs to build, test, fuzz and run.
+# Installs every Debian package Mechshift needs to build, test, fuzz, package and run.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -3,7 +3,8 @@
 # and runs every test (the fuzz corpora's rerun included). Pass --preset asan (or debug) to use
 # another build preset.
 #
-# With CI=true (or --all) it then runs the short kill test of the settings store and the whole
+# With CI=true (or --all) it then runs the short kill test of the settings store, checks the
+# install and the Debian package (scripts/check-install.sh --deb), and runs the whole
 # suite again under the address and undefined-behaviour sanitizers, when the machine has the
 # cores for that within CI's time; it says so when it skips a part.
 set -euo pipefail
@@ -56,6 +57,9 @@ build_and_test "$preset"
 
 echo "== kill test (short): SIGKILLs during autopiloted play, the store checked after each"
 python3 tools/killtest.py --kills "${MECHSHIFT_KILLS:-50}" --binary "build/$preset/app/mechshift"
+
+echo "== install: a temporary prefix, the installed game run from /, the Debian package and lintian"
+bash scripts/check-install.sh --deb "build/$preset"
 
 # A sanitizer build of everything takes about four times the CPU of a release build; below
 # four cores it would not fit CI's 90 minutes beside the rest. MECHSHIFT_SANITIZE=1 or 0 decides.
