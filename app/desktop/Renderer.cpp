@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/Culling.h"
+#include "app/desktop/Shaders.h"
 #include "engine/kits/Minimap.h"
 #include "engine/render/Environment.h"
 #include "engine/render/ParticleSystem.h"
@@ -22,238 +23,6 @@ struct LitVertex {
     float position[3], normal[3], color[3], emissive[3], paint, uv[2];
 };
 
-// The lit shader comes in variants, one per combination of what a draw needs (textures, shadows,
-// glow), so that no pixel pays for a branch it does not take: a software rasteriser runs both
-// sides of every branch. Light is worked out per vertex (exact on flat faces, which is most of the
-// world); the textures, the shadow and the fog stay per pixel.
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec3 aEmissive;
-layout(location = 4) in float aPaint;
-layout(location = 5) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform vec3 uEye;
-uniform float uEmission;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyGround;
-uniform vec3 uAmbient;
-out vec3 vAmbient;   // the colour in shade (glow included)
-out vec3 vSun;       // what the sun adds where it reaches
-out float vShine;    // the sun's highlight, where it reaches
-out vec3 vToEye;
-#ifdef PART_GLOW
-out vec3 vGlow;      // a model part's own glow, neither textured nor shaded
-#endif
-#ifdef SHADOWS
-uniform mat4 uLightViewProj;
-out vec3 vShadow;
-#endif
-#ifdef PLANAR
-uniform vec4 uTexTransform;   // scale xy (per metre), offset zw
-out vec2 vPlanarUv;
-#ifdef SOME_PAINT
-out float vPlanar;   // whether the vertex takes the material (and its texture)
-#endif
-#endif
-#ifdef MODEL_TEXTURE
-out vec2 vUv;
-#endif
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 base = mix(aColor, uColor.rgb, aPaint);
-    vToEye = uEye - w.xyz;
-#ifdef GLOW
-    vAmbient = base * (1.0 + uEmission * 0.25);
-    vSun = vec3(0.0);
-    vShine = 0.0;
-#else
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // The sky lights from above, the ground bounces warm light from below.
-    vAmbient = base * (mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient);
-    vSun = base * diffuse * uLightColor * 0.75;
-    float s = max(dot(n, normalize(normalize(vToEye) - uLightDir)), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s;   // to the 32nd power
-    vShine = s * 0.10 * diffuse;
-#endif
-#ifdef SHADOWS
-    // Lifted off the surface along its normal against self-shadowing; an orthographic map, so
-    // the coordinates interpolate exactly.
-    vec4 ls = uLightViewProj * vec4(w.xyz + n * 0.04, 1.0);
-    vShadow = vec3(ls.xy * 0.5 + 0.5, min(ls.z * 0.5 + 0.5, 1.0) - 0.0015);
-#endif
-#ifdef PLANAR
-    // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
-    vec3 a = abs(n);
-    vec2 uv = a.y >= a.x && a.y >= a.z ? w.xz : (a.x >= a.z ? w.zy : w.xy);
-    vPlanarUv = uv * uTexTransform.xy + uTexTransform.zw;
-#ifdef SOME_PAINT
-    vPlanar = aPaint > 0.5 ? 1.0 : 0.0;
-#endif
-#endif
-#ifdef MODEL_TEXTURE
-    vUv = aUv;
-#endif
-#ifdef PART_GLOW
-    vGlow = aEmissive;
-#endif
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vAmbient;
-in vec3 vSun;
-in float vShine;
-in vec3 vToEye;
-#ifdef PART_GLOW
-in vec3 vGlow;
-#endif
-uniform float uAlpha;
-uniform vec3 uLightColor;
-uniform vec3 uFogColor;
-uniform float uFogScale;   // 1.2 / fog distance squared
-#ifdef SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-#endif
-#ifdef PLANAR
-in vec2 vPlanarUv;
-#ifdef SOME_PAINT
-in float vPlanar;
-#endif
-uniform sampler2D uTexture;
-#endif
-#ifdef MODEL_TEXTURE
-in vec2 vUv;
-uniform sampler2D uModelTexture;
-#endif
-out vec4 fragColor;
-
-void main() {
-    vec3 tex = vec3(1.0);
-#ifdef PLANAR
-#ifdef SOME_PAINT
-    tex = mix(tex, texture(uTexture, vPlanarUv).rgb, vPlanar);
-#else
-    tex = texture(uTexture, vPlanarUv).rgb;
-#endif
-#endif
-#ifdef MODEL_TEXTURE
-    tex *= texture(uModelTexture, vUv).rgb;
-#endif
-    float sun = 1.0;
-#ifdef SHADOWS
-    // One lookup: the linear filter of the depth comparison already blends four texels; outside
-    // the map the border reads as lit.
-    sun = texture(uShadowMap, vShadow);
-#endif
-    vec3 c = tex * (vAmbient + vSun * sun) + vShine * sun * uLightColor;
-#ifdef PART_GLOW
-    c += vGlow;
-#endif
-    float f = min(dot(vToEye, vToEye) * uFogScale, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), uAlpha);
-}
-)";
-
-// The minimap: flat shapes from above, lit once per vertex.
-const char* kMapVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec3 aEmissive;
-layout(location = 4) in float aPaint;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyGround;
-uniform vec3 uAmbient;
-out vec3 vColor;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 base = mix(aColor, uColor.rgb, aPaint);
-    vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.65 + uAmbient;
-    vec3 light = ambient + max(dot(n, -uLightDir), 0.0) * 0.75 * uLightColor;
-    vColor = base * light + aEmissive;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMapFragment = R"(#version 330 core
-in vec3 vColor;
-uniform float uAlpha;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, uAlpha); }
-)";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
-)";
-
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
-// The sky: a closed dome of rings around the eye, drawn at the far plane where nothing else is, so
-// that every pixel of a perspective view is drawn by something and the frame's colour needs no
-// clearing. Its colour runs from the horizon to the zenith (worked out per vertex: it changes only
-// with the height); the sun's disc and glow are per pixel. Below the dome's lowest ring a cap of
-// the ground's colour closes it.
-const char* kSkyVertex = R"(
-layout(location = 0) in vec4 aDir;   // w 1: the lowest ring, at the elevation uSkirt gives
-uniform mat4 uViewRot;               // projection times the view's turn (no move: the sky is far)
-uniform vec2 uSkirt;                 // cosine and sine of the lowest ring's elevation
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyGround;
-out vec3 vColor;
-out vec3 vDir;
-void main() {
-    vec3 d = aDir.w > 0.5 ? vec3(aDir.x * uSkirt.x, uSkirt.y, aDir.z * uSkirt.x) : aDir.xyz;
-    float up = d.y;
-    vColor = up > 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(min(up * 1.6, 1.0), 0.6))
-                      : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
-    vDir = d;
-    gl_Position = (uViewRot * vec4(d, 1.0)).xyww;
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vColor;
-in vec3 vDir;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec4 fragColor;
-void main() {
-#ifdef NO_SUN
-    fragColor = vec4(vColor, 1.0);
-#else
-    // The sun's disc (to the 600th power) and its glow (12th), by repeated squaring.
-    float s1 = max(dot(normalize(vDir), uSunDir), 0.0);
-    float s4 = s1 * s1; s4 *= s4;
-    float s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16; s64 *= s64;
-    float s512 = s64 * s64; s512 *= s512; s512 *= s512;
-    fragColor = vec4(vColor + uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18), 1.0);
-#endif
-}
-)";
-
 // Elevations (degrees) of the dome's rings above its lowest one: close together near the
 // horizon, where the colour changes fastest. The first is where the colour below the horizon
 // has become the ground's.
@@ -261,37 +30,11 @@ constexpr float kSkyRings[] = {-9.594f, -6, -3, -1.5f, 0,  1,     2,  3.5f, 5,  
                                10,      14, 19, 25,    32, 38.7f, 50, 65,   80, 90};
 constexpr int kSkySegments = 32;
 
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float r2 = dot(vUv, vUv);
-    if (r2 > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r2 * r2));
-}
-)";
-
-// `prelude` goes before the source: the version line and a variant's defines, or nothing for a
-// source that has its own version line.
-GLuint compile(GLenum kind, const char* src, std::string& error, const std::string& prelude = "") {
+// A source is compiled after the platform's preamble and a variant's `defines`.
+GLuint compile(GLenum kind, const char* src, std::string& error, const std::string& defines) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {prelude.c_str(), src};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {kShaderPreamble, defines.c_str(), src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -305,10 +48,10 @@ GLuint compile(GLenum kind, const char* src, std::string& error, const std::stri
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error, const std::string& prelude = "") {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error, prelude);
+GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error, defines);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, prelude);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -459,12 +202,12 @@ bool Renderer::init(std::string& error) {
             return false;
         }
     }
-    depthProgram_ = link(kDepthVertex, kDepthFragment, error);
+    depthProgram_ = link(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!depthProgram_) return false;
-    skyProgram_ = link(kSkyVertex, kSkyFragment, error, "#version 330 core\n");
-    if (skyProgram_) plainSkyProgram_ = link(kSkyVertex, kSkyFragment, error, "#version 330 core\n#define NO_SUN\n");
+    skyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (skyProgram_) plainSkyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, error, "#define NO_SUN\n");
     if (!plainSkyProgram_) return false;
-    particleProgram_ = link(kParticleVertex, kParticleFragment, error);
+    particleProgram_ = link(shaders::kParticleVertex, shaders::kParticleFragment, error);
     if (!particleProgram_) return false;
 
     const PrimitiveShape shapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
@@ -971,16 +714,16 @@ Renderer::LitProgram* Renderer::litProgram(unsigned features) {
     if (found != litPrograms_.end()) return found->second.id ? &found->second : nullptr;
     LitProgram& p = litPrograms_[features];
     if (features & kMapShapes) {
-        p.id = link(kMapVertex, kMapFragment, litError_);
+        p.id = link(shaders::kMapVertex, shaders::kMapFragment, litError_);
     } else {
-        std::string prelude = "#version 330 core\n";
-        if (features & kPlanarTexture) prelude += "#define PLANAR\n";
-        if (features & kModelTexture) prelude += "#define MODEL_TEXTURE\n";
-        if (features & kShadows) prelude += "#define SHADOWS\n";
-        if (features & kGlow) prelude += "#define GLOW\n";
-        if (features & kPartGlow) prelude += "#define PART_GLOW\n";
-        if (features & kSomePaint) prelude += "#define SOME_PAINT\n";
-        p.id = link(kLitVertex, kLitFragment, litError_, prelude);
+        std::string defines;
+        if (features & kPlanarTexture) defines += "#define PLANAR\n";
+        if (features & kModelTexture) defines += "#define MODEL_TEXTURE\n";
+        if (features & kShadows) defines += "#define SHADOWS\n";
+        if (features & kGlow) defines += "#define GLOW\n";
+        if (features & kPartGlow) defines += "#define PART_GLOW\n";
+        if (features & kSomePaint) defines += "#define SOME_PAINT\n";
+        p.id = link(shaders::kLitVertex, shaders::kLitFragment, litError_, defines);
     }
     if (!p.id) return nullptr;
     p.model = loc(p.id, "uModel");

@@ -10,6 +10,7 @@
 #include <stb/stb_image.h>
 
 #include "app/ControlKeys.h"
+#include "app/desktop/Shaders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HeldButton.h"
@@ -406,31 +407,19 @@ void SolidFills::restore(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 bool SolidFills::build(unsigned imguiProgram) {
-    static const char* kVertex = R"(#version 330 core
-uniform mat4 ProjMtx;
-in vec2 Position;
-in vec4 Color;
-out vec4 Frag_Color;
-void main() {
-    Frag_Color = Color;
-    gl_Position = ProjMtx * vec4(Position, 0.0, 1.0);
-})";
-    static const char* kFragment = R"(#version 330 core
-in vec4 Frag_Color;
-out vec4 Out_Color;
-void main() { Out_Color = Frag_Color; })";
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const char* sources[2] = {kVertex, kFragment};
+    GLuint stages[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const char* sources[2] = {shaders::kUiFillVertex, shaders::kUiFillFragment};
     GLint ok = 1;
     for (int i = 0; i < 2; ++i) {
-        glShaderSource(shaders[i], 1, &sources[i], nullptr);
-        glCompileShader(shaders[i]);
+        const char* parts[] = {kShaderPreamble, sources[i]};
+        glShaderSource(stages[i], 2, parts, nullptr);
+        glCompileShader(stages[i]);
         GLint compiled = 0;
-        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
+        glGetShaderiv(stages[i], GL_COMPILE_STATUS, &compiled);
         ok = ok && compiled;
     }
     const GLuint p = glCreateProgram();
-    for (GLuint sh : shaders) glAttachShader(p, sh);
+    for (GLuint sh : stages) glAttachShader(p, sh);
     // The attributes where ImGui's vertex array feeds its own program.
     for (const char* name : {"Position", "Color"}) {
         const GLint at = glGetAttribLocation(imguiProgram, name);
@@ -438,7 +427,7 @@ void main() { Out_Color = Frag_Color; })";
         else glBindAttribLocation(p, static_cast<GLuint>(at), name);
     }
     if (ok) glLinkProgram(p);
-    for (GLuint sh : shaders) glDeleteShader(sh);
+    for (GLuint sh : stages) glDeleteShader(sh);
     if (ok) glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
         glDeleteProgram(p);
