@@ -14,7 +14,8 @@ namespace ms::app {
 
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
-        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot"}},
+        // ... and where nothing fires (the robot intro), the pad's A starts the level as Return does
+        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot", "Start"}},
         // the robot's powers, and in the arena each fighter's moves in the same places
         {"Alpha1", {"Stomp", "Punch", "Missile", "Blast"}},
         {"Alpha2", {"Kick", "Paw", "Sweep", "Rocket", "Climb"}},
@@ -26,11 +27,12 @@ const std::vector<ControlKey>& controlKeys() {
         {"E", {"CarTransformation", "RobotTransformation"}},
         {"H", {"PotionButton", "Potion"}},
         {"J", {"JumpForward"}},
-        {"Return", {"StartButton", "NextButton", "PlayButton"}},
+        {"Return", {"StartButton", "NextButton", "PlayButton", "Start"}},
         // Escape is also the game's own back key (the menus read it); an advert on screen takes
         // it first; in a level it pauses and
-        // resumes; on a menu it closes the dialog on top, goes back a panel or offers to leave
-        {"Escape", {"ResumeButton", "PauseButton", "CloseButton", "NoButton", "BackButton", "ExitButton"}},
+        // resumes; on a menu it closes the dialog on top, goes back a panel or offers to leave; in a
+        // cutscene it skips
+        {"Escape", {"ResumeButton", "PauseButton", "CloseButton", "NoButton", "BackButton", "ExitButton", "Skip"}},
     };
     return keys;
 }

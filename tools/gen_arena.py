@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fifteen fights of the arena ("GameScene", stored "Level" 0 to 14) from the table
-below: the objects under Arena/Entry0 .. Entry14 and the arena manager's defeat counts. The rest
-of the scene (ground, rocks, fighters, controls, panels) is laid out by hand and kept as it is.
+below: the objects under Arena/Entry0 .. Entry14 and the arena manager's defeat counts, and the
+pause button and pause screen. The rest of the scene (ground, rocks, fighters, controls, win and
+loss panels) is laid out by hand and kept as it is.
 The arena menu's level buttons (tools/gen_menus.py) show the same table.
 
     python3 tools/gen_arena.py            # rewrites assets/scenes/GameScene.json
@@ -109,9 +110,66 @@ def caption(index):
     return first + "\n" + second
 
 
+def ui_node(name, amin, amax, pos, size, extra=(), children=(), active=True):
+    o = {"name": name, "layer": 5}
+    if not active:
+        o["active"] = False
+    o["components"] = [{"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                                            "anchoredPosition": list(pos), "sizeDelta": list(size)}},
+                       *extra]
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label_child(text_value, size, color="#ffffff"):
+    return ui_node("Label", (0, 0), (1, 1), (0, 0), (0, 0), [{"type": "Text", "fields": {
+        "text": text_value, "fontSize": size, "color": color, "alignment": "MiddleCenter"}}])
+
+
+def ui_button(name, label, calls, pos, size, color, amin=(0.5, 0.5), font=24):
+    return ui_node(name, amin, amin, pos, size, [{"type": "Image", "fields": {"color": color}},
+                                                 {"type": "Button", "fields": {"onClick": calls}}],
+                   [label_child(label, font)])
+
+
+def arena_call(op, target="ArenaManager", component="ArenaManager"):
+    return {"target": {"ref": target}, "component": component, "operation": op}
+
+
+def pause_canvas():
+    """The pause screen over the fight: resume, the settings and the way back to the arena menu.
+    A canvas of its own, above the HUD, so that keys and the pad move between its buttons."""
+    settings = "PauseCanvas/SettingsPanel"
+    panel = ui_node("PausePanel", (0, 0), (1, 1), (0, 0), (0, 0), [
+        {"type": "Image", "fields": {"color": "#000000b8"}}], [
+        ui_node("Box", (0.5, 0.5), (0.5, 0.5), (0, 0), (480, 400), [{"type": "Image", "fields": {"color": "#0b0f16ee"}}], [
+            ui_node("Title", (0, 1), (1, 1), (0, -60), (0, 70), [{"type": "Text", "fields": {
+                "text": "PAUSED", "fontSize": 40, "color": "#f2d03a", "alignment": "MiddleCenter"}}]),
+            ui_button("ResumeButton", "RESUME", [arena_call("Resume")], (0, 50), (300, 64), "#1f7f3d", font=26),
+            ui_button("SettingsButton", "SETTINGS", [arena_call("Open", settings, "PanelSwitch")], (0, -30),
+                      (300, 64), "#2961b8", font=26),
+            ui_button("MenuButton", "ARENA MENU", [arena_call("BackToMenu")], (0, -110), (300, 64), "#5a6478",
+                      font=26),
+        ])], active=False)
+    return {"name": "PauseCanvas", "layer": 5, "components": [
+        {"type": "RectTransform"},
+        {"type": "Canvas", "fields": {"sortingOrder": 5, "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                                      "navigation": True}}],
+        "children": [panel, {"template": "SettingsPanel", "name": "SettingsPanel", "components": [
+            {"type": "menuSettingManagerScript", "fields": {"preferenceManager": {"ref": "PreferenceManager"}}}]}]}
+
+
+def pause_button():
+    return ui_button("PauseButton", "II", [arena_call("Pause")], (-60, -40), (72, 56), "#2961b8", amin=(1, 1), font=26)
+
+
 def scene():
     doc = json.loads((ROOT / SCENE).read_text(encoding="utf-8"))
     objects = doc["objects"]
+    objects[:] = [o for o in objects if o.get("name") != "PauseCanvas"] + [pause_canvas()]
+    hud = next(o for o in objects if o.get("name") == "HudCanvas")
+    hud["children"] = [c for c in hud["children"] if c.get("name") != "PauseButton"] + [pause_button()]
     arena = next(o for o in objects if o.get("name") == "Arena")
     arena["children"] = [c for c in arena["children"] if not c.get("name", "").startswith("Entry")]
     arena["children"] += [entry(i) for i in range(len(ENTRIES))]
@@ -119,6 +177,8 @@ def scene():
     fields = next(c for c in manager["components"] if c["type"] == "ArenaManager")["fields"]
     fields["entries"] = [{"ref": f"Arena/Entry{i}"} for i in range(len(ENTRIES))]
     fields["kills"] = [kills(i) for i in range(len(ENTRIES))]
+    fields["pausePanel"] = {"ref": "PauseCanvas/PausePanel"}
+    fields["pauseButton"] = {"ref": "HudCanvas/PauseButton"}
     return doc
 
 

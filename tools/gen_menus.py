@@ -171,8 +171,11 @@ def settings_template():
     starts; the panel the player sees is its Shade child, opened and closed by its PanelSwitch."""
     root = "SettingsPanel"
     box = root + "/Shade/Box"
+    # a gold bar under the caption marks the level in use
     quality = [button(f"Quality{i}", name, [call(root, "QualitySetting", "SetQuality", i)], pos, (170, 52),
-                      color=BLUE, font=20)
+                      color=BLUE, font=20, children=[
+                          node("Current", [rect((0.08, 0.06), (0.92, 0.16)), image(GOLD, raycastTarget=False)],
+                               active=False)])
                for i, (name, pos) in enumerate(zip(QUALITY, grid(6, 3, (170, 52), (14, 12), -60)))]
     children = [
         label("Title", "SETTINGS", (0, 225), (500, 60), font=36, color=GOLD),
@@ -195,7 +198,8 @@ def settings_template():
         {"type": "menuSettingManagerScript", "fields": {"musicSlider": {"ref": box + "/MusicSlider"}}},
         {"type": "AudioOnOff", "fields": {"soundOn": {"ref": box + "/SoundButton/SoundOn"},
                                           "soundOff": {"ref": box + "/SoundButton/SoundOff"}, "remember": True}},
-        {"type": "QualitySetting", "fields": {"click": "click", "src": {"ref": root}}},
+        {"type": "QualitySetting", "fields": {"click": "click", "src": {"ref": root}, "marks": [
+            {"ref": f"{box}/Quality{i}/Current"} for i in range(len(QUALITY))]}},
         {"type": "PanelSwitch", "fields": {"panel": {"ref": root + "/Shade"}}}],
         [node("Shade", [stretch(), image(SHADE)], [node("Box", [rect(size=(600, 540)), image(PANEL)], children)],
               active=False)])]}

@@ -49,6 +49,13 @@ int noDisplay(const std::string& why) {
     return 2;
 }
 
+int noOpenGl(const std::string& why) {
+    std::cerr << "mechshift: the graphics driver lacks OpenGL 3.3 core, which the game's window needs (" << why
+              << ").\n"
+              << "Update the graphics driver, or run the game without a window:  mechshift run --headless --level 1\n";
+    return 2;
+}
+
 // The picture of a frame: the scene from the active camera (or the whole level from above), the
 // minimap, the widgets, the adverts over them and the debug panel.
 class Picture {
@@ -170,8 +177,9 @@ bool saveShot(const std::string& path, WindowSize fb) {
 
 int runDesktop(Session& session, const DesktopOptions& opts) {
     std::string why;
-    std::unique_ptr<Window> window = Window::open({opts.width, opts.height}, opts.fullscreen, why);
-    if (!window) return noDisplay(why);
+    bool openGlMissing = false;
+    std::unique_ptr<Window> window = Window::open({opts.width, opts.height}, opts.fullscreen, why, &openGlMissing);
+    if (!window) return openGlMissing ? noOpenGl(why) : noDisplay(why);
     std::vector<std::string> errors;
     if (!session.start(errors)) {
         for (auto& e : errors) std::cerr << e << '\n';
@@ -193,7 +201,10 @@ int runDesktop(Session& session, const DesktopOptions& opts) {
     }
     DebugPanel debug;
     Picture picture(engine, session.assets(), *window, debug, opts.overview);
-    if (!picture.init(why)) return noDisplay("OpenGL: " + why);
+    if (!picture.init(why)) {
+        std::cerr << "mechshift: the game's picture could not start on this OpenGL driver (" << why << ")\n";
+        return 2;
+    }
     RenderSystem::of(engine).setDrawn(true);
 
     if (auto audio = SdlAudioBackend::open(why)) AudioSystem::of(engine).setBackend(std::move(audio));

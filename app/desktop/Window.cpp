@@ -50,7 +50,8 @@ bool startVideo(std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::string& why) {
+std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::string& why, bool* openGlMissing) {
+    if (openGlMissing) *openGlMissing = false;
     std::unique_ptr<Window> w(new Window);
     w->sdl_ = true;  // SDL_Quit is right even after a failed SDL_Init
     if (!startVideo(why)) return nullptr;
@@ -72,11 +73,13 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     w->gl_ = SDL_GL_CreateContext(w->window_);
     if (!w->gl_) {
         why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        if (openGlMissing) *openGlMissing = true;
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->gl_);
     if (epoxy_gl_version() < 33) {
         why = "the OpenGL driver offers less than 3.3";
+        if (openGlMissing) *openGlMissing = true;
         return nullptr;
     }
     // Vsync; virtual displays refuse it, which only means frames are not paced.

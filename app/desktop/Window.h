@@ -22,8 +22,10 @@ struct WindowSize {
 class Window {
 public:
     // Null, with the reason, when there is no display to open it on or no OpenGL 3.3 core
-    // context (SDL's drivers that draw nowhere count as no display unless asked for by name).
-    static std::unique_ptr<Window> open(WindowSize size, bool fullscreen, std::string& why);
+    // context (SDL's drivers that draw nowhere count as no display unless asked for by name);
+    // `openGlMissing` tells the second from the first.
+    static std::unique_ptr<Window> open(WindowSize size, bool fullscreen, std::string& why,
+                                        bool* openGlMissing = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

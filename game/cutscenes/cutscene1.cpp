@@ -4,13 +4,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/level/Show.h"
 
 ms::Ref<cutscene1> cutscene1::instance;
 
 void cutscene1::awake() {
     if (!instance) instance = this;
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
 }
 
 void cutscene1::onEnable() {
@@ -41,7 +42,7 @@ void cutscene1::NextScene() { ms::engine().loadScene("GamePlay"); }
 void Cutscenejumpcall::onEnable() {
     if (enabledOnce_) return;
     enabledOnce_ = true;
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
 }
 
 void Cutscenejumpcall::Jump() {

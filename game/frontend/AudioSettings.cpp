@@ -8,10 +8,14 @@
 
 // ---- AudioOnOff
 
+bool AudioOnOff::storedMuted() { return frontend::store().getInt(kStoredKey, 0) == 1; }
+
+void AudioOnOff::restoreListenerVolume() { ms::AudioListener::setVolume(storedMuted() ? 0.f : 1.f); }
+
 void AudioOnOff::onEnable() {
     if (once_) return;
     once_ = true;
-    muted = remember && frontend::store().getInt(kStoredKey, 0) == 1;
+    muted = remember && storedMuted();
     frontend::setShown(soundOff, muted);
     if (muted) {
         frontend::hide(soundOn);
@@ -161,15 +165,32 @@ MS_REFLECT(OverRideAudioListener, ms::Behaviour) { t.field("Aud", &OverRideAudio
 
 // ---- QualitySetting
 
+void QualitySetting::awake() {
+    const int stored = frontend::store().getInt(kStoredKey, -1);
+    // a level this machine does not offer (a store from elsewhere) leaves the current one
+    if (stored >= 0 && stored < static_cast<int>(ms::Quality::names().size())) ms::Quality::setLevel(stored);
+}
+
+void QualitySetting::onEnable() { showCurrent(); }
+
+void QualitySetting::showCurrent() {
+    const int current = ms::Quality::level();
+    for (size_t i = 0; i < marks.size(); ++i) frontend::setShown(marks[i], static_cast<int>(i) == current);
+}
+
 void QualitySetting::SetQuality(int qualityindex) {
     if (src && click)
         if (auto* own = src->gameObject()->getComponent<ms::AudioSource>()) own->playOneShot(click);
     ms::Quality::setLevel(qualityindex);
+    // what the platform took (it keeps the level for an index it does not offer)
+    frontend::store().setInt(kStoredKey, ms::Quality::level());
+    showCurrent();
 }
 
 MS_REFLECT(QualitySetting, ms::Behaviour) {
     t.field("click", &QualitySetting::click);
     t.field("src", &QualitySetting::src);
+    t.field("marks", &QualitySetting::marks);
     t.op("SetQuality", &QualitySetting::SetQuality);
 }
 

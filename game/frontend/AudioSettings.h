@@ -22,6 +22,11 @@ public:
     bool remember = false;
     void SoundMethod();
 
+    // Turns the global volume back up after a pause or a scene change: to 1, or held at 0 while
+    // the player's stored choice is "sound off".
+    static void restoreListenerVolume();
+    static bool storedMuted();
+
 protected:
     void onEnable() override;
     void update() override;
@@ -105,11 +110,23 @@ protected:
     void awake() override;
 };
 
+// The picture quality buttons. The level chosen is kept in the store ("QualityLevel") and set
+// again when the settings next start, and `marks` (one per level) show which one is current.
 class QualitySetting : public ms::Behaviour {
 public:
+    static constexpr const char* kStoredKey = "QualityLevel";
+
     std::shared_ptr<ms::AudioClip> click;
     ms::Ref<ms::AudioSource> src;
+    std::vector<ms::Ref<ms::GameObject>> marks;
     void SetQuality(int qualityindex);
+
+protected:
+    void awake() override;
+    void onEnable() override;
+
+private:
+    void showCurrent();
 };
 
 class Animationsoundcntroller : public ms::Behaviour {

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "game/frontend/AdsManager.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MenuCommon.h"
 
@@ -18,7 +19,7 @@ ms::Ref<MianmenuUimanager> MianmenuUimanager::instance;
 void MianmenuUimanager::awake() {
     // a manager of an unloaded scene reads as none
     if (!instance) instance = this;
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
 }
 
 // At start rather than when enabled: the consent screen of the same scene starts analytics first.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/kits/FollowCamera.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/store/SettingsStore.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/level/GameManager.h"
 #include "game/level/Show.h"
 
@@ -35,6 +37,7 @@ void ArenaManager::awake() {
         level::setShown(entries[static_cast<size_t>(i)], i == level);
     level::hide(winPanel);
     level::hide(losePanel);
+    level::hide(pausePanel);
 }
 
 // The game manager's own start sets up story forms; the arena's character replaces them once
@@ -96,13 +99,46 @@ void ArenaManager::finish(bool won) {
         if (store.getInt("UnlockLevel", 0) < next) store.setInt("UnlockLevel", next);
     }
     level::setShown(level::at(controls, form), false);
+    level::hide(pauseButton);
     level::show(won ? winPanel : losePanel);
     ms::engine().events().write("result", {{"outcome", won ? "won" : "death"}});
 }
 
-void ArenaManager::Retry() { ms::engine().loadScene("GameScene"); }
+void ArenaManager::Pause() {
+    if (over || paused) return;
+    paused = true;
+    ms::engine().setTimeScale(0);
+    ms::AudioListener::setVolume(0);
+    level::setShown(level::at(controls, form), false);
+    level::hide(pauseButton);
+    level::show(pausePanel);
+}
+
+void ArenaManager::Resume() {
+    if (!paused) return;
+    leavePause();
+    level::hide(pausePanel);
+    level::show(pauseButton);
+    level::setShown(level::at(controls, form), true);
+}
+
+// Time and sound as they were before the pause; the next scene must not start frozen.
+void ArenaManager::leavePause() {
+    if (!paused) return;
+    paused = false;
+    ms::engine().setTimeScale(1);
+    AudioOnOff::restoreListenerVolume();
+}
+
+void ArenaManager::Retry() {
+    leavePause();
+    ms::engine().loadScene("GameScene");
+}
 // Back to the second generation's menu, where the arena is chosen.
-void ArenaManager::BackToMenu() { ms::engine().loadScene("ArenaMenu"); }
+void ArenaManager::BackToMenu() {
+    leavePause();
+    ms::engine().loadScene("ArenaMenu");
+}
 
 using A = ArenaManager;
 MS_REFLECT(ArenaManager, ms::Behaviour) {
@@ -115,9 +151,13 @@ MS_REFLECT(ArenaManager, ms::Behaviour) {
     t.field("goalText", &A::goalText);
     t.field("winPanel", &A::winPanel);
     t.field("losePanel", &A::losePanel);
+    t.field("pausePanel", &A::pausePanel);
+    t.field("pauseButton", &A::pauseButton);
     t.field("form", &A::form);
     t.field("level", &A::level);
     t.field("defeated", &A::defeated);
     t.op("Retry", &A::Retry);
     t.op("BackToMenu", &A::BackToMenu);
+    t.op("Pause", &A::Pause);
+    t.op("Resume", &A::Resume);
 }

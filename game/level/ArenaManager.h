@@ -29,17 +29,22 @@ public:
     ms::Ref<ms::FollowCamera> followCamera;
     ms::Ref<ms::Text> goalText;
     ms::Ref<ms::GameObject> winPanel, losePanel;
+    ms::Ref<ms::GameObject> pausePanel, pauseButton;
 
     int form = 0;
     int level = 0;
     int defeated = 0;
     bool over = false;
+    bool paused = false;
 
     // What counts as an enemy of the arena.
     static bool isEnemy(const ms::GameObject& go);
 
     void Retry();
     void BackToMenu();
+    // Freezes the fight (time and sound) under the pause panel; Resume picks it up again.
+    void Pause();
+    void Resume();
 
 protected:
     void awake() override;
@@ -49,6 +54,7 @@ private:
     void takeCharge();
     void countDefeats();
     void finish(bool won);
+    void leavePause();
 
     bool inCharge_ = false;
     float nextCount_ = 0;

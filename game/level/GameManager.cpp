@@ -10,6 +10,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/enemies/EnemyCarAI.h"
 #include "game/frontend/AdsManager.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/level/LevelStatistics.h"
 #include "game/level/Show.h"
 #include "game/level/TimerUI.h"
@@ -60,7 +61,7 @@ void GameManager::awake() {
     show(robotPlayer);
 
     HealthCheck();
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
 
     level::setShown(Cars, false);
     carPlayer = level::at(Cars, robotselection / 3);

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "game/level/GameManager.h"
 #include "game/level/Show.h"
 #include "game/level/UIManager.h"
 
@@ -24,8 +25,18 @@ void TimerUI::start() {
     addd = false;
 }
 
+bool TimerUI::objectiveBoxWaiting() {
+    auto gm = GameManager::instance;
+    return gm && gm->Levelinfopanel && gm->Levelinfopanel->activeInHierarchy();
+}
+
 void TimerUI::update() {
     const int whole = static_cast<int>(myTime);  // from the value at the start of the frame
+    // The clock starts when the player has read the objective box and pressed START.
+    if (myTime > 0 && objectiveBoxWaiting()) {
+        if (timertxt) timertxt->text = clockText(whole);
+        return;
+    }
     myTime -= ms::deltaTime();
     // Once the time is over the panel stays down behind the time-over screen.
     if (myTime < 30 && !addd) {

@@ -1,6 +1,7 @@
 #pragma once
 // The level's clock: counts the time limit down on scaled time, shows the last 30 seconds, and at
-// zero stops the game and asks for the time-over screen once.
+// zero stops the game and asks for the time-over screen once. It holds while the game manager's
+// objective box waits for the player's START.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -23,4 +24,7 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+
+private:
+    static bool objectiveBoxWaiting();
 };

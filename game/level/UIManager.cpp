@@ -8,6 +8,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/store/SettingsStore.h"
 #include "game/frontend/AdsManager.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/level/GameManager.h"
 #include "game/level/Show.h"
 #include "game/progress/playerPreferenceManagerScript.h"
@@ -36,7 +37,7 @@ void UIManager::awake() {
     timeScale(1);
     instance = this;
     ResumeAllAudios();
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
 }
 
 void UIManager::start() {
@@ -101,7 +102,7 @@ void UIManager::Resume() { resuume(); }
 
 void UIManager::resuume() {
     timeScale(1);
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
     ResumeAllAudios();
     hide(PauseDialouge);
     setHoming(true);

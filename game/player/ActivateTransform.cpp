@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "game/frontend/AudioSettings.h"
 #include "game/level/Show.h"
 
 MS_REFLECT(ActivateTransform, ms::Behaviour) {
@@ -15,7 +16,7 @@ MS_REFLECT(ActivateTransform, ms::Behaviour) {
 }
 
 void ActivateTransform::awake() {
-    ms::AudioListener::setVolume(1);
+    AudioOnOff::restoreListenerVolume();
     invoke(&ActivateTransform::ActivateAnim, 2.0f);
 }
 

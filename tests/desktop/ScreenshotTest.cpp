@@ -52,6 +52,12 @@ PlayRun shell(const std::string& cmd, const fs::path& log) {
 
 bool haveXvfbRun() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
+// Exit 2 and why: no display at all, or one whose driver lacks OpenGL 3.3 core.
+bool noWindow(const PlayRun& r) {
+    return r.code == 2 && (r.output.find("no display") != std::string::npos ||
+                           r.output.find("lacks OpenGL 3.3 core") != std::string::npos);
+}
+
 // Runs `mechshift play <args>` on whatever display there is. Exit 2 means no window could be
 // opened there (no display, no OpenGL 3.3): the next kind of display is tried.
 PlayRun play(const std::string& args, const fs::path& dir) {
@@ -128,7 +134,7 @@ struct DesktopWindow : ::testing::Test {
         const fs::path png = dir / "shot.png";
         run =
             play(args + " --data-dir " + quote((dir / "data").string()) + " --screenshot " + quote(png.string()), dir);
-        if (run.code == 2 && run.output.find("no display") != std::string::npos) return false;
+        if (noWindow(run)) return false;
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_TRUE(shot.load(png)) << "no screenshot at " << png << "\n" << run.output;
         return true;
@@ -206,13 +212,27 @@ TEST_F(DesktopWindow, WithoutADisplayItSaysHowToRunHeadless) {
     EXPECT_NE(r.output.find("mechshift run --headless"), std::string::npos) << r.output;
 }
 
+TEST_F(DesktopWindow, ADriverWithoutOpenGl33SaysSoAndNotThatThereIsNoDisplay) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "no virtual display to try";
+    // Mesa's drivers then offer OpenGL 3.0 only
+    PlayRun r =
+        shell("env SDL_AUDIODRIVER=dummy MESA_GL_VERSION_OVERRIDE=3.0 xvfb-run -a -s '-screen 0 640x480x24' " +
+                  quote(MECHSHIFT_BINARY) + " play --data-dir " + quote((dir / "data").string()) + " --seconds 0.1",
+              dir / "oldgl.log");
+    if (r.code == 0) GTEST_SKIP() << "this driver ignores the version override: " << r.output;
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("lacks OpenGL 3.3 core"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("xvfb-run"), std::string::npos) << "a virtual display would not help: " << r.output;
+}
+
 TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     Shot s;
     const fs::path png = dir / "missing" / "shot.png";
     PlayRun r = play("--assets " + quote(std::string(MECHSHIFT_SOURCE_DIR) + "/tests/desktop/assets") + " --data-dir " +
                          quote((dir / "data").string()) + " --seconds 0.1 --screenshot " + quote(png.string()),
                      dir);
-    if (r.code == 2 && r.output.find("no display") != std::string::npos) GTEST_SKIP() << r.output;
+    if (noWindow(r)) GTEST_SKIP() << r.output;
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(png));

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "app/ControlKeys.h"
 #include "engine/ui/Button.h"
 #include "game/cutscenes/Cutscenecontroller.h"
 #include "game/cutscenes/Cutscenecontroller_Level1.h"
@@ -197,6 +198,42 @@ TEST_F(CutsceneScene, RobotIntroRunsItsCamerasJumpAndClosingPanel) {
     ASSERT_TRUE(at("Level1Story/Intro/Captions/Panel4/Start")->getComponent<ms::Button>()->click());
     frames(1);
     EXPECT_EQ(activeScene(), "GamePlay");
+}
+
+// The keyboard and the pad reach the cutscene's buttons as they reach a menu's: Escape skips a
+// story, Return or the pad's A (Space) presses the intro's START, and the arrows ring the buttons.
+TEST_F(CutsceneScene, KeysAndThePadSkipTheStoryAndStartTheLevel) {
+    struct Case {
+        const char* name;
+        int level;
+        bool toIntroEnd;
+        std::vector<std::string> keys;
+    };
+    for (const Case& c : {Case{"story, Escape", 0, false, {"Escape"}}, Case{"ship, Escape", 7, false, {"Escape"}},
+                          Case{"story, ringed SKIP", 0, false, {"DownArrow", "Return"}},
+                          Case{"intro, Return", 0, true, {"Return"}}, Case{"intro, pad A", 0, true, {"Space"}}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        open(c.level);
+        if (c.toIntroEnd) {
+            auto* s = sequencer<Cutscenecontroller_Level1>("Level1Story");
+            runTo(s->time[0] + s->time[1] + s->time[2] + 8.1);
+            ASSERT_TRUE(shown("Level1Story/Intro/Captions/Panel4/Start"));
+        } else {
+            runTo(1);
+        }
+        const double pressed = engine->time() - opened_;
+        ms::app::ControlPresser keys(*engine);
+        for (const std::string& k : c.keys) {
+            keys.keyDown(k);
+            frames(1);
+            keys.keyUp(k);
+            frames(1);
+        }
+        runTo(pressed + 1);
+        EXPECT_EQ(activeScene(), "GamePlay");
+        EXPECT_EQ(gamePlayLoads(), 1);
+    }
 }
 
 // A looping backdrop starts from its first shot each time it is switched on.

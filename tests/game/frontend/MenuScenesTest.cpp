@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
@@ -276,6 +277,33 @@ TEST_F(MenuScenes, ASecondMenuLevelIsStoredAndTheArenaLoadsTwoAndAHalfSecondsLat
     run(0.2);
     EXPECT_EQ(sceneName(), "GameScene");
     EXPECT_EQ(store().getInt("Level", -1), 3);
+}
+
+TEST_F(MenuScenes, TheQualityChosenIsKeptAndMarkedOnItsButton) {
+    const std::string box = "MenuCanvas/SettingsPanel/Shade/Box/";
+    auto marked = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 6; ++i)
+            if (shown(box + "Quality" + std::to_string(i) + "/Current")) on.push_back(i);
+        return on;
+    };
+    store().setInt("IsFirstTime", 1);
+    open("LevelSelection");
+    click("MenuCanvas/MainmenuPanel/SettingsButton");
+    EXPECT_EQ(marked(), std::vector<int>{ms::Quality::level()});
+    click(box + "Quality1");
+    EXPECT_EQ(ms::Quality::level(), 1);
+    EXPECT_EQ(store().getInt("QualityLevel", -1), 1);
+    EXPECT_EQ(marked(), std::vector<int>{1});
+    // the next start of the game (here: of a scene with the settings, at another level) takes it back
+    ms::Quality::setLevel(4);
+    open("MainMenu");
+    EXPECT_EQ(ms::Quality::level(), 1);
+    // a stored level the machine does not offer changes nothing
+    store().setInt("QualityLevel", 40);
+    ms::Quality::setLevel(2);
+    open("MainMenu");
+    EXPECT_EQ(ms::Quality::level(), 2);
 }
 
 TEST_F(MenuScenes, TheMusicSliderStoresItsValueAndSetsTheMusic) {

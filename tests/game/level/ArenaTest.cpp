@@ -1,5 +1,7 @@
 // The arena scene as shipped: which fighter and entry the stored choices give, and how a fight
 // ends.
+#include "app/ControlKeys.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "game/level/ArenaManager.h"
 #include "tests/support/GamePlayFixture.h"
@@ -55,6 +57,49 @@ TEST_F(Arena, DeathShowsTheLossPanelAndReportsIt) {
     frames(1);
     EXPECT_EQ(engine->activeScene()->name(), "GameScene");
     EXPECT_FALSE(ArenaManager::instance->over) << "a retry starts the fight again";
+}
+
+TEST_F(Arena, EscapeOrThePauseButtonPausesTheFightWithAWayBackToTheMenu) {
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "sound off" : "sound on");
+        store().setInt("SoundMuted", muted ? 1 : 0);
+        ArenaManager* a = open(1, 2);
+        ASSERT_TRUE(a);
+        ms::app::ControlPresser keys(*engine);
+        auto tap = [&](const std::string& k) {
+            keys.keyDown(k);
+            frames(1);
+            keys.keyUp(k);
+            frames(1);
+        };
+        tap("Escape");
+        EXPECT_TRUE(a->paused);
+        EXPECT_EQ(engine->timeScale(), 0);
+        EXPECT_EQ(ms::AudioListener::volume(), 0);
+        EXPECT_TRUE(shown("PauseCanvas/PausePanel"));
+        EXPECT_FALSE(shown(a->controls[1])) << "the fighter's controls are not pressed through the pause";
+        tap("Escape");
+        EXPECT_FALSE(a->paused);
+        EXPECT_EQ(engine->timeScale(), 1);
+        EXPECT_EQ(ms::AudioListener::volume(), muted ? 0 : 1) << "the sound comes back only if it was on";
+        EXPECT_FALSE(shown("PauseCanvas/PausePanel"));
+        EXPECT_TRUE(shown(a->controls[1]));
+        // the button pauses too; the settings open over the pause; the menu button leaves
+        ASSERT_TRUE(at("HudCanvas/PauseButton")->getComponent<ms::Button>()->click());
+        frames(1);
+        EXPECT_TRUE(a->paused);
+        ASSERT_TRUE(at("PauseCanvas/PausePanel/Box/SettingsButton")->getComponent<ms::Button>()->click());
+        frames(1);
+        EXPECT_TRUE(shown("PauseCanvas/SettingsPanel/Shade"));
+        tap("Escape");  // closes the settings, not the pause
+        EXPECT_FALSE(shown("PauseCanvas/SettingsPanel/Shade"));
+        EXPECT_TRUE(a->paused);
+        ASSERT_TRUE(at("PauseCanvas/PausePanel/Box/MenuButton")->getComponent<ms::Button>()->click());
+        frames(2);
+        EXPECT_EQ(engine->activeScene()->name(), "ArenaMenu");
+        EXPECT_EQ(engine->timeScale(), 1);
+        EXPECT_EQ(ms::AudioListener::volume(), muted ? 0 : 1);
+    }
 }
 
 TEST_F(Arena, AWonFightOpensTheNextOnTheArenaList) {

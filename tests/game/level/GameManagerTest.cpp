@@ -55,7 +55,8 @@ TEST_F(GameManagerTest, LevelStartsInItsForm) {
         EXPECT_EQ(at("Levels/Level" + std::to_string(c.level + 1))->transform()->childCount(), 0);
         ASSERT_TRUE(stats());
         EXPECT_EQ(stats()->gameObject()->name(), "Level" + std::to_string(c.level));
-        EXPECT_FLOAT_EQ(timer()->myTime + static_cast<float>(kFrame), stats()->TimeToComplete);
+        // the clock holds while the objective box waits for START
+        EXPECT_FLOAT_EQ(timer()->myTime, stats()->TimeToComplete);
         EXPECT_EQ(analyticsTexts().back(), "Level " + std::to_string(c.level) + " Start");
     }
 }

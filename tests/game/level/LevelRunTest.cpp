@@ -122,11 +122,10 @@ TEST_F(LevelRun, DeathShowsTheLossScreenTwoAndAHalfSecondsAfterTheFatalHit) {
 }
 
 TEST_F(LevelRun, TimeOverStopsTimeAndRequestsItsScreenOnce) {
-    json steps = {{{"t", 0.5}, {"set", "TimerUI.myTime"}, {"value", 1.0}},
-                  {{"t", 2.0}, {"probe", "TimerUI.timertxt.text"}},
-                  {{"t", 2.0}, {"probe", "UIManager.LoseDialouge"}},
-                  {{"t", 2.2}, {"call", "UIManager.Resume"}},
-                  {{"t", 2.5}, {"probe", "UIManager.LoseDialouge"}}};
+    json steps = {
+        {{"t", 0.4}, {"call", "GameManager.StartingGame"}}, {{"t", 0.5}, {"set", "TimerUI.myTime"}, {"value", 1.0}},
+        {{"t", 2.0}, {"probe", "TimerUI.timertxt.text"}},   {{"t", 2.0}, {"probe", "UIManager.LoseDialouge"}},
+        {{"t", 2.2}, {"call", "UIManager.Resume"}},         {{"t", 2.5}, {"probe", "UIManager.LoseDialouge"}}};
     runScript({{"level", 10}, {"steps", steps}}, 3);
     EXPECT_EQ(probe("TimerUI.timertxt.text", 0), "00 : 00");
     EXPECT_EQ(probe("UIManager.LoseDialouge", 0)["active"], true);

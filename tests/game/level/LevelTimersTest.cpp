@@ -28,8 +28,25 @@ namespace {
 struct TimerTest : GamePlayFixture {};
 }  // namespace
 
+TEST_F(TimerTest, TheClockHoldsWhileTheObjectiveBoxWaitsForStart) {
+    for (int level : {0, 3}) {
+        SCOPED_TRACE(level);
+        startLevel(level);
+        const float limit = timer()->myTime;
+        ASSERT_GT(limit, 0);
+        ASSERT_TRUE(shown(gm()->Levelinfopanel));
+        run(10);
+        EXPECT_EQ(timer()->myTime, limit);
+        EXPECT_EQ(timer()->timertxt->text, TimerUI::clockText(static_cast<int>(limit)));
+        gm()->StartingGame();
+        run(2);
+        EXPECT_NEAR(timer()->myTime, limit - 2, 0.05);
+    }
+}
+
 TEST_F(TimerTest, LastThirtySecondsAreCountedInThePanel) {
     startLevel(0);
+    gm()->StartingGame();
     timer()->myTime = 45;
     frames(1);
     EXPECT_EQ(timer()->timertxt->text, "00 : 45");
@@ -45,6 +62,7 @@ TEST_F(TimerTest, LastThirtySecondsAreCountedInThePanel) {
 
 TEST_F(TimerTest, TimeOverStopsTheGameAndAsksForItsScreenOnce) {
     startLevel(0);
+    gm()->StartingGame();
     timer()->myTime = 0.5f;
     run(0.6);
     EXPECT_EQ(timer()->timertxt->text, "00 : 00");

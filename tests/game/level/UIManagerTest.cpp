@@ -110,6 +110,7 @@ TEST_F(UIManagerTest, WinUnlocksTheNextLevelOnlyFromTheFrontier) {
 
 TEST_F(UIManagerTest, TimeRunningOutDuringTheWinSequenceEndsTheLevelThere) {
     startLevel(0);
+    gm()->StartingGame();
     const double t0 = lastCount();
     timer()->myTime = 6;
     run(12);
@@ -189,6 +190,7 @@ TEST_F(UIManagerTest, LossScreenSaysWhetherTheRobotWasDestroyedOrTheClockRanOut)
                    Case{"clock overtakes the death's delay", true, 1, true}}) {
         SCOPED_TRACE(c.name);
         startLevel(3);
+        gm()->StartingGame();
         timer()->myTime = c.clock;
         if (c.die) gm()->ReducePlayerHealth(500);
         run(3);
@@ -251,6 +253,7 @@ TEST_F(UIManagerTest, TimeOverInAGiftLevelShowsTheGiftsCollected) {
         SCOPED_TRACE(c.level);
         store().setInt("UnlockedLevels", c.level);
         startLevel(c.level);
+        gm()->StartingGame();
         ui()->collectcoin = 100;
         ui()->giftcount = 2;
         const int golds = store().getInt("totalGolds");
@@ -282,6 +285,26 @@ TEST_F(UIManagerTest, NextLevelStoresTheNextIndexAndReloadsTheLevel) {
     EXPECT_EQ(gm()->levelNo, 3);
     EXPECT_EQ(engine->timeScale(), 1);
     EXPECT_FALSE(shown(ui()->WinDialouge));
+}
+
+TEST_F(UIManagerTest, WithTheSoundOffNothingTurnsTheVolumeUpEvenForAFrame) {
+    store().setInt("SoundMuted", 1);
+    startLevel(2);
+    EXPECT_EQ(ms::AudioListener::volume(), 0);
+    gm()->StartingGame();
+    ui()->Pause();
+    ui()->Resume();
+    EXPECT_EQ(ms::AudioListener::volume(), 0) << "on resume";
+    ui()->Restart();
+    for (int i = 0; i < 5; ++i) {
+        frames(1);
+        EXPECT_EQ(ms::AudioListener::volume(), 0) << "frame " << i << " after the restart";
+    }
+    // with the sound on, resume and restart turn it up as before
+    store().setInt("SoundMuted", 0);
+    ui()->Pause();
+    ui()->Resume();
+    EXPECT_EQ(ms::AudioListener::volume(), 1);
 }
 
 TEST_F(UIManagerTest, RestartAndMenuLeaveTheLevel) {
