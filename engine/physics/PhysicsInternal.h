@@ -3,6 +3,7 @@
 // may show a Bullet type.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 enum class Motion : int { Static = 0, Kinematic = 1, Dynamic = 2 };
 
