@@ -1,12 +1,12 @@
 #include "app/Replay.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Decimal.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Ads.h"
 #include "engine/store/SettingsStore.h"
@@ -20,11 +20,7 @@ using ordered = nlohmann::ordered_json;
 namespace {
 
 // A float written as its shortest decimal, which reads back as the same float.
-double shortest(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::strtod(std::string(buf, end).c_str(), nullptr) : v;
-}
+double shortest(float v) { return shortestDecimal(v); }
 
 // FNV-1a, 64 bits: small, and the same everywhere.
 struct Fnv {

@@ -4,10 +4,24 @@
 //
 //   Routine typeText() { co_await seconds(0.04f); ... co_await nextFrame(); }
 //   startRoutine(typeText());
-#include <coroutine>
 #include <exception>
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+#include <experimental/coroutine>  // libc++ 13 (the browser build's) has them only here
+#endif
 
 namespace ms {
+
+namespace coro {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace coro
 
 enum class WaitKind { None, Seconds, NextFrame, PhysicsStep };
 
@@ -16,13 +30,13 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -368,7 +368,7 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     s.shape = shape;
 
     bool kinematic = b->isKinematic;
-    float mass = kinematic ? 0.0f : (b->mass > 1e-4f && std::isfinite(b->mass) ? b->mass.get() : 1e-4f);
+    float mass = kinematic ? 0.0f : (b->mass > 1e-4f && std::isfinite(b->mass.get()) ? b->mass.get() : 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (s.solids.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);

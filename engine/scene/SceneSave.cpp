@@ -1,10 +1,10 @@
 // Writing objects back out in the scene format. Only what differs from the defaults is written, so
 // that a saved file reads like a hand-written one.
-#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/Decimal.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/reflect/Reflect.h"
@@ -17,12 +17,7 @@ namespace ms {
 namespace {
 
 // The shortest decimal that reads back as the same float, so files say 0.1, not 0.100000001.
-json number(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
-    return json(std::strtod(buf, nullptr));
-}
+json number(float f) { return json(shortestDecimal(f)); }
 
 json vec(const float* v, int n) {
     json a = json::array();
