@@ -1,4 +1,11 @@
 # Every library comes from Debian's packages; nothing is downloaded at build time.
+
+# The web build has its own, compiled with emcc.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(glm REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
