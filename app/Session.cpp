@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshBake.h"
 #include "engine/nav/Navigation.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"

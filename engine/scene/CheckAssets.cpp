@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/nav/NavMeshBake.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/SceneFile.h"
 
 namespace ms {

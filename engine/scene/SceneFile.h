@@ -63,17 +63,6 @@ std::shared_ptr<Template> parseTemplate(const nlohmann::json& doc, const std::st
 // assets.lastSceneErrors, and the result is false.
 bool buildScene(Engine& engine, Assets& assets, const std::string& name, std::vector<std::string>& errors);
 
-// The build list, assets/build.json: {"scenes": ["Splash", "MainMenu", ...]}; a scene's build
-// index is its place in the list.
-struct BuildEntry {
-    std::string name;
-    int buildIndex = 0;
-};
-std::vector<BuildEntry> readBuildList(Assets& assets, std::vector<std::string>& errors);
-// Registers every scene of the build list with the engine. `assets` must outlive the engine's
-// use of the scenes. False when the build list (or a scene file it names) is missing.
-bool registerBuildScenes(Engine& engine, Assets& assets, std::vector<std::string>& errors);
-
 // Writes objects back out in the same format; loading the result gives the same objects and
 // field values. Template instances come out expanded.
 nlohmann::json saveScene(const Scene& scene);

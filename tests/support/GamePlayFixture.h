@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/runtime/Modules.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
