@@ -15,7 +15,7 @@ namespace ms::app {
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
         // ... and where nothing fires (the robot intro), the pad's A starts the level as Return does
-        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot", "Start"}},
+        {"Space", {"Fire", "FireButton", "FireBullet", "Shoot", "Start"}, kVolleySeconds},
         // the robot's powers, and in the arena each fighter's moves in the same places
         {"Alpha1", {"Stomp", "Punch", "Missile", "Blast"}},
         {"Alpha2", {"Kick", "Paw", "Sweep", "Rocket", "Climb"}},
@@ -89,8 +89,27 @@ bool ControlPresser::press(const std::string& key, GameObject* go, int pointerId
     return true;
 }
 
+bool ControlPresser::tap(GameObject* go, int pointerId) {
+    auto* rt = go ? go->getComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    UISystem& ui = UISystem::of(engine_);
+    const Vec2 p = rt->screenRect(ui.screenSize()).center();
+    ui.pointerDown(p, pointerId);
+    ui.pointerUp(p, pointerId);
+    return true;
+}
+
+void ControlPresser::repeatHeld(double now) {
+    for (auto& [key, r] : repeating_) {
+        if (now + 1e-9 < r.next) continue;
+        // Found again each time: the control may have moved, changed or gone under a dialog.
+        tap(findControl(engine_, r.control->widgets), r.pointerId);
+        r.next = std::max(r.next + r.control->repeat, now);
+    }
+}
+
 bool ControlPresser::keyDown(const std::string& key) {
-    if (held_.count(key)) return true;
+    if (held_.count(key) || repeating_.count(key)) return true;
     UISystem& ui = UISystem::of(engine_);
     const auto& keys = controlKeys();
     auto it = std::find_if(keys.begin(), keys.end(), [&](const ControlKey& k) { return k.key == key; });
@@ -114,10 +133,16 @@ bool ControlPresser::keyDown(const std::string& key) {
         return press(key, focus->gameObject(), kFirstPointerId + static_cast<int>(keys.size()) + (key == "Space"));
 
     if (it == keys.end()) return false;
+    if (it->repeat > 0) {
+        if (!tap(findControl(engine_, it->widgets), pointerId)) return false;
+        repeating_[key] = {&*it, pointerId, engine_.unscaledTime() + it->repeat};
+        return true;
+    }
     return press(key, findControl(engine_, it->widgets), pointerId);
 }
 
 bool ControlPresser::keyUp(const std::string& key) {
+    if (repeating_.erase(key)) return true;
     auto it = held_.find(key);
     if (it == held_.end()) return false;
     Held h = it->second;
@@ -127,6 +152,7 @@ bool ControlPresser::keyUp(const std::string& key) {
 }
 
 void ControlPresser::releaseAll() {
+    repeating_.clear();
     while (!held_.empty()) keyUp(held_.begin()->first);
 }
 

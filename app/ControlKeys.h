@@ -12,11 +12,16 @@
 namespace ms::app {
 
 // Keys that work the on-screen controls: holding the key presses the first visible widget of
-// that name, as a finger would.
+// that name, as a finger would. A key with a `repeat` taps its widget instead, at once and then
+// every `repeat` seconds for as long as it is held: holding fire is firing again and again.
 struct ControlKey {
     std::string key;
     std::vector<std::string> widgets;  // object names, in order of preference
+    double repeat = 0;                 // seconds between taps while held; 0: one press for the hold
 };
+
+// How often a held fire key fires: the guns' volley rate (a volley every two 0.2 s steps).
+constexpr double kVolleySeconds = 0.4;
 const std::vector<ControlKey>& controlKeys();
 
 // The first active widget named one of `names` (in that order) on an active canvas that takes
@@ -33,7 +38,9 @@ public:
     // True when the key had pressed a widget (now released).
     bool keyUp(const std::string& key);
     void releaseAll();
-    bool holding(const std::string& key) const { return held_.count(key) > 0; }
+    bool holding(const std::string& key) const { return held_.count(key) > 0 || repeating_.count(key) > 0; }
+    // Taps again the controls of held repeating keys whose time has come (`now`: unscaled seconds).
+    void repeatHeld(double now);
 
     // Pointer ids used for key presses, clear of the mouse (0) and fingers.
     static constexpr int kFirstPointerId = 1000;
@@ -43,9 +50,16 @@ private:
         int pointerId;
         Vec2 position;
     };
+    struct Repeat {
+        const ControlKey* control;
+        int pointerId;
+        double next;
+    };
     bool press(const std::string& key, GameObject* go, int pointerId);
+    bool tap(GameObject* go, int pointerId);
     Engine& engine_;
     std::map<std::string, Held> held_;
+    std::map<std::string, Repeat> repeating_;
 };
 
 }  // namespace ms::app

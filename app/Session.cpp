@@ -278,6 +278,8 @@ void Session::frame(double dt) {
             for (auto& in : it->second.inputs) replayInput(in);
         }
     }
+    // After the frame's own inputs, recorded or replayed alike, so a replay repeats the same taps.
+    keys_->repeatHeld(e.unscaledTime());
     e.runFrame(dt);
     ++framesRun_;
     if (e.sceneFailed()) {

@@ -66,4 +66,46 @@ TEST(ControlKeys, LeftAndRightStepAFocusedSlider) {
     EXPECT_EQ(slider->value(), 0.f);
 }
 
+// Holding fire is firing again at the volley rate: a tap fires once, a hold at once and then
+// every volley; a dialog over the button takes the taps while it is there.
+TEST(ControlKeys, HoldingFireTapsTheFireButtonAtTheVolleyRate) {
+    KeyScreen s;
+    s.buttonAt("Fire", {1000, 150});
+    s.frame();
+    auto holdFor = [&](double seconds) {
+        s.keys.keyDown("Space");
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
+            s.keys.repeatHeld(s.engine.unscaledTime());
+            s.frame();
+        }
+        s.keys.keyUp("Space");
+        s.frame();
+    };
+    holdFor(1.0 / 60);
+    EXPECT_EQ(s.clicks.size(), 1u);
+    s.clicks.clear();
+    holdFor(1.0);  // at 0, 0.4 and 0.8 s
+    EXPECT_EQ(s.clicks.size(), 3u);
+    s.clicks.clear();
+    holdFor(0.3);
+    EXPECT_EQ(s.clicks.size(), 1u) << "released before the next volley";
+
+    s.clicks.clear();
+    s.keys.keyDown("Space");
+    auto* dialog = s.buttonAt("Dialog", {1000, 150});  // covers the fire button
+    auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            s.keys.repeatHeld(s.engine.unscaledTime());
+            s.frame();
+        }
+    };
+    hold(60);
+    EXPECT_EQ(s.clicks, std::vector<std::string>{"Fire"}) << "no taps through a dialog, nor on it";
+    ms::destroy(dialog);
+    s.frame();
+    hold(30);
+    s.keys.keyUp("Space");
+    EXPECT_EQ(s.clicks, (std::vector<std::string>{"Fire", "Fire"})) << "the hold goes on once it is gone";
+}
+
 }  // namespace
