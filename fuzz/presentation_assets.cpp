@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::vector<std::string> errors;
-    int which = data[0] % 5;
-    if (which == 4) {
-        auto clip = ms::AudioClip::fromWav(body, errors);
-        if (clip && clip->length() > 60.5f) __builtin_trap();
+    int which = data[0] % 6;
+    if (which >= 4) {
+        auto clip = which == 4 ? ms::AudioClip::fromWav(body, errors) : ms::AudioClip::fromOgg(body, errors);
+        if (clip && (clip->length() > ms::AudioClip::kMaxFileSeconds + 0.5f ||
+                     clip->samples.size() != clip->frames() * static_cast<size_t>(clip->channels)))
+            __builtin_trap();
         return 0;
     }
     auto doc = nlohmann::json::parse(body, nullptr, false);

@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core python3
   desktop-file-utils appstream lintian dpkg-dev file
+  # tools/gen_sounds.py: the voice lines and the music's Ogg Vorbis encoding
+  espeak-ng vorbis-tools
 )
 
 missing=()

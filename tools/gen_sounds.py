@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Builds the game's sounds (assets/sounds/<name>.wav with <name>.json beside it): effects and
-music from a small synthesiser here, voice-over cues spoken by espeak-ng.
+"""Builds the game's sounds (assets/sounds/<name>.wav or .ogg with <name>.json beside it):
+effects from a small synthesiser here, voice-over cues spoken by espeak-ng, and the music that
+tools/music.py composes, in stereo at 44100 Hz, Ogg Vorbis encoded by oggenc.
 
-    python3 tools/gen_sounds.py            # everything (needs espeak-ng for the voice lines)
+    python3 tools/gen_sounds.py            # everything (needs espeak-ng and oggenc)
     python3 tools/gen_sounds.py --no-voice # effects and music only
+    python3 tools/gen_sounds.py --check    # exit 1 when a file differs from what it would write
 
-Mono, 16-bit, 22050 Hz; the same input gives the same bytes. Music loops are whole bars so that
-they loop without a seam.
+Effects and voices are mono, 16-bit, 22050 Hz; the same input gives the same bytes. Every
+looping clip is periodic: its last sample runs on into its first.
 """
 import json
 import math
@@ -16,19 +18,44 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import music  # noqa: E402
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sounds"
+# What main() writes: file name -> bytes (compared instead of written with --check).
+FILES = {}
 RATE = 22050
 TAU = 2 * math.pi
+
+
+def wav_bytes(samples, rate=RATE, channels=1):
+    """16-bit PCM WAV of samples in -1..1 (interleaved when there are two channels)."""
+    data = struct.pack("<%dh" % len(samples), *(int(max(-1, min(1, s)) * 32767) for s in samples))
+    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack(
+        "<IHHIIHH", 16, 1, channels, rate, rate * 2 * channels, 2 * channels, 16)
+    return head + b"data" + struct.pack("<I", len(data)) + data
 
 
 def write(name, samples, peak=0.9):
     top = max((abs(s) for s in samples), default=0) or 1
     gain = peak / top
-    data = b"".join(struct.pack("<h", int(max(-1, min(1, s * gain)) * 32767)) for s in samples)
-    head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
-    (OUT / f"{name}.wav").write_bytes(head + b"data" + struct.pack("<I", len(data)) + data)
-    (OUT / f"{name}.json").write_text(json.dumps({"wav": f"{name}.wav"}) + "\n")
+    FILES[f"{name}.wav"] = wav_bytes([s * gain for s in samples])
+    FILES[f"{name}.json"] = (json.dumps({"wav": f"{name}.wav"}) + "\n").encode()
+
+
+def write_music(name, stereo):
+    """Encodes interleaved stereo 44100 Hz samples as Ogg Vorbis (fixed stream serial, so the
+    bytes are the same each time)."""
+    if not shutil.which("oggenc"):
+        sys.exit("gen_sounds: oggenc is needed for the music (apt-get install vorbis-tools)")
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = pathlib.Path(tmp) / "in.wav", pathlib.Path(tmp) / "out.ogg"
+        src.write_bytes(wav_bytes(stereo, music.RATE, 2))
+        subprocess.run(["oggenc", "-Q", "-q", "4", "-s", "7", "-o", str(dst), str(src)], check=True)
+        FILES[f"{name}.ogg"] = dst.read_bytes()
+    FILES[f"{name}.json"] = (json.dumps({"ogg": f"{name}.ogg"}) + "\n").encode()
 
 
 def n_of(seconds):
@@ -43,9 +70,14 @@ class Noise:
         return self.r.uniform(-1, 1)
 
 
-def lowpass(samples, cutoff):
-    """One-pole low pass; `cutoff` in Hz, or a function of the sample index."""
+def lowpass(samples, cutoff, loop=False):
+    """One-pole low pass; `cutoff` in Hz, or a function of the sample index. A `loop` is filtered
+    as it plays, round and round: the filter starts from where the loop's end leaves it."""
     out, y = [], 0.0
+    if loop:
+        a = 1 - math.exp(-TAU * cutoff / RATE)
+        for x in samples:
+            y += a * (x - y)
     for i, x in enumerate(samples):
         c = cutoff(i) if callable(cutoff) else cutoff
         a = 1 - math.exp(-TAU * c / RATE)
@@ -134,7 +166,7 @@ def laser():
         f = 220 + 18 * math.sin(TAU * 6 * i / RATE)
         phase = (phase + f / RATE) % 1.0
         out.append((2 * phase - 1) * 0.5 + math.sin(TAU * 3 * phase) * 0.3)
-    return lowpass(out, 2500)
+    return lowpass(out, 2500, loop=True)
 
 
 def fireball():
@@ -162,14 +194,21 @@ def click():
 
 
 def engine_loop(base):
-    # An engine's drone: whole cycles only, so the loop has no seam.
-    n = n_of(1.0)
+    # An engine's drone over two seconds: every part runs whole cycles in it (the half-speed rumble
+    # too), and the filter is run round the loop, so its end meets its start.
+    n = n_of(2.0)
     out = []
     for i in range(n):
         t = i / RATE
         v = math.sin(TAU * base * t) * 0.6 + (2 * ((base * 2 * t) % 1) - 1) * 0.3 + math.sin(TAU * base * 0.5 * t) * 0.3
         out.append(v)
-    return lowpass(out, 900)
+    return lowpass(out, 900, loop=True)
+
+
+def hiss_loop(seconds, seed, cutoff, vol):
+    """Steady filtered noise for a loop: no fade at either end, the filter run round the loop."""
+    nz = Noise(seed)
+    return lowpass([nz() * vol for _ in range(n_of(seconds))], cutoff, loop=True)
 
 
 def jet_flyby():
@@ -208,75 +247,12 @@ def lose_sting():
     return arpeggio([3, 2, -2, -6, -9], 0.28, "saw", hold=0.7)
 
 
-# ---------------------------------------------------------------- music
-
-def sequence(bpm, bars, bass, chords, drums, lead=None, seed=9):
-    """Four beats a bar. `bass` and `lead`: a semitone (from A4) or None per eighth note;
-    `chords`: one triad per bar; `drums`: a string per eighth, k kick, s snare, h hat."""
-    beat = 60 / bpm
-    eighth = beat / 2
-    n = n_of(bars * 4 * beat)
-    out = [0.0] * n
-    nz = Noise(seed)
-
-    def put(samples, at, vol):
-        start = n_of(at)
-        for i, s in enumerate(samples):
-            j = (start + i) % n   # tails wrap round, so the loop joins cleanly
-            out[j] += s * vol
-
-    for e in range(bars * 8):
-        at = e * eighth
-        b = bass[e % len(bass)]
-        if b is not None:
-            put(lowpass(tone(note_freq(b - 24), eighth * 0.95, "saw", 1, power=0.8), 700), at, 0.35)
-        if lead:
-            l = lead[e % len(lead)]
-            if l is not None:
-                put(tone(note_freq(l), eighth * 1.5, "square", 1, power=1.2), at, 0.08)
-        d = drums[e % len(drums)]
-        if d == "k":
-            put(tone(55, 0.18, power=3, sweep=lambda t: 120 - 70 * t), at, 0.8)
-        elif d == "s":
-            put(lowpass([nz() * env(i, n_of(0.15), 0.001, 2.5) for i in range(n_of(0.15))], 4000), at, 0.35)
-        elif d == "h":
-            put([nz() * env(i, n_of(0.04), 0.001, 3) for i in range(n_of(0.04))], at, 0.12)
-    for bar in range(bars):
-        chord = chords[bar % len(chords)]
-        for st in chord:
-            put(tone(note_freq(st - 12), 4 * beat, "triangle", 1, power=0.7, attack=0.05), bar * 4 * beat, 0.07)
-    return out
-
-
-def menu_music():
-    # Calm: A minor, F, C, G at 96 bpm.
-    bass = [0, None, 0, None, -4, None, -4, None, 3, None, 3, None, -2, None, -2, None]
-    chords = [(0, 3, 7), (-4, 0, 3), (3, 7, 10), (-2, 2, 5)]
-    return sequence(96, 4, bass * 2, chords, "k-h-s-h-k-h-s-h-")
-
-
-def level_music():
-    # Driving: E minor riff at 132 bpm.
-    bass = [-5, -5, 7, -5, -5, 5, -5, 2]
-    chords = [(-5, -2, 2), (-9, -5, -2), (-12, -9, -5), (-7, -3, 0)]
-    lead = [7, None, 10, None, 12, 10, 7, None, 5, None, 7, None, 2, None, None, None]
-    return sequence(132, 4, bass, chords, "khshkhsh", lead)
-
-
-def boss_music():
-    # Heavy: D minor with a tritone, 144 bpm, double kicks.
-    bass = [-7, -7, -7, -1, -7, -7, 0, -2]
-    chords = [(-7, -4, 0), (-1, 2, 5), (-7, -4, 0), (-2, 1, 5)]
-    lead = [5, 4, 5, 11, 5, 4, 2, None]
-    return sequence(144, 4, bass, chords, "kkskkhsk", lead, seed=11)
-
-
 EFFECTS = {
     "shot": gunshot, "enemyShot": enemy_shot, "hit": hit, "explosion": explosion, "stomp": stomp,
     "kick": kick, "laser": laser, "fireball": fireball, "footstep": footstep, "transform": transform,
     "click": click, "levelComplete": win_sting, "levelFailed": lose_sting, "carEngine": lambda: engine_loop(55),
-    "jetEngine": lambda: mix(engine_loop(110), noise_burst(1.0, 12, 2500, power=0, vol=0.4)),
-    "jetflyby": lambda: jet_flyby(), "menuMusic": menu_music, "levelMusic": level_music, "bossMusic": boss_music,
+    "jetEngine": lambda: mix(engine_loop(110), hiss_loop(2.0, 12, 2500, 0.4)),
+    "jetflyby": lambda: jet_flyby(),
 }
 
 # Spoken cues: kills, and the level's start, win and loss.
@@ -299,20 +275,55 @@ def speak(text):
     raw = raw[: len(raw) // 2 * 2]
     samples = [s / 32768 for (s,) in struct.iter_unpack("<h", raw)]
     # A light ring modulation gives the voice its radio-robot edge.
-    return [s * (0.75 + 0.25 * math.sin(TAU * 55 * i / RATE)) for i, s in enumerate(samples)]
+    ringed = [s * (0.75 + 0.25 * math.sin(TAU * 55 * i / RATE)) for i, s in enumerate(samples)]
+    return trim(radio_compress(ringed))
 
 
-def main():
-    OUT.mkdir(parents=True, exist_ok=True)
+def trim(samples, floor=0.02):
+    """Cuts the silence the speaker leaves before and after the line (the cue comes at once)."""
+    top = max((abs(s) for s in samples), default=0)
+    loud = [i for i, s in enumerate(samples) if abs(s) > floor * top]
+    if not loud:
+        return samples
+    return samples[max(0, loud[0] - n_of(0.02)): loud[-1] + n_of(0.05)]
+
+
+def radio_compress(samples, attack=0.002, release=0.08, threshold=0.12, ratio=6.0):
+    """Evens out the voice like a radio: syllables above `threshold` (of the peak) are turned down
+    by `ratio`, so that after normalising the whole line sits near the loudness of the gunfire it
+    has to cut through."""
+    top = max((abs(s) for s in samples), default=0) or 1
+    a_att = 1 - math.exp(-1 / (attack * RATE))
+    a_rel = 1 - math.exp(-1 / (release * RATE))
+    level, out = 0.0, []
+    for s in samples:
+        x = abs(s) / top
+        level += (a_att if x > level else a_rel) * (x - level)
+        gain = 1.0 if level <= threshold else (threshold + (level - threshold) / ratio) / level
+        out.append(s * gain)
+    return [math.tanh(s * 2.5) for s in out]
+
+
+def main(args):
     for name, make in EFFECTS.items():
         write(name, make())
-    if "--no-voice" in sys.argv:
-        return
-    if not shutil.which("espeak-ng"):
-        sys.exit("gen_sounds: espeak-ng is needed for the voice lines (apt-get install espeak-ng), or pass --no-voice")
-    for name, text in VOICE.items():
-        write(name, speak(text), peak=0.8)
+    for name, score in music.SCORES.items():
+        write_music(name, score())
+    if "--no-voice" not in args:
+        if not shutil.which("espeak-ng"):
+            sys.exit("gen_sounds: espeak-ng is needed for the voice lines (apt-get install espeak-ng), or pass --no-voice")
+        for name, text in VOICE.items():
+            write(name, speak(text), peak=0.98)
+    if "--check" in args:
+        stale = [f for f, data in FILES.items() if not (OUT / f).exists() or (OUT / f).read_bytes() != data]
+        for f in stale:
+            print(f"differs: assets/sounds/{f} (run python3 tools/gen_sounds.py)")
+        return 1 if stale else 0
+    OUT.mkdir(parents=True, exist_ok=True)
+    for f, data in FILES.items():
+        (OUT / f).write_bytes(data)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

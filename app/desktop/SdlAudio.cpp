@@ -33,7 +33,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 void SdlAudioBackend::start(const Voice& v) {
-    if (!v.clip || v.clip->samples.empty()) return;
+    if (!v.clip || v.clip->frames() == 0) return;
     std::lock_guard lock(mutex_);
     Playing& p = voices_[v.id];
     p.clip = v.clip;
@@ -71,8 +71,8 @@ void SdlAudioBackend::mix(float* out, int frames, int rate) {
     std::lock_guard lock(mutex_);
     // A finished voice stays quiet until the engine ends it on its own clock.
     for (auto& [id, p] : voices_) {
-        const auto& s = p.clip->samples;
-        const double n = static_cast<double>(s.size());
+        const AudioClip& clip = *p.clip;
+        const double n = static_cast<double>(clip.frames());
         // A negative or absurd pitch would run backwards or skip the whole clip in one sample.
         const double step = std::clamp(static_cast<double>(p.pitch), 0.0, 8.0) * p.clip->sampleRate / rate;
         if (p.paused) continue;
@@ -81,11 +81,11 @@ void SdlAudioBackend::mix(float* out, int frames, int rate) {
                 if (!p.loop) break;
                 p.position = std::fmod(p.position, n);
             }
-            float v = s[static_cast<size_t>(p.position)] * p.volume;
+            const auto at = static_cast<size_t>(p.position);
             // Panned by a constant-power law (a sound to one side keeps its loudness), and
-            // unchanged in the middle.
-            out[2 * f] += v * std::sqrt(1 - p.pan);
-            out[2 * f + 1] += v * std::sqrt(1 + p.pan);
+            // unchanged in the middle; a stereo clip keeps its own sides.
+            out[2 * f] += clip.sample(at, 0) * p.volume * std::sqrt(1 - p.pan);
+            out[2 * f + 1] += clip.sample(at, 1) * p.volume * std::sqrt(1 + p.pan);
             p.position += step;
         }
     }

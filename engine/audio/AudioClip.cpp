@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <nlohmann/json.hpp>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
@@ -13,8 +15,7 @@
 namespace ms {
 
 namespace {
-// Clips are small sound effects; anything longer is refused rather than allocated.
-constexpr float kMaxSeconds = 60;
+constexpr float kMaxSeconds = AudioClip::kMaxToneSeconds;
 
 uint32_t rd32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -85,19 +86,16 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
             if (rate < 8000 || rate > 192000) return bad("sample rate " + std::to_string(rate) + " is out of range");
             size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
             size_t frames = size / frameBytes;
-            if (static_cast<float>(frames) / static_cast<float>(rate) > kMaxSeconds)
-                return bad("longer than 60 seconds");
+            if (static_cast<float>(frames) / static_cast<float>(rate) > kMaxFileSeconds)
+                return bad("longer than " + std::to_string(static_cast<int>(kMaxFileSeconds)) + " seconds");
             auto c = std::make_shared<AudioClip>();
             c->sampleRate = static_cast<int>(rate);
-            c->samples.resize(frames);
-            for (size_t f = 0; f < frames; ++f) {
-                float sum = 0;
-                for (int ch = 0; ch < channels; ++ch) {
-                    size_t p = body + f * frameBytes + static_cast<size_t>(ch) * (bits / 8);
-                    if (bits == 8) sum += (static_cast<float>(static_cast<unsigned char>(b[p])) - 128.0f) / 128.0f;
-                    else sum += static_cast<float>(static_cast<int16_t>(rd16(b, p))) / 32768.0f;
-                }
-                c->samples[f] = sum / channels;
+            c->channels = channels;
+            c->samples.resize(frames * channels);
+            for (size_t i = 0; i < c->samples.size(); ++i) {
+                size_t p = body + i * (bits / 8);
+                c->samples[i] = bits == 8 ? (static_cast<float>(static_cast<unsigned char>(b[p])) - 128.0f) / 128.0f
+                                          : static_cast<float>(static_cast<int16_t>(rd16(b, p))) / 32768.0f;
             }
             return c;
         }
@@ -106,35 +104,82 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
     return bad("no data chunk");
 }
 
+std::shared_ptr<AudioClip> AudioClip::fromOgg(const std::string& b, std::vector<std::string>& errors) {
+    auto bad = [&](const std::string& why) {
+        errors.push_back("ogg: " + why);
+        return nullptr;
+    };
+    if (b.size() > static_cast<size_t>(INT32_MAX)) return bad("file too large");
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
+                                           &err, nullptr);
+    if (!v) return bad("not an Ogg Vorbis stream (decoder error " + std::to_string(err) + ")");
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    std::shared_ptr<AudioClip> c;
+    if (info.channels < 1 || info.channels > 2) bad("expected 1 or 2 channels");
+    else if (info.sample_rate < 8000 || info.sample_rate > 192000)
+        bad("sample rate " + std::to_string(info.sample_rate) + " is out of range");
+    else if (frames == 0) bad("no samples");
+    else if (static_cast<float>(frames) / static_cast<float>(info.sample_rate) > kMaxFileSeconds)
+        bad("longer than " + std::to_string(static_cast<int>(kMaxFileSeconds)) + " seconds");
+    else {
+        c = std::make_shared<AudioClip>();
+        c->sampleRate = static_cast<int>(info.sample_rate);
+        c->channels = info.channels;
+        std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
+        size_t got = 0;  // frames
+        while (got < frames) {
+            const int n = stb_vorbis_get_samples_short_interleaved(
+                v, info.channels, pcm.data() + got * static_cast<size_t>(info.channels),
+                static_cast<int>((frames - got) * static_cast<size_t>(info.channels)));
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        // A stream cut short keeps what was decoded; one that gives nothing is broken.
+        if (got == 0) {
+            c.reset();
+            bad("the stream holds no audio it can decode");
+        } else {
+            c->samples.resize(got * static_cast<size_t>(info.channels));
+            for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
+        }
+    }
+    stb_vorbis_close(v);
+    return c;
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* assets,
                                                std::vector<std::string>& errors) {
     size_t before = errors.size();
     if (!j.is_object()) {
-        errors.push_back(": expected an object with \"wav\" or \"tone\"");
+        errors.push_back(": expected an object with \"wav\", \"ogg\" or \"tone\"");
         return nullptr;
     }
     for (auto& [k, v] : j.items())
-        if (k != "wav" && k != "tone" && k != "length" && k != "fade")
-            errors.push_back("/" + k + ": unknown key (expected wav, tone, length or fade)");
+        if (k != "wav" && k != "ogg" && k != "tone" && k != "length" && k != "fade")
+            errors.push_back("/" + k + ": unknown key (expected wav, ogg, tone, length or fade)");
     std::shared_ptr<AudioClip> clip;
-    if (auto w = j.find("wav"); w != j.end()) {
+    const auto w = j.find("wav") != j.end() ? j.find("wav") : j.find("ogg");
+    if (w != j.end()) {
+        const std::string key = w.key();
         if (!w->is_string() || !Assets::isPlainName(w->get<std::string>())) {
-            errors.push_back("/wav: expected a plain file name in the sounds folder");
+            errors.push_back("/" + key + ": expected a plain file name in the sounds folder");
             return nullptr;
         }
         if (!assets) {
-            errors.push_back("/wav: no asset folder to read from");
+            errors.push_back("/" + key + ": no asset folder to read from");
             return nullptr;
         }
         std::string err;
         auto bytes = assets->readFile("sounds/" + w->get<std::string>(), err);
         if (!bytes) {
-            errors.push_back("/wav: " + err);
+            errors.push_back("/" + key + ": " + err);
             return nullptr;
         }
-        std::vector<std::string> wavErrors;
-        clip = fromWav(*bytes, wavErrors);
-        for (auto& e : wavErrors) errors.push_back("/wav: " + e);
+        std::vector<std::string> fileErrors;
+        clip = key == "wav" ? fromWav(*bytes, fileErrors) : fromOgg(*bytes, fileErrors);
+        for (auto& e : fileErrors) errors.push_back("/" + key + ": " + e);
     } else if (auto t = j.find("tone"); t != j.end()) {
         if (!t->is_object()) {
             errors.push_back("/tone: expected an object with \"frequency\" and \"waveform\"");
@@ -162,18 +207,21 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
         }
         if (errors.size() == before) clip = tone("", len, freq, wave, vol);
     } else {
-        errors.push_back(": expected \"wav\" or \"tone\"");
+        errors.push_back(": expected \"wav\", \"ogg\" or \"tone\"");
         return nullptr;
     }
     if (auto f = j.find("fade"); f != j.end() && clip) {
         if (!f->is_number() || f->get<double>() < 0) errors.push_back("/fade: expected seconds, 0 or more");
         else {
             // Short ramps at both ends keep synthesised tones from clicking.
-            size_t n = std::min(clip->samples.size() / 2, static_cast<size_t>(f->get<double>() * clip->sampleRate));
+            const size_t frames = clip->frames(), ch = static_cast<size_t>(clip->channels);
+            size_t n = std::min(frames / 2, static_cast<size_t>(f->get<double>() * clip->sampleRate));
             for (size_t i = 0; i < n; ++i) {
                 float g = static_cast<float>(i) / static_cast<float>(n);
-                clip->samples[i] *= g;
-                clip->samples[clip->samples.size() - 1 - i] *= g;
+                for (size_t c = 0; c < ch; ++c) {
+                    clip->samples[i * ch + c] *= g;
+                    clip->samples[(frames - 1 - i) * ch + c] *= g;
+                }
             }
         }
     }

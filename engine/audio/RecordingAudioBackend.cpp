@@ -41,8 +41,9 @@ void RecordingAudioBackend::advance(float seconds) {
     if (keep) mix_.resize(base + frames, 0.0f);
     for (auto it = voices_.begin(); it != voices_.end();) {
         Playing& p = it->second;
-        const auto& s = p.clip->samples;
-        if (p.paused || s.empty()) {
+        const AudioClip& clip = *p.clip;
+        const double n = static_cast<double>(clip.frames());
+        if (p.paused || n == 0) {
             ++it;
             continue;
         }
@@ -51,14 +52,16 @@ void RecordingAudioBackend::advance(float seconds) {
         bool ended = false;
         size_t f = 0;
         for (; f < frames; ++f) {
-            if (p.position >= static_cast<double>(s.size())) {
+            if (p.position >= n) {
                 if (!p.loop) {
                     ended = true;
                     break;
                 }
-                p.position = std::fmod(p.position, static_cast<double>(s.size()));
+                p.position = std::fmod(p.position, n);
             }
-            const float v = s[static_cast<size_t>(p.position)] * p.volume;
+            const auto at = static_cast<size_t>(p.position);
+            // The mix is mono: a stereo clip's sides are averaged.
+            const float v = (clip.sample(at, 0) + clip.sample(at, 1)) * 0.5f * p.volume;
             if (keep) mix_[base + f] += v;
             level.peak = std::max(level.peak, std::abs(v));
             p.position += step;

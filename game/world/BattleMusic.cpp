@@ -5,10 +5,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Environment.h"
 
 MS_REFLECT(BattleMusic, ms::Behaviour) {
     t.field("levelMusic", &BattleMusic::levelMusic);
     t.field("bossMusic", &BattleMusic::bossMusic);
+    t.field("nightMusic", &BattleMusic::nightMusic);
+    t.field("nightSky", &BattleMusic::nightSky);
 }
 
 MS_REFLECT(BossPresence, ms::Behaviour) {}
@@ -33,10 +36,19 @@ void BattleMusic::update() {
     const bool boss = !bosses_.empty() && bossMusic;
     auto* source = getComponent<ms::AudioSource>();
     if (!source) return;
-    if (boss != bossFight_ || !source->clip) {
+    // The level (and its sky) may be switched on after the music has started.
+    const auto& loop = night() && nightMusic ? nightMusic : levelMusic;
+    if (boss != bossFight_ || !source->clip || (!boss && source->clip != loop)) {
         bossFight_ = boss;
-        play(boss ? bossMusic : levelMusic);
+        play(boss ? bossMusic : loop);
     }
+}
+
+bool BattleMusic::night() const {
+    const ms::Environment* env = ms::Environment::active();
+    if (!env) return false;
+    const ms::Color& z = env->skyZenith;
+    return std::max({z.r, z.g, z.b}) <= nightSky;
 }
 
 void BattleMusic::play(const std::shared_ptr<ms::AudioClip>& clip) {

@@ -1,7 +1,9 @@
 #pragma once
-// The level's music: `levelMusic` on the object's own audio source, and `bossMusic` for as long
-// as a boss (an object with BossPresence, active and enabled) is in the scene; when the last boss
-// is gone the level loop comes back. Each switch starts the new loop from its beginning.
+// The level's music: `levelMusic` on the object's own audio source, `nightMusic` instead under a
+// night sky (the drawn environment's zenith no brighter than `nightSky` in any channel), and
+// `bossMusic` for as long as a boss (an object with BossPresence, active and enabled) is in the
+// scene; when the last boss is gone the level's loop comes back. Each switch starts the new loop
+// from its beginning.
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,8 @@ class BattleMusic : public ms::Behaviour {
 public:
     std::shared_ptr<ms::AudioClip> levelMusic;
     std::shared_ptr<ms::AudioClip> bossMusic;
+    std::shared_ptr<ms::AudioClip> nightMusic;  // none: levelMusic at night too
+    float nightSky = 0.08f;
 
     bool bossFight() const { return bossFight_; }
     void bossAppeared(BossPresence* boss);
@@ -25,6 +29,7 @@ protected:
 
 private:
     void play(const std::shared_ptr<ms::AudioClip>& clip);
+    bool night() const;
     std::vector<ms::Ref<BossPresence>> bosses_;
     bool bossFight_ = false, started_ = false;
 };

@@ -131,10 +131,15 @@ TEST(AudioClipWav, ReadsPcmAndRefusesBrokenFiles) {
     std::vector<std::string> errors;
     auto c = ms::AudioClip::fromWav(wav16({16384, -16384, 32767, 32767}, 2, 8000), errors);
     ASSERT_TRUE(c) << errors.at(0);
-    ASSERT_EQ(c->samples.size(), 2u);  // stereo mixed to mono
-    EXPECT_NEAR(c->samples[0], 0, 1e-4f);
-    EXPECT_NEAR(c->samples[1], 1, 1e-3f);
+    ASSERT_EQ(c->channels, 2);  // stereo keeps its sides
+    ASSERT_EQ(c->frames(), 2u);
+    EXPECT_NEAR(c->sample(0, 0), 0.5f, 1e-4f);
+    EXPECT_NEAR(c->sample(0, 1), -0.5f, 1e-4f);
+    EXPECT_NEAR(c->sample(1, 1), 1, 1e-3f);
     EXPECT_NEAR(c->length(), 2.0f / 8000, 1e-7f);
+    auto mono = ms::AudioClip::fromWav(wav16({16384, -16384}, 1, 8000), errors);
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->sample(1, 0), mono->sample(1, 1));  // one channel serves both sides
 
     std::string good = wav16({1, 2, 3}, 1, 8000);
     std::string truncated = good.substr(0, good.size() - 2);  // data chunk claims more than is there
@@ -148,6 +153,8 @@ TEST(AudioClipWav, ReadsPcmAndRefusesBrokenFiles) {
 
 }  // namespace
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -182,6 +189,66 @@ TEST(AudioClipFile, ToneAndWavThroughTheAssetsFolder) {
         EXPECT_FALSE(errors.empty());
     }
     fs::remove_all(root);
+}
+
+// The music as shipped: Ogg Vorbis read through the assets folder, and broken streams refused.
+TEST(AudioClipOgg, DecodesTheMusicAndRefusesBrokenStreams) {
+    ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
+    std::vector<std::string> errors;
+    auto music = assets.get<ms::AudioClip>("menuMusic", &errors);
+    ASSERT_TRUE(music) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(music->channels, 2);
+    EXPECT_EQ(music->sampleRate, 44100);
+    EXPECT_GE(music->length(), 90.f);
+    EXPECT_NE(music->sample(44100 * 20, 0), music->sample(44100 * 20, 1));  // really two sides
+
+    std::string err;
+    auto bytes = assets.readFile("sounds/menuMusic.ogg", err);
+    ASSERT_TRUE(bytes) << err;
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    for (const Case& c : {Case{"empty", ""}, Case{"not ogg", "RIFF....WAVEfmt "},
+                          Case{"headers cut", bytes->substr(0, 200)}, Case{"bytes flipped", [&] {
+                                                                               std::string b = *bytes;
+                                                                               for (size_t i = 0; i < 4000; ++i)
+                                                                                   b[i] = static_cast<char>(~b[i]);
+                                                                               return b;
+                                                                           }()}}) {
+        errors.clear();
+        EXPECT_EQ(ms::AudioClip::fromOgg(c.data, errors), nullptr) << c.what;
+        EXPECT_EQ(errors.size(), 1u) << c.what;
+    }
+    // A stream cut in the middle keeps what it holds.
+    errors.clear();
+    auto half = ms::AudioClip::fromOgg(bytes->substr(0, bytes->size() / 2), errors);
+    if (half) {
+        EXPECT_GT(half->length(), 10.f);
+        EXPECT_LT(half->length(), music->length());
+    } else {
+        EXPECT_EQ(errors.size(), 1u);
+    }
+}
+
+// Every clip the game loops runs on from its last sample into its first: the step across the
+// seam is no bigger than the steps the sound takes anyway.
+TEST(AudioClipLoops, LoopedClipsJoinWithoutAClick) {
+    ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
+    for (const char* name : {"carEngine", "jetEngine", "laser", "menuMusic", "levelMusic", "nightMusic", "bossMusic"}) {
+        std::vector<std::string> errors;
+        auto clip = assets.get<ms::AudioClip>(name, &errors);
+        ASSERT_TRUE(clip) << name;
+        const size_t n = clip->frames();
+        for (int c = 0; c < clip->channels; ++c) {
+            std::vector<float> steps;
+            for (size_t f = 1; f < n; ++f) steps.push_back(std::abs(clip->sample(f, c) - clip->sample(f - 1, c)));
+            std::sort(steps.begin(), steps.end());
+            const float typical = steps[steps.size() * 999 / 1000];
+            EXPECT_LE(std::abs(clip->sample(0, c) - clip->sample(n - 1, c)), std::max(typical, 0.02f))
+                << name << " channel " << c;
+        }
+    }
 }
 
 TEST(AudioClipFile, ShippedSoundsLoad) {

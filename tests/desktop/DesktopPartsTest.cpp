@@ -508,6 +508,21 @@ TEST(DesktopAudio, MixesVoicesAtTheirVolumes) {
     b.stop(2);
     EXPECT_EQ(b.playing(), 0u);
 
+    // A stereo clip plays each side on its own channel.
+    auto stereo = std::make_shared<AudioClip>();
+    stereo->sampleRate = 100;
+    stereo->channels = 2;
+    stereo->samples = {0.5f, 0.f, 0.5f, 0.f};
+    v.id = 3;
+    v.clip = stereo;
+    v.paused = v.loop = false;
+    b.start(v);
+    b.mix(out.data(), 20, 100);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[1], 0.f);
+    EXPECT_FLOAT_EQ(out[2 * 2], 0.f);  // two frames, then quiet
+    b.stop(3);
+
     // Loud voices together are held within -1..1 rather than wrapping.
     for (int id = 10; id < 14; ++id) {
         Voice loud = v;

@@ -48,22 +48,27 @@ TEST(BattleMusic, TheBossLoopPlaysWhileABossIsInTheScene) {
     EXPECT_TRUE(source->loop);
 }
 
-// The shipped dragon level: the dragon stands from the start, so its loop is what plays.
-TEST(BattleMusic, TheDragonLevelPlaysTheBossLoop) {
+// The shipped levels: the dragon level plays the boss loop from the start (the dragon stands
+// there), a night level its night loop, a day level the level loop.
+TEST(BattleMusic, ShippedLevelsPlayTheirLoops) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("ms_battle_music_" + std::to_string(::getpid()));
-    ms::app::SessionOptions o;
-    o.assetsDir = MECHSHIFT_SOURCE_DIR "/assets";
-    o.dataDir = (dir / "data").string();
-    o.level = 16;
-    {
+    struct Case {
+        int level;
+        const char* music;
+    };
+    for (Case c : {Case{16, "bossMusic"}, Case{10, "nightMusic"}, Case{2, "levelMusic"}}) {
+        ms::app::SessionOptions o;
+        o.assetsDir = MECHSHIFT_SOURCE_DIR "/assets";
+        o.dataDir = (dir / "data").string();
+        o.level = c.level;
         ms::app::Session session(o);
         std::vector<std::string> errors;
         ASSERT_TRUE(session.start(errors)) << (errors.empty() ? "" : errors.front());
         for (int i = 0; i < 30; ++i) session.frame(1.0 / 60);
         ms::GameObject* musicObject = session.engine().find("LevelMusic");
         ASSERT_TRUE(musicObject);
-        EXPECT_EQ(playing(musicObject->getComponent<ms::AudioSource>()), "bossMusic");
+        EXPECT_EQ(playing(musicObject->getComponent<ms::AudioSource>()), c.music) << "level " << c.level;
     }
     fs::remove_all(dir);
 }
