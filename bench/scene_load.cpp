@@ -1,10 +1,13 @@
 // Load time of a big scene: about 20,000 objects in areas and groups, with the components a level
 // carries (renderers, colliders, some rigid bodies, behaviours with references between objects).
+// Then the unload of 10,000 and 20,000 objects, seven times: "unload ratio 20k/10k" is the worst.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -173,10 +176,24 @@ double unloadSeconds(int areas) {
 int main(int argc, char** argv) {
     ms::registerEngineTypes();
     MS_REGISTER_HERE(BenchAgent);
+    // `--unload-only=AREAS`: one size's unload alone, for a profiler (1,000 objects an area).
+    if (argc == 2 && std::strncmp(argv[1], "--unload-only=", 14) == 0) {
+        const int areas = std::atoi(argv[1] + 14);
+        if (areas < 1 || areas > 200) return 2;
+        std::printf("scene unload of %d areas: %.2f ms\n", areas, unloadSeconds(areas) * 1e3);
+        return 0;
+    }
     int rc = msbench::runBenchmarks(argc, argv);
     if (rc) return rc;
-    double small = unloadSeconds(10), big = unloadSeconds(20);
-    std::printf("scene unload: 10k objects %.1f ms, 20k objects %.1f ms\n", small * 1e3, big * 1e3);
-    std::printf("scene unload ratio 20k/10k: %.2f\n", small > 0 ? big / small : 0.0);
+    // Seven runs of both sizes in turn; the figure is the worst run's ratio.
+    double worst = 0;
+    for (int run = 1; run <= 7; ++run) {
+        const double small = unloadSeconds(10), big = unloadSeconds(20);
+        const double r = small > 0 ? big / small : 0.0;
+        std::printf("scene unload run %d: 10k objects %.2f ms, 20k objects %.2f ms, ratio %.2f\n", run, small * 1e3,
+                    big * 1e3, r);
+        worst = std::max(worst, r);
+    }
+    std::printf("unload ratio 20k/10k: %.2f\n", worst);
     return 0;
 }

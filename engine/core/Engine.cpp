@@ -239,15 +239,14 @@ void Engine::wake(const std::vector<ObjectId>& objects) {
         auto* g = dynamic_cast<GameObject*>(Object::resolve(id));
         if (!g || !g->activeInHierarchy_) continue;
         for (size_t i = 0; i < g->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
-                b && b->enabled_ && !b->live_ && b->awakened_)
+            if (auto* b = g->components_[i]->as<Behaviour>(); b && b->enabled_ && !b->live_ && b->awakened_)
                 enableBehaviour(b);
     }
 }
 
 void Engine::sleep(GameObject* g, bool endRoutines) {
     for (size_t i = 0; i < g->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+        if (auto* b = g->components_[i]->as<Behaviour>()) {
             if (b->live_) disableBehaviour(b);
             if (endRoutines) scheduler_->stopRoutines(b);
         }
@@ -284,8 +283,7 @@ void Engine::componentAdded(Component* c) {
     if (!go->activeInHierarchy_) return;
     c->awakened_ = true;
     c->awake();
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->live_ && go->activeInHierarchy_)
-        enableBehaviour(b);
+    if (auto* b = c->as<Behaviour>(); b && b->enabled_ && !b->live_ && go->activeInHierarchy_) enableBehaviour(b);
 }
 
 static void setHierarchyFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& changed) {
@@ -414,7 +412,7 @@ void Engine::teardown(GameObject* go) {
         Component* c = go->components_[i].get();
         if (c->destroyed_) continue;
         c->destroyed_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_->stopRoutines(b);
+        if (auto* b = c->as<Behaviour>()) scheduler_->stopRoutines(b);
         if (c->awakened_) c->onDestroy();
     }
     for (size_t i = 0; i < go->transform_.children_.size(); ++i) teardown(go->transform_.children_[i]->gameObject());
@@ -424,18 +422,30 @@ void Engine::removeNow(GameObject* go) {
     if (go->destroyQueued_) return;
     go->destroyQueued_ = true;
     if (go->activeInHierarchy_) {
-        // Disabled first, then removed, like a deactivation followed by removal.
-        std::vector<GameObject*> subtree;
-        std::function<void(GameObject*)> collect = [&](GameObject* g) {
-            subtree.push_back(g);
-            for (Transform* c : g->transform_.children_) collect(c->gameObject());
+        // Disabled first, then removed, like a deactivation followed by removal. The subtree is
+        // listed (depth first, parents before children) before any callback runs. The lists are
+        // kept for the next removal: a big scene's unload would otherwise grow one each time; a
+        // removal that a callback starts takes the next list.
+        thread_local std::vector<std::vector<GameObject*>> lists;
+        thread_local size_t depth = 0;
+        if (lists.size() <= depth) lists.resize(depth + 1);
+        std::vector<GameObject*> subtree = std::move(lists[depth]);
+        subtree.clear();
+        struct Walk {
+            static void list(GameObject* g, std::vector<GameObject*>& out) {
+                out.push_back(g);
+                for (Transform* c : g->transform_.children_) list(c->gameObject(), out);
+            }
         };
-        collect(go);
+        Walk::list(go, subtree);
+        ++depth;
         for (GameObject* g : subtree) {
             if (!g->activeInHierarchy_) continue;
             g->activeInHierarchy_ = false;
             sleep(g, false);  // its routines end with the removal's callbacks
         }
+        --depth;
+        lists[depth] = std::move(subtree);
     }
     teardown(go);
     ObjectId id = go->id();
@@ -464,7 +474,7 @@ void Engine::removeNow(GameObject* go) {
 void Engine::removeComponentNow(Component* c) {
     if (c->destroyed_) return;
     GameObject* go = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->as<Behaviour>()) {
         if (b->live_) disableBehaviour(b);
         scheduler_->stopRoutines(b);
     }

@@ -19,6 +19,18 @@ Recorder* addRecorder(GameObject* go, CallLog& log, const std::string& label) {
     return r;
 }
 
+// Removes another object at once when it is switched off.
+class RemoverOnDisable : public Recorder {
+public:
+    GameObject* victim = nullptr;
+
+protected:
+    void onDisable() override {
+        Recorder::onDisable();
+        if (victim) Engine::current().destroyImmediate(victim);
+    }
+};
+
 }  // namespace
 
 TEST(Lifecycle, FirstFrameOrder) {
@@ -139,6 +151,33 @@ TEST(Lifecycle, DestroyRemovesAtEndOfFrameWithDisableThenDestroy) {
     EXPECT_LT(log.indexOf("p.update"), log.indexOf("p.disable"));
     EXPECT_LT(log.indexOf("p.disable"), log.indexOf("p.destroy"));
     EXPECT_LT(log.indexOf("c.disable"), log.indexOf("c.destroy"));
+}
+
+// A removal started from a callback of another runs whole, and the first goes on with the rest of
+// the objects it listed: every object is switched off before any is destroyed, once each.
+TEST(Lifecycle, ARemovalStartedByARemovalsCallbackRunsWhole) {
+    CallLog log;
+    Engine e;
+    GameObject* a = e.createObject("a");
+    GameObject* a1 = e.createObject("a1", a->transform());
+    GameObject* a2 = e.createObject("a2", a->transform());
+    GameObject* b = e.createObject("b");
+    GameObject* b1 = e.createObject("b1", b->transform());
+    Engine::current().beginBatch();
+    auto* remover = a1->addComponent<RemoverOnDisable>();
+    remover->log = &log;
+    remover->label = "a1";
+    remover->victim = b;
+    Engine::current().endBatch();
+    for (auto [go, label] : {std::pair{a, "a"}, {a2, "a2"}, {b, "b"}, {b1, "b1"}}) addRecorder(go, log, label);
+    e.runFrame(1.0 / 60);
+    log.lines.clear();
+    Ref<GameObject> refs[] = {Ref<GameObject>(a), Ref<GameObject>(a2), Ref<GameObject>(b1)};
+    e.destroyImmediate(a);
+    const std::vector<std::string> want = {"a.disable",  "a1.disable", "b.disable", "b1.disable", "b.destroy",
+                                           "b1.destroy", "a2.disable", "a.destroy", "a1.destroy", "a2.destroy"};
+    EXPECT_EQ(log.lines, want);
+    for (auto& r : refs) EXPECT_FALSE(r);
 }
 
 TEST(Lifecycle, DelayedDestroyFollowsScaledTime) {
