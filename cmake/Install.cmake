@@ -15,10 +15,14 @@ set(STAGED ${PROJECT_BINARY_DIR}/packaging)
 
 install(TARGETS mechshift RUNTIME DESTINATION bin)
 # Debian keeps games in /usr/games (its policy, and lintian's rule for section games): the package
-# moves the binary there, where it still finds its data (/usr/games/../share/mechshift).
+# moves the binary there, where it still finds its data (/usr/games/../share/mechshift). A link in
+# /usr/bin keeps `mechshift` on every PATH, root's included (lintian only warns of it).
 install(CODE [[
   if(MECHSHIFT_GAMES_FOLDER)
-    file(RENAME "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/games")
+    set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(RENAME "${root}/bin" "${root}/games")
+    file(MAKE_DIRECTORY "${root}/bin")
+    file(CREATE_LINK ../games/mechshift "${root}/bin/mechshift" SYMBOLIC)
   endif()
 ]])
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION share/mechshift PATTERN .gitkeep EXCLUDE)
