@@ -24,7 +24,7 @@ const std::vector<ControlKey>& controlKeys() {
         // each form's way back to the robot sits on the same key that left it; the flyer takes
         // off and lands on it too
         {"Q", {"JetTransformation", "RobotTransformation", "TakeOff", "Land"}},
-        {"E", {"CarTransformation", "RobotTransformation"}},
+        {"E", {"CarTransformation", "CarRobotTransformation"}},
         {"H", {"PotionButton", "Potion"}},
         {"J", {"JumpForward"}},
         {"Return", {"StartButton", "NextButton", "PlayButton", "Start"}},

@@ -25,17 +25,36 @@ BUILD = json.loads((ROOT / "build.json").read_text(encoding="utf-8"))["scenes"]
 
 WHITE = [1, 1, 1, 1]
 INK = [0.06, 0.08, 0.14, 1]
-PANEL = [0.1, 0.13, 0.22, 0.96]
+PANEL = [0.1, 0.13, 0.22, 1]
 SHADE = [0, 0, 0, 0.72]
-ORANGE = [0.93, 0.45, 0.12, 1]
+ORANGE = [0.74, 0.32, 0.05, 1]
 BLUE = [0.16, 0.42, 0.78, 1]
-GREEN = [0.2, 0.66, 0.33, 1]
+GREEN = [0.12, 0.5, 0.24, 1]
 RED = [0.75, 0.2, 0.2, 1]
 GREY = [0.35, 0.38, 0.45, 1]
+SHADOW = [0.2, 0.22, 0.28, 1]  # under the light-coloured ON and OFF
 GOLD = [1, 0.82, 0.2, 1]
 
 
 # ---- pieces
+
+def luminance(c):
+    """Relative luminance (WCAG 2.1) of an sRGB colour."""
+    def lin(v):
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(v) for v in c[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def caption_ink(color):
+    """White on dark buttons, the menu's ink on light ones: whichever reads better."""
+    return WHITE if contrast(WHITE, color) >= contrast(INK, color) else INK
+
 
 def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(0, 0)):
     amax = amax or amin
@@ -91,7 +110,7 @@ def button(name, caption, calls, pos, size=(280, 64), amin=(0.5, 0.5), color=ORA
     if id:
         o["id"] = id
     o["components"] = [rect(amin, amin, pos, size), image(color),
-                       {"type": "Text", "fields": {"text": caption, "fontSize": font}},
+                       {"type": "Text", "fields": {"text": caption, "fontSize": font, "color": caption_ink(color)}},
                        {"type": "Button", "fields": {"onClick": calls}}]
     if children:
         o["children"] = children
@@ -127,11 +146,9 @@ def music(id="menuMusic"):
 
 
 def backdrop(id=None, title="MECHSHIFT", sky_alpha=1):
-    """The screen's picture behind the menus: sky, ground band and the game's name. A see-through
-    sky lets a 3D scene behind it show."""
+    """The screen's picture behind the menus: one sky over the whole screen and the game's name. A
+    see-through sky lets a 3D scene behind it show."""
     return node("Backdrop", [stretch(), image([0.08, 0.12, 0.24, sky_alpha], raycastTarget=False)], [
-        node("Ground", [rect((0, 0), (1, 0.28)), image([0.12, 0.1, 0.16, 1], raycastTarget=False)]),
-        node("Stripe", [rect((0, 0.28), (1, 0.3)), image([0.93, 0.45, 0.12, 0.8], raycastTarget=False)]),
         label("Title", title, (0, -70), (900, 110), amin=(0.5, 1), font=72, color=GOLD),
     ], id=id)
 
@@ -184,7 +201,7 @@ def settings_template():
                              {"type": "Slider", "fields": {"onValueChanged": [
                                  call(root, "menuSettingManagerScript", "SetmusicValue")]}}]),
         label("SoundLabel", "SOUND", (-200, 70), (160, 50), font=26, align="MiddleLeft"),
-        button("SoundButton", "", [call(root, "AudioOnOff", "SoundMethod")], (-10, 70), (150, 56), color=GREY,
+        button("SoundButton", "", [call(root, "AudioOnOff", "SoundMethod")], (-10, 70), (150, 56), color=SHADOW,
                children=[label("SoundOn", "ON", (0, 0), (150, 56), font=26, color=[0.6, 1, 0.6, 1]),
                          node("SoundOff", [rect(size=(150, 56)), text("OFF", 26, [1, 0.6, 0.6, 1])],
                               active=False)]),
@@ -267,6 +284,8 @@ def level_panel():
                            pos, (92, 84), color=ORANGE, font=32, children=[
                                node("Open", [rect((0.15, 0.06), (0.85, 0.14)), image(GOLD, raycastTarget=False)],
                                     active=False),
+                               node("Locked", [rect((0, 0), (1, 1))], [padlock((-16, -20), 0.8, (1, 1))],
+                                    active=False),
                                node("Frame", [rect((0, 0), (1, 1), size=(12, 12)),
                                               image([1, 0.9, 0.3, 0.35], raycastTarget=False)], active=False)]))
     base = "MenuCanvas/LevelPanel/"
@@ -278,6 +297,7 @@ def level_panel():
         "unlocktext": [{"ref": f"{base}Level{i + 1}/Open"} for i in range(24)],
         "ClickSound": "click",
         "_border": [{"ref": f"{base}Level{i + 1}/Frame"} for i in range(24)],
+        "lockMarks": [{"ref": f"{base}Level{i + 1}/Locked"} for i in range(24)],
         "openAllLevels": False,
     }
     loading = node("LoadingDialog", [stretch(), image(SHADE)], [
@@ -305,6 +325,16 @@ PAINTS = ["STEEL", "CRIMSON", "COBALT", "FOREST", "EMBER", "VIOLET", "NIGHT", "F
 
 def robot_price(i):
     return 4000 if i == 3 else 6000 if i == 6 else 2500
+
+
+def padlock(pos, scale=1.0, amin=(0.5, 0.5)):
+    """A small gold padlock: a shackle over a body."""
+    w, h = 24 * scale, 30 * scale
+    return node("Padlock", [rect(amin, amin, pos, (w, h))], [
+        node("Shackle", [rect((0.2, 0.5), (0.8, 1)), image(GOLD, raycastTarget=False)], [
+            node("Hole", [rect((0.25, 0), (0.75, 0.7)), image(INK, raycastTarget=False)])]),
+        node("Body", [rect((0, 0), (1, 0.6)), image(GOLD, raycastTarget=False)]),
+    ])
 
 
 def robot_stands():
@@ -355,8 +385,9 @@ def robot_panel(mgr):
     for i, p in enumerate(prices, 1):
         p["active"] = False
         p["id"] = f"robotPrice{i}"
-    lock = node("Lock", [rect(pos=(0, 60), size=(120, 120)), image([0, 0, 0, 0.55], raycastTarget=False)], [
-        label("Text", "LOCKED", (0, 0), (160, 50), font=26, color=GOLD)], active=False, id="robotLock")
+    lock = node("Lock", [rect(pos=(0, 190), size=(200, 44)), image([0, 0, 0, 0.7], raycastTarget=False)], [
+        padlock((-70, 0)), label("Text", "LOCKED", (16, 0), (150, 44), font=26, color=GOLD)], active=False,
+        id="robotLock")
     vsel = "VehicleSelection"
     yes_no = dialog("UnlockDialog", "Buy this robot?", [
         button("YesButton", "YES", [call(vs, vsel, "ButtonClick", "yes")], (-120, -70), (200, 64), color=GREEN),
@@ -413,8 +444,9 @@ def daily_panel():
         days.append(node(f"Day{d}", [rect(pos=(-300 + 100 * (d - 1), 20), size=(90, 110)), image(BLUE)], [
             label("Day", f"DAY {d}", (0, 30), (90, 30), font=18),
             label("Prize", prize, (0, -10), (90, 30), font=18, color=GOLD),
-            node("Claimed", [rect(pos=(0, 0), size=(90, 110)), image([0, 0, 0, 0.6], raycastTarget=False)], [
-                label("Text", "TAKEN", (0, 0), (90, 30), font=18)], active=False, id=f"dailyClaimed{d}")]))
+            node("Claimed", [rect(pos=(0, 0), size=(90, 110)), image([0, 0, 0, 0.45], raycastTarget=False)], [
+                label("Text", "TAKEN", (0, -40), (90, 24), font=16, color=GOLD)], active=False,
+                id=f"dailyClaimed{d}")]))
     status = node("Status", [rect(pos=(0, -60), size=(600, 40)), text("", 22)], id="dailyStatus")
     panel = dialog("DailyRewardPanel", "Daily reward", [
         button("ClaimButton", "CLAIM", [call("#dailyPanel", "DailyRewards", "Claim")], (-120, -130), (200, 60),
@@ -582,8 +614,12 @@ def arena_menu_scene():
         strip_buttons.append(button(f"Arena{i + 1}", str(i + 1), [call("#arenaLevelPanel", "LevelSelectionCustom",
                                                                         "ClickEvents", i)],
                                     (i * 200, 0), (150, 150), font=44, children=[
-                                        node("Lock", [rect((0, 0), (1, 1)), image([0, 0, 0, 0.55], raycastTarget=False),
-                                                      text("LOCKED", 22)], active=False),
+                                        node("Lock", [rect((0, 0), (1, 1)), image([0, 0, 0, 0.45], raycastTarget=False)],
+                                             [node("Band", [rect((0, 0), (1, 0.24)), image([0, 0, 0, 0.6],
+                                                                                          raycastTarget=False)],
+                                                   [padlock((-48, 0), 0.7), label("Text", "LOCKED", (12, 0), (110, 36),
+                                                                                  font=18, color=GOLD)])],
+                                             active=False),
                                         # what the fight holds, from the arena's own table
                                         label("Holds", arena_caption(i), (0, -112), (196, 60), font=16)]))
     strip = "MenuCanvas/LevelPanel/View/Strip/"

@@ -150,6 +150,7 @@ std::string iconFor(const std::string& name) {
         {"JetTransformation", "jet"},
         {"CarTransformation", "car"},
         {"RobotTransformation", "robot"},
+        {"CarRobotTransformation", "robot"},
         {"JetTransformationLock", "lock"},
         {"CarTransformationLock", "lock"},
         {"Power0Cover", "lock"},

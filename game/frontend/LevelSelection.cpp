@@ -28,6 +28,7 @@ void LevelSelection::setLevelOpen(int index, bool open) {
     if (auto btn = entry(levelBtns, index))
         if (auto* b = btn->getComponent<ms::Button>()) b->interactable = open;
     frontend::setShown(entry(unlocktext, index), open);
+    frontend::setShown(entry(lockMarks, index), !open);
 }
 
 void LevelSelection::UnlockLevels() {
@@ -78,6 +79,7 @@ MS_REFLECT(LevelSelection, ms::Behaviour) {
     t.field("LoadingDailog", &L::LoadingDailog);
     t.field("levelBtns", &L::levelBtns);
     t.field("unlocklevels", &L::unlocklevels);
+    t.field("lockMarks", &L::lockMarks);
     t.field("unlocktext", &L::unlocktext);
     t.field("ClickSound", &L::ClickSound);
     t.field("_border", &L::_border);

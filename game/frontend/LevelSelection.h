@@ -21,6 +21,7 @@ public:
     std::vector<ms::Ref<ms::GameObject>> levelBtns;
     int unlocklevels = 0;
     std::vector<ms::Ref<ms::GameObject>> unlocktext;
+    std::vector<ms::Ref<ms::GameObject>> lockMarks;  // per-level lock shown while the level is closed
     std::shared_ptr<ms::AudioClip> ClickSound;
     std::vector<ms::Ref<ms::GameObject>> _border;
     // Opening the panel opens every level; a scene that wants levels opened by progress alone

@@ -92,11 +92,13 @@ void ArenaManager::countDefeats() {
 
 void ArenaManager::finish(bool won) {
     over = true;
-    // A won fight opens the next on the arena's level list, as a won story level does.
+    // A won fight opens the next on the arena's level list, as a won story level does: the
+    // buttons read "UnlockLevel", the lock marks of the list's strip "Unlocked".
     if (won) {
         auto& store = ms::SettingsStore::current();
         const int next = std::min(level + 1, kEntries - 1);
-        if (store.getInt("UnlockLevel", 0) < next) store.setInt("UnlockLevel", next);
+        for (const char* key : {"UnlockLevel", "Unlocked"})
+            if (store.getInt(key, 0) < next) store.setInt(key, next);
     }
     level::setShown(level::at(controls, form), false);
     level::hide(pauseButton);

@@ -214,6 +214,8 @@ TEST(DesktopText, ControlsShowTheKeyThatWorksThem) {
     const std::pair<const char*, const char*> hints[] = {
         {"JetTransformation", "Q"},
         {"RobotTransformation", "Q"},
+        // the car goes back to the robot on E, the key that made it, as the README says
+        {"CarRobotTransformation", "E"},
         {"CarTransformation", "E"},
         {"Stomp", "1"},
         {"Fireball", "4"},

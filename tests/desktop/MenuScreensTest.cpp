@@ -111,7 +111,7 @@ int showScreen(const Screen& screen, int w, int h, const fs::path& dir) {
         // a spot inside each button clear of its number
         auto corner = [](const Rect& r) { return Vec2(r.x + r.width * 0.2f, r.y + r.height * 0.7f); };
         const Vec3 o = pic.at(corner(open)), fr = pic.at(corner(frontier)), l = pic.at(corner(locked));
-        EXPECT_GT(o.x, 200) << "an open level is bright orange: " << o.x << "," << o.y << "," << o.z;
+        EXPECT_GT(o.x, 150) << "an open level is orange: " << o.x << "," << o.y << "," << o.z;
         EXPECT_LT(o.z, 80);
         EXPECT_LT(l.x, o.x - 50) << "a locked level is dimmed: " << l.x << "," << l.y << "," << l.z;
         EXPECT_GT(fr.y, o.y + 20) << "the frontier level is framed in gold: " << fr.x << "," << fr.y << "," << fr.z;

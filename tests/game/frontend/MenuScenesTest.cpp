@@ -82,6 +82,7 @@ TEST_F(MenuScenes, LevelsBeyondTheStoredProgressAreLockedAndTheFrontierIsFramed)
         EXPECT_EQ(button(b)->interactable, n <= 3);
         EXPECT_EQ(shown(b + "/Open"), n <= 3);
         EXPECT_EQ(shown(b + "/Frame"), n == 3);
+        EXPECT_EQ(shown(b + "/Locked"), n > 3) << "a locked level carries a padlock";
     }
     click(std::string(kLevels) + "Level4");
     frames(5);

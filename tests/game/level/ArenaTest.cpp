@@ -109,12 +109,14 @@ TEST_F(Arena, AWonFightOpensTheNextOnTheArenaList) {
     for (Case c : {Case{0, 0, 1}, Case{3, 3, 4}, Case{2, 9, 9}, Case{14, 14, 14}}) {
         SCOPED_TRACE(c.level);
         store().setInt("UnlockLevel", c.storedBefore);
+        store().setInt("Unlocked", c.storedBefore);
         ArenaManager* a = open(0, c.level);
         ASSERT_TRUE(a);
         a->defeated = a->kills[static_cast<size_t>(c.level)];
         frames(1);
         EXPECT_TRUE(shown(a->winPanel));
         EXPECT_EQ(store().getInt("UnlockLevel", -1), c.storedAfter);
+        EXPECT_EQ(store().getInt("Unlocked", -1), c.storedAfter) << "the strip's lock marks agree with the buttons";
     }
     // a lost fight opens nothing
     store().setInt("UnlockLevel", 0);
@@ -124,12 +126,15 @@ TEST_F(Arena, AWonFightOpensTheNextOnTheArenaList) {
     EXPECT_EQ(store().getInt("UnlockLevel", -1), 0);
     // and the list shows the opened fight
     store().setInt("UnlockLevel", 1);
+    store().setInt("Unlocked", 1);
     ASSERT_TRUE(engine->loadScene("ArenaMenu"));
     frames(2);
     ASSERT_TRUE(at("MenuCanvas/MainMenuPanel/LevelsButton")->getComponent<ms::Button>()->click());
     frames(1);
     EXPECT_TRUE(at("MenuCanvas/LevelPanel/View/Strip/Arena2")->getComponent<ms::Button>()->interactable);
     EXPECT_FALSE(at("MenuCanvas/LevelPanel/View/Strip/Arena3")->getComponent<ms::Button>()->interactable);
+    EXPECT_FALSE(shown("MenuCanvas/LevelPanel/View/Strip/Arena2/Lock"));
+    EXPECT_TRUE(shown("MenuCanvas/LevelPanel/View/Strip/Arena3/Lock"));
 }
 
 }  // namespace

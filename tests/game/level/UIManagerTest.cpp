@@ -361,7 +361,7 @@ TEST_F(UIManagerTest, SceneButtonsReachTheirOperations) {
     click("RobotCanvas/RobotControls/CarTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->carPlayer);
     run(3.1);
-    click("CarCanvas/RobotTransformation");
+    click("CarCanvas/CarRobotTransformation");
     EXPECT_EQ(gm()->activePlayer, gm()->robotPlayer);
 
     ui()->GameOverUI(true);  // buttons work while time is stopped
