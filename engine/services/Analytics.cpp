@@ -1,5 +1,8 @@
 #include "engine/services/Analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -60,13 +63,15 @@ void LocalAnalytics::progressionEvent(ProgressionStatus status, const std::strin
     fs::path p(path_);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     rotateIfFull();
-    std::ofstream out(p, std::ios::app);
     long long unixTime =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     nlohmann::json line = {{"time", unixTime}, {"status", name}, {"text", text}};
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
+    const std::string bytes = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    // A link in the log's place is not followed: the events are written nowhere but here.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) ::close(fd);
+    if (!written) {
         // Said once; the run goes on with the events in memory and in the event log.
         fileHealthy_ = false;
         std::cerr << "analytics: cannot write " << path_ << "; events are no longer saved to it\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,11 @@ bool isLayoutFault(int rc) {
            rc == SQLITE_SCHEMA || rc == SQLITE_RANGE;
 }
 
+// The files SQLite keeps beside the database.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 bool exists(const std::string& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -140,38 +147,77 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
 
     std::string why;
     // A directory, pipe or device in the file's place: SQLite cannot use it (and would block
-    // reading a pipe), so it is moved aside like a damaged file.
+    // reading a pipe), so it is moved aside like a damaged file. So is a symbolic link, at the
+    // file or at one SQLite writes beside it: our writes must not land wherever it points.
     OpenResult r = OpenResult::Ok;
-    const fs::file_type type = fs::status(file, ec).type();
-    if (!ec && type != fs::file_type::regular && type != fs::file_type::not_found) {
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    std::string linked;
+    for (const char* suffix : kSideFiles) {
+        std::error_code sideEc;
+        if (fs::is_symlink(fs::symlink_status(store->path_ + suffix, sideEc))) linked = store->path_ + suffix;
+    }
+    if (type == fs::file_type::symlink) {
+        why = "it is a symbolic link";
+        r = OpenResult::NotSettings;
+    } else if (!linked.empty()) {
+        why = linked + " is a symbolic link";
+        r = OpenResult::NotSettings;
+    } else if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none) {
         why = "it is " + describe(type) + ", not a file";
         r = OpenResult::NotSettings;
     } else {
+        r = store->openDatabase(why);
+    }
+    // Another program holding the file's lock: wait for it, within the busy timeout.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (r == OpenResult::Busy && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         r = store->openDatabase(why);
     }
     if (r == OpenResult::NotSettings) {
         std::string aside;
         if (!store->moveAside(aside, why)) {
             report(store->path_ + " is not a readable settings database and could not be moved aside (" + why +
-                   "); settings changed in this run will not be kept");
+                   "); progress will not be saved in this run");
             return store;
         }
         report(store->path_ + " was damaged or not a settings database (" + why + "); moved it to " + aside +
                " and started with empty settings");
         r = store->openDatabase(why);
     }
-    // A file we may read but not write (nor its directory, which a WAL database needs even for
-    // reading): keep its values for this run.
-    if (r == OpenResult::ReadOnly) r = store->openDatabase(why, true);
-    if (r != OpenResult::Ok) {
-        store->closeDatabase();
-        store->values_.clear();
-        report("cannot open " + store->path_ + " (" + why + "); settings changed in this run will not be kept");
+    if (r == OpenResult::Ok) return store;
+    // A file we may read but not write (read-only, its directory read-only, a full disk, a lock
+    // held past the timeout): keep its values for this run rather than start as a new player.
+    const std::string writeWhy = r == OpenResult::Busy ? "it is locked by another program: " + why : why;
+    if (store->readOnlyFallback(why)) {
+        report(store->path_ + " cannot be written (" + writeWhy +
+               "); playing with the progress it holds, but progress will not be saved in this run");
+        return store;
     }
+    store->closeDatabase();
+    store->values_.clear();
+    report("cannot open " + store->path_ + " (" + writeWhy + (why != writeWhy ? "; " + why : std::string()) +
+           "); starting with empty settings, and progress will not be saved in this run");
     return store;
 }
 
-SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool immutable) {
+bool SettingsStore::readOnlyFallback(std::string& why) {
+    // Read-only first, which sees a write-ahead log the last run left; immutable when even that
+    // needs what is missing (a writable directory for the shared-memory file, free space).
+    for (Access a : {Access::Read, Access::Immutable}) {
+        std::string readWhy;
+        if (openDatabase(readWhy, a) == OpenResult::Ok) {
+            closeDatabase();
+            return true;
+        }
+        if (a == Access::Read) why = readWhy;
+    }
+    return false;
+}
+
+SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, Access access) {
+    const bool immutable = access == Access::Immutable;
+    const bool readOnly = access != Access::Write;
     closeDatabase();
     values_.clear();
     auto fail = [&](OpenResult r) {
@@ -184,21 +230,26 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
     auto classify = [&](int rc) {
         rc &= 0xff;
         if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return OpenResult::NotSettings;
-        if (!immutable && (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN) && access(path_.c_str(), R_OK) == 0)
+        if (isBusy(rc)) return OpenResult::Busy;
+        if (!readOnly && (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN) && ::access(path_.c_str(), R_OK) == 0)
             return OpenResult::ReadOnly;
         return OpenResult::Failed;
     };
 
-    int opened =
-        immutable ? sqlite3_open_v2(readOnlyUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                  : sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No symbolic link is followed to the file (one was moved aside before we came here).
+    const int flags =
+        SQLITE_OPEN_NOFOLLOW | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int opened = immutable ? sqlite3_open_v2(readOnlyUri(path_).c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (opened != SQLITE_OK) return fail(classify(opened));
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     {
+        // The full check: the quick one misses damage such as keys out of order, after which the
+        // game would read a new player's values and write duplicate rows. The file is small.
         Stmt check;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check.s, nullptr);
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check.s, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check.s);
         if (rc != SQLITE_ROW) return fail(classify(rc));
         const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
@@ -231,7 +282,11 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         if (rc != SQLITE_DONE) return fail(classify(rc));
     }
 
-    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
+        closeDatabase();
+        why = "the file or its directory is read-only";
+        return OpenResult::ReadOnly;
+    }
     // A `settings` that reads well may still refuse our writes: a view, a table without its key,
     // other columns or constraints, a trigger. Such a file would never keep progress again, so it
     // goes aside like a damaged one. Checked before anything is changed in the file (the trial
@@ -259,20 +314,17 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         }
     }
     if (!readOnly) {
-        // WAL with NORMAL sync: each write is in the file before the call returns, so it survives
-        // the process being killed, and the file stays consistent through a power cut (which may
-        // lose the last writes). FULL would sync on every write: about 4 ms each on a plain disk,
-        // on the main thread, several times in a frame when a kill pays its rewards. Without WAL
-        // (a file system that has no shared memory) the rollback journal with FULL keeps both.
-        std::string mode = "delete";
+        // WAL with FULL sync: every commit is on the disk before the call returns, so neither a
+        // killed process nor a power cut loses it (bench/store.cpp measures what the sync costs).
+        // Without WAL (a file system that has no shared memory) the rollback journal with FULL
+        // keeps the same promise.
         {
             Stmt journal;
-            if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal.s, nullptr) == SQLITE_OK &&
-                sqlite3_step(journal.s) == SQLITE_ROW)
-                if (const unsigned char* m = sqlite3_column_text(journal.s, 0)) mode = reinterpret_cast<const char*>(m);
+            if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &journal.s, nullptr) == SQLITE_OK)
+                sqlite3_step(journal.s);
         }
-        const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
-        if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(OpenResult::Failed);
+        if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(OpenResult::Failed);
         int rc = sqlite3_exec(db_,
                               "CREATE TABLE IF NOT EXISTS settings ("
                               " key TEXT PRIMARY KEY NOT NULL,"
@@ -332,12 +384,7 @@ SettingsStore::OpenResult SettingsStore::openDatabase(std::string& why, bool imm
         }
     }
 
-    if (readOnly) {
-        closeDatabase();
-        report(path_ +
-               " cannot be written (read-only file or directory); settings changed in this run will not be kept");
-        return OpenResult::Ok;
-    }
+    if (readOnly) return OpenResult::Ok;  // the caller closes it and says why
 
     if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK)
         return fail(OpenResult::Failed);
@@ -377,7 +424,7 @@ bool SettingsStore::moveAside(std::string& aside, std::string& why) {
     // A journal left beside the old file would be replayed into the new database.
     for (const char* suffix : {"-wal", "-journal"})
         if (exists(path_ + suffix)) fs::rename(path_ + suffix, aside + suffix, ec);
-    fs::remove(path_ + "-shm", ec);
+    fs::remove(path_ + "-shm", ec);  // a link is removed, not what it points to
     return true;
 }
 
@@ -424,33 +471,70 @@ void SettingsStore::set(std::string_view key, const StoreValue& value) {
     auto it = values_.find(key);
     if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
     else it->second = value;
-    persist(it->first, value);
+    if (depth_ > 0) {
+        if (std::find(pending_.begin(), pending_.end(), it->first) == pending_.end()) pending_.push_back(it->first);
+        if (listener_) listener_(it->first, value);
+        return;
+    }
+    ++transaction_;
     if (listener_) listener_(it->first, value);
+    const bool saved = persist({it->first});
+    if (commitListener_) commitListener_(transaction_, saved);
 }
 
-void SettingsStore::persist(const std::string& key, const StoreValue& value) {
-    if (!db_) return;
-    sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (std::holds_alternative<int>(value)) {
-        sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 3, std::get<int>(value));
-    } else {
-        float f = std::get<float>(value);
-        sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
-        if (std::isnan(f)) sqlite3_bind_null(upsert_, 3);
-        else sqlite3_bind_double(upsert_, 3, f);
+void SettingsStore::begin() {
+    if (depth_++ == 0) ++transaction_;
+}
+
+void SettingsStore::end() {
+    if (--depth_ > 0) return;
+    if (pending_.empty()) return;
+    std::vector<std::string> keys = std::move(pending_);
+    pending_.clear();
+    const bool saved = persist(keys);
+    if (commitListener_) commitListener_(transaction_, saved);
+}
+
+bool SettingsStore::persist(const std::vector<std::string>& keys) {
+    if (!db_) return false;
+    auto fault = [&](const std::string& what, int rc) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        fallBackToMemory(what + " failed: " + sqlite3_errstr(rc));
+        return false;
+    };
+    // IMMEDIATE takes the write lock first, so that the busy timeout applies to the whole commit.
+    const bool group = keys.size() > 1;
+    if (group)
+        if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return fault("starting a transaction", sqlite3_extended_errcode(db_));
+    for (const std::string& key : keys) {
+        const StoreValue& value = values_.find(key)->second;
+        sqlite3_reset(upsert_);
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (std::holds_alternative<int>(value)) {
+            sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int(upsert_, 3, std::get<int>(value));
+        } else {
+            float f = std::get<float>(value);
+            sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
+            if (std::isnan(f)) sqlite3_bind_null(upsert_, 3);
+            else sqlite3_bind_double(upsert_, 3, f);
+        }
+        int rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) return fault("writing \"" + key + "\"", rc);
     }
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) fallBackToMemory("writing \"" + key + "\" failed: " + sqlite3_errstr(rc));
+    if (group)
+        if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return fault("committing \"" + keys.front() + "\" and " + std::to_string(keys.size() - 1) + " more", rc);
+    return true;
 }
 
 void SettingsStore::fallBackToMemory(const std::string& why) {
     closeDatabase();
     report("cannot write to " + path_ + " (" + why +
-           "); keeping settings in memory, changes from now on will not be kept");
+           "); keeping settings in memory, progress from now on will not be saved in this run");
 }
 
 }  // namespace ms

@@ -3,14 +3,20 @@
 // keys, kept in SQLite (<data dir>/settings.db).
 //
 // Reads come from an in-memory copy loaded at open and never touch the database. Every write
-// reaches the database file before the call returns, so a process killed right after a write
-// keeps it; a power cut leaves the file consistent. Trouble with the file never stops the game: a
-// damaged or foreign file, one whose settings table refuses our writes, or a directory in the
-// file's place is moved aside and the store starts empty; a directory that cannot be written, or
-// a write that fails (full disk), leaves the store running from memory for the rest of the run.
-// Each is reported once on stderr.
+// is committed and synced to the disk before the call returns, so neither a killed process nor a
+// power cut loses it. Writes made inside a `StoreTransaction` reach the file together, in one
+// commit, when the outermost transaction closes: a game action that changes several keys (coins
+// paid and a robot owned) is kept whole or not at all.
+//
+// Trouble with the file never stops the game: a damaged or foreign file (it fails SQLite's full
+// integrity check), one whose settings table refuses our writes, or a directory or symbolic link
+// in the file's place is moved aside and the store starts empty. A file that can be read but not
+// written (read-only, a full disk, locked by another program for longer than the busy timeout)
+// keeps its values and the store runs from memory; so does one whose write fails later. Each is
+// reported once on stderr, saying that progress will not be saved.
 //
 // Main thread only, like the rest of the engine.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +38,13 @@ std::string defaultDataDir();
 
 class SettingsStore {
 public:
-    // Called after every write (presets included) with the key and the value written.
+    // Called for every write (presets included) with the key and the value, as it is made and
+    // before it is committed; `transaction()` tells which commit it belongs to.
     using WriteListener = std::function<void(const std::string& key, const StoreValue& value)>;
+    // Called once a transaction's writes are committed (`saved`), or have stayed in memory only.
+    using CommitListener = std::function<void(uint64_t transaction, bool saved)>;
+    // How long a write or the opening waits for another program's lock on the file.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     // Opens or creates <dir>/settings.db, creating the directory. Never fails: on trouble the
     // store runs from memory (see `persistent`).
@@ -65,6 +76,11 @@ public:
     void set(std::string_view key, const StoreValue& value);
 
     void setWriteListener(WriteListener listener) { listener_ = std::move(listener); }
+    void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
+    // The transaction of the latest write: a number that grows with every commit, a write made
+    // outside a StoreTransaction being a commit of its own.
+    uint64_t transaction() const { return transaction_; }
+    bool inTransaction() const { return depth_ > 0; }
 
     // True while writes reach the database file.
     bool persistent() const { return db_ != nullptr; }
@@ -72,6 +88,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    friend class StoreTransaction;
     SettingsStore() = default;
     struct KeyHash {
         using is_transparent = void;
@@ -79,20 +96,44 @@ private:
     };
     using Map = std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>;
 
-    enum class OpenResult { Ok, NotSettings, ReadOnly, Failed };
-    OpenResult openDatabase(std::string& why, bool immutable = false);
+    enum class OpenResult { Ok, NotSettings, ReadOnly, Busy, Failed };
+    enum class Access { Write, Read, Immutable };
+    OpenResult openDatabase(std::string& why, Access access = Access::Write);
+    // Keeps what the file holds for this run when it cannot be written; false when it cannot even
+    // be read.
+    bool readOnlyFallback(std::string& why);
     // Writes and rolls back one entry of each type; the SQLite code of the first failure.
     int trialWrite();
     bool moveAside(std::string& aside, std::string& why);
     void closeDatabase();
-    void persist(const std::string& key, const StoreValue& value);
+    bool persist(const std::vector<std::string>& keys);
     void fallBackToMemory(const std::string& why);
+    void begin();
+    void end();
 
     Map values_;
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     WriteListener listener_;
+    CommitListener commitListener_;
+    uint64_t transaction_ = 0;
+    int depth_ = 0;
+    std::vector<std::string> pending_;  // keys written in the open transaction, first write first
+};
+
+// The writes of one game action, kept together: while one is open, writes change what the store
+// reads at once, and reach the file in one commit when the outermost closes (a transaction opened
+// inside another joins it). Keep it to one action within one frame; the store must outlive it.
+class StoreTransaction {
+public:
+    explicit StoreTransaction(SettingsStore& store = SettingsStore::current()) : store_(store) { store_.begin(); }
+    ~StoreTransaction() { store_.end(); }
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+private:
+    SettingsStore& store_;
 };
 
 }  // namespace ms

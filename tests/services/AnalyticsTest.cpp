@@ -82,6 +82,22 @@ TEST_F(AnalyticsFixture, UnwritableFileKeepsTheRunGoing) {
     EXPECT_EQ(a->recorded().size(), 2u);
 }
 
+TEST_F(AnalyticsFixture, ALinkInTheLogsPlaceIsNotWrittenThrough) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "elsewhere") << "kept\n";
+    fs::create_symlink(dir / "elsewhere", LocalAnalytics::fileIn(dir.string()));
+    Engine engine;
+    auto* a = engine.addModule<LocalAnalytics>(LocalAnalytics::fileIn(dir.string()));
+    a->start();
+    ::testing::internal::CaptureStderr();
+    a->progressionEvent(ProgressionStatus::Start, "x");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(a->fileHealthy());
+    std::ifstream in(dir / "elsewhere");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "kept\n");
+}
+
 TEST(Analytics, WithoutAServiceNothingHappens) {
     Engine engine;
     EXPECT_EQ(Analytics::instance(), nullptr);

@@ -17,7 +17,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/store/DataDirLock.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/support/KillAtDiskWrite.h"
 
 using namespace ms;
 namespace fs = std::filesystem;
@@ -423,4 +425,215 @@ TEST(SettingsDataDir, FollowsTheEnvironment) {
         EXPECT_EQ(fs::path(defaultDataDir()).lexically_normal(), fs::path(c.expected).lexically_normal()) << c.expected;
     }
     apply(saved);
+}
+
+TEST_F(StoreFixture, ATransactionReachesTheDiskWholeOrNotAtAll) {
+    {
+        auto s = reopen();
+        s->setInt("totalGolds", 4000);
+        s->setInt("v3", 0);
+    }
+    // A kill before each write and sync of the commit in turn, then none at all.
+    bool finished = false;
+    for (long n = 1; !finished && n < 100; ++n) {
+        SCOPED_TRACE(n);
+        auto [status, err] = inChild([&] {
+            mstest::killAtDiskWrite(0);
+            auto s = reopen();
+            mstest::killAtDiskWrite(n);
+            {
+                StoreTransaction purchase(*s);
+                s->setInt("v3", 1);
+                s->setInt("totalGolds", s->getInt("totalGolds") - 4000);
+                s->setInt("VehicleIndex", 3);
+                if (s->getInt("v3") != 1 || s->getInt("totalGolds") != 0) return 3;  // reads see the writes
+            }
+            return 0;
+        });
+        finished = WIFEXITED(status);
+        if (finished) ASSERT_EQ(WEXITSTATUS(status), 0) << err;
+        else ASSERT_EQ(WTERMSIG(status), SIGKILL) << err;
+        testing::internal::CaptureStderr();
+        auto s = reopen();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::vector<int> got = {s->getInt("v3", -1), s->getInt("totalGolds", -1), s->getInt("VehicleIndex", -1)};
+        if (finished) EXPECT_EQ(got, (std::vector<int>{1, 0, 3}));
+        else
+            EXPECT_TRUE(got == (std::vector<int>{0, 4000, -1}) || got == (std::vector<int>{1, 0, 3}))
+                << got[0] << " " << got[1] << " " << got[2];
+        if (!finished) {
+            s->setInt("totalGolds", 4000);  // back to the start for the next kill
+            s->setInt("v3", 0);
+            s.reset();
+            sqlite3* raw = nullptr;
+            sqlite3_open(db().c_str(), &raw);
+            sqlite3_exec(raw, "DELETE FROM settings WHERE key = 'VehicleIndex'", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        }
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(StoreFixture, TransactionsNestAndTellTheirWritesThenTheirCommit) {
+    auto s = reopen();
+    std::vector<std::string> seen;
+    s->setWriteListener(
+        [&](const std::string& k, const StoreValue&) { seen.push_back(k + "@" + std::to_string(s->transaction())); });
+    s->setCommitListener([&](uint64_t txn, bool saved) {
+        seen.push_back("commit " + std::to_string(txn) + (saved ? " saved" : " lost"));
+    });
+    s->setInt("alone", 1);
+    const uint64_t first = s->transaction();
+    {
+        StoreTransaction outer(*s);
+        s->setInt("a", 1);
+        {
+            StoreTransaction inner(*s);
+            s->setInt("b", 2);
+        }
+        EXPECT_EQ(seen.size(), 4u) << "the inner one commits nothing of its own";
+        s->setInt("a", 3);
+    }
+    { StoreTransaction empty(*s); }
+    const std::string t = std::to_string(first + 1);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"alone@" + std::to_string(first), "commit " + std::to_string(first) + " saved",
+                                        "a@" + t, "b@" + t, "a@" + t, "commit " + t + " saved"}));
+    s.reset();
+    s = reopen();
+    EXPECT_EQ(s->getInt("a"), 3);
+    EXPECT_EQ(s->getInt("b"), 2);
+}
+
+TEST_F(StoreFixture, DamageThatOnlyTheFullCheckSeesIsMovedAside) {
+    {
+        auto s = reopen();
+        for (const char* k : {"keyA", "keyB", "keyC"}) s->setInt(k, 7);
+    }
+    // "keyB" becomes "keyZ" in place: every page reads well, but the keys are out of order.
+    std::string bytes = readFile(db());
+    size_t at = bytes.find("keyB");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("keyB", at + 1), std::string::npos);
+    bytes[at + 3] = 'Z';
+    writeFile(db(), bytes);
+    testing::internal::CaptureStderr();
+    auto s = reopen();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->size(), 0u);
+    ASSERT_EQ(asideFiles().size(), 1u) << err;
+    EXPECT_EQ(readFile(asideFiles()[0]), bytes);
+    EXPECT_NE(err.find(asideFiles()[0].string()), std::string::npos) << err;
+}
+
+TEST_F(StoreFixture, ALinkInTheFilesPlaceIsMovedAsideAndItsTargetLeftAlone) {
+    for (const char* linked : {"settings.db", "settings.db-wal"}) {
+        SCOPED_TRACE(linked);
+        TearDown();
+        SetUp();
+        if (std::string(linked) != "settings.db") reopen()->setInt("kept", 1);
+        const fs::path victim = dir / "victim";
+        writeFile(victim, "not the game's");
+        fs::create_symlink(victim, dir / linked);
+        testing::internal::CaptureStderr();
+        auto s = reopen();
+        s->setInt("totalGolds", 5);
+        s.reset();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readFile(victim), "not the game's");
+        EXPECT_EQ(countLines(err), 1) << err;
+        EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+        EXPECT_FALSE(fs::is_symlink(dir / linked));
+        EXPECT_EQ(reopen()->getInt("totalGolds"), 5);
+    }
+}
+
+TEST_F(StoreFixture, AStoreLockedByAnotherProgramIsWaitedForThenReadWithoutSaving) {
+    reopen()->setInt("totalGolds", 2600);
+    struct Case {
+        int holdMs;
+        bool saves;
+    };
+    for (Case c : {Case{400, true}, Case{SettingsStore::kBusyTimeoutMs * 2 + 1500, false}}) {
+        SCOPED_TRACE(c.holdMs);
+        // Another program holds the write lock with a write of its own under way.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = fork();
+        if (holder == 0) {
+            sqlite3* raw = nullptr;
+            sqlite3_open(db().c_str(), &raw);
+            sqlite3_exec(raw, "BEGIN IMMEDIATE; UPDATE settings SET value = 1 WHERE key = 'totalGolds'", nullptr,
+                         nullptr, nullptr);
+            if (write(ready[1], "x", 1) != 1) _exit(1);
+            usleep(static_cast<useconds_t>(c.holdMs) * 1000);
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+            _exit(0);
+        }
+        char x;
+        ASSERT_EQ(read(ready[0], &x, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        testing::internal::CaptureStderr();
+        auto s = reopen();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s->getInt("totalGolds"), 2600) << "what the file holds is read either way";
+        EXPECT_EQ(s->persistent(), c.saves) << err;
+        if (c.saves) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(countLines(err), 1) << err;
+            EXPECT_NE(err.find("locked"), std::string::npos) << err;
+            EXPECT_NE(err.find("will not be saved"), std::string::npos) << err;
+        }
+        s.reset();
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+}
+
+TEST_F(StoreFixture, AFullDiskAtStartKeepsTheSavedProgressForTheRun) {
+    {
+        auto s = reopen();
+        s->setInt("totalGolds", 1550);
+        s->setInt("UnlockedLevels", 9);
+    }
+    auto [status, err] = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{0, 0};
+        getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = 0;
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
+        auto s = reopen();
+        if (s->getInt("totalGolds") != 1550 || s->getInt("UnlockedLevels") != 9) return 11;
+        s->setInt("totalGolds", 1600);
+        return s->persistent() ? 12 : 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(countLines(err), 1) << err;
+    EXPECT_NE(err.find("will not be saved"), std::string::npos) << err;
+    EXPECT_EQ(reopen()->getInt("totalGolds"), 1550);
+}
+
+TEST_F(StoreFixture, OneGameHoldsADataDirectoryAtATime) {
+    std::string error;
+    auto first = DataDirLock::acquire(dir.string(), error);
+    ASSERT_TRUE(first && first->held());
+    auto second = DataDirLock::acquire(dir.string(), error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("process " + std::to_string(getpid())), std::string::npos) << error;
+    EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
+    first.reset();
+    EXPECT_TRUE(DataDirLock::acquire(dir.string(), error));
+    // A game that died, however it died, leaves the directory free.
+    auto [status, err] = inChild([&] {
+        std::string e;
+        auto held = DataDirLock::acquire(dir.string(), e);
+        raise(SIGKILL);
+        return held ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << err;
+    EXPECT_TRUE(DataDirLock::acquire(dir.string(), error));
 }
