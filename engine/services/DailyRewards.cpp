@@ -72,6 +72,9 @@ void DailyRewards::Claim() {
     int day = claimable_;
     int64_t stamp = now() - kStoreEpoch;
     auto& store = SettingsStore::current();
+    // The claim and its grant are saved together: a kill between them must neither lose the prize
+    // nor leave the day claimable again.
+    StoreTransaction claim(store);
     // Stored before the grant runs, so a grant that fails cannot be claimed twice.
     store.setInt(kLastDayKey, day);
     store.setInt(kLastClaimKey, static_cast<int>(std::clamp<int64_t>(stamp, INT32_MIN, INT32_MAX)));

@@ -3,6 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
+#include "engine/store/SettingsStore.h"
 #include "game/frontend/MenuCommon.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/progress/playerPreferenceManagerScript.h"
@@ -13,6 +14,7 @@ using frontend::show;
 
 namespace {
 void payReward(int coins) {
+    ms::StoreTransaction reward;
     if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(coins);
     if (auto panel = VehicleSelection::instance) panel->UpdateCoins();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/store/SettingsStore.h"
 #include "game/frontend/MenuCommon.h"
 #include "game/progress/playerPreferenceManagerScript.h"
 
@@ -67,6 +68,7 @@ void SceneSelection::UnlockLevelCheck() {
 }
 
 void SceneSelection::DecreaseCoin() {
+    ms::StoreTransaction purchase;  // the scenes and their price are saved together
     // the balance was checked when the confirmation dialog opened
     addCoins(-kPrice);
     frontend::store().setInt("unlockScenes", 1);

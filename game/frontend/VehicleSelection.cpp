@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Reflect.h"
 #include "engine/services/Analytics.h"
+#include "engine/store/SettingsStore.h"
 #include "game/frontend/MenuCommon.h"
 #include "game/progress/playerPreferenceManagerScript.h"
 
@@ -133,6 +134,7 @@ void VehicleSelection::ButtonClick(std::string btnName) {
         frontend::click(*this, ClickSound);
         UnlockLevelCheck();
     } else if (btnName == "yes") {
+        ms::StoreTransaction purchase;  // the robot and its price are saved together
         frontend::click(*this, ClickSound);
         setShown(UnlockLable, false);
         hide(vlockImages);

@@ -1,6 +1,7 @@
 #include "game/level/LevelStatistics.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/store/SettingsStore.h"
 #include "game/level/Show.h"
 #include "game/level/UIManager.h"
 #include "game/progress/playerPreferenceManagerScript.h"
@@ -29,6 +30,7 @@ void LevelStatistics::UpdateCheckpoint() {
 }
 
 void LevelStatistics::SendWinSignal() {
+    ms::StoreTransaction win;  // the level won and its coins are saved together
     if (auto pref = playerPreferenceManagerScript::instance) {
         pref->SetTotalLevels(1);
         pref->SetTotalGolds(500);

@@ -127,6 +127,7 @@ void UIManager::Menu() {
 }
 
 void UIManager::NextLevel() {
+    ms::StoreTransaction next;
     if (auto* a = ads()) a->UnregisterNativeAd();
     store().setInt("CurrentLevel", store().getInt("CurrentLevel", 0) + 1);
     store().setInt("Next", 1);
@@ -208,6 +209,8 @@ void UIManager::LoseTimeDelay() { timeover(); }
 // ---- end screens
 
 void UIManager::GameOverUI(bool result) {
+    // The end screen's coins, points and the next level open are saved together.
+    ms::StoreTransaction end;
     StopAllAudios();
     auto gm = GameManager::instance;
     auto* a = ads();
@@ -245,6 +248,7 @@ void UIManager::GameOverUI(bool result) {
 }
 
 void UIManager::timeover() {
+    ms::StoreTransaction end;  // the gift screen's level unlock
     auto gm = GameManager::instance;
     const int index = gm ? gm->levelNo : levelNo;
     // A gift level's time over counts as finished.
