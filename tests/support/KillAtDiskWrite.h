@@ -63,8 +63,8 @@ inline void shmBarrier(sqlite3_file* f) { in(f)->pMethods->xShmBarrier(in(f)); }
 inline int shmUnmap(sqlite3_file* f, int del) { return in(f)->pMethods->xShmUnmap(in(f), del); }
 
 inline const sqlite3_io_methods* methods() {
-    static const sqlite3_io_methods m = {2,       close,   read,    write,   truncate,  sync,    size,
-                                         lock,    unlock,  reserved, control, sector,    device,  shmMap,
+    static const sqlite3_io_methods m = {2,       close,      read,     write,   truncate, sync,   size,
+                                         lock,    unlock,     reserved, control, sector,   device, shmMap,
                                          shmLock, shmBarrier, shmUnmap, nullptr, nullptr};
     return &m;
 }
