@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -10,11 +11,27 @@
 
 namespace ms::app {
 
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int sig) { gStopSignal = sig; }
+}  // namespace
+
+void stopOnSignals() {
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+}
+
+int stopSignal() { return gStopSignal; }
+
 void playHeadless(Session& session, long long frames, const std::function<void(const std::string&)>& onResult) {
     // A replay runs at the frame rate it was recorded at.
     const double dt = 1.0 / session.options().fps;
     bool reported = false;
     for (long long i = 0; frames < 0 || i < frames; ++i) {
+        if (gStopSignal) break;
         session.frame(dt);
         // A level whose scene broke down in the same frame has no result to give.
         if (session.outcome() && !reported && !session.failed()) {
@@ -77,6 +94,7 @@ std::vector<LevelOutcome> playLevels(const SessionOptions& base, const std::vect
     auto shared = std::make_shared<SharedStart>();
     std::vector<LevelOutcome> out;
     for (int level : levels) {
+        if (gStopSignal) break;
         SessionOptions opts = base;
         opts.level = level;
         if (!base.eventsPath.empty()) opts.eventsPath = levelEventsPath(base.eventsPath, level);

@@ -11,6 +11,13 @@
 
 namespace ms::app {
 
+// From now on SIGINT and SIGTERM end headless play between frames (playHeadless returns, and
+// playLevels plays no further level), so that a run closes as it would at its end: its recording
+// is written and the store left as its last commit made it. `stopSignal` is the signal that came,
+// or 0.
+void stopOnSignals();
+int stopSignal();
+
 // Runs a started session's frames until it finishes, or for `frames` frames when that is not
 // negative. `onResult` gets the result text ("won 37.15", "lost (time) 120.00") once, in the frame
 // the level ends; a level whose scene broke down in that frame has none.

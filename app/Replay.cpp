@@ -1,10 +1,14 @@
 #include "app/Replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Decimal.h"
 #include "engine/core/Engine.h"
@@ -233,11 +237,7 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
 
     // Lines go out in frame order, each check after the inputs of its frame.
     std::string tmp = path + ".part";
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) {
-        error = "cannot write '" + tmp + "'";
-        return false;
-    }
+    std::ostringstream out;
     out << head.dump() << '\n';
     size_t c = 0;
     const int64_t last = full_ ? std::min(endFrame, maxFrames_) : endFrame;
@@ -261,9 +261,21 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
     ordered end = {{"end", last}};
     if (!full_) end["hash"] = hashText(endHash);
     out << end.dump() << '\n';
-    out.close();
-    if (!out) {
+    // Made afresh, so that a file or link left in its place is replaced, never written through.
+    const std::string bytes = out.str();
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        written = n > 0;
+        if (written) done += static_cast<size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (!written) {
         error = "cannot write '" + tmp + "'";
+        std::error_code ec;
+        if (fd >= 0) std::filesystem::remove(tmp, ec);
         return false;
     }
     std::error_code ec;
@@ -277,10 +289,50 @@ bool ReplayRecorder::save(const std::string& path, int64_t endFrame, uint64_t en
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+std::optional<Replay> parseReplayLines(std::string_view all, const std::string& path, std::string& error);
+}  // namespace
+
 std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    // Sized before it is read: a huge file is refused, not loaded.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0) {
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(size) > ReplayLimits::kMaxFileBytes) {
+        error = path + ": too large for a replay (" + std::to_string(size) + " bytes; at most " +
+                std::to_string(ReplayLimits::kMaxFileBytes) + ")";
+        return std::nullopt;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) {
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    return parseReplay(text, path, error);
+}
+
+std::optional<Replay> parseReplay(std::string_view all, const std::string& path, std::string& error) {
+    try {
+        return parseReplayLines(all, path, error);
+    } catch (const json::exception& e) {  // a value of the wrong type that a check let through
+        error = path + ": damaged (" + e.what() + ")";
+        return std::nullopt;
+    }
+}
+
+namespace {
+std::optional<Replay> parseReplayLines(std::string_view all, const std::string& path, std::string& error) {
+    if (all.size() > ReplayLimits::kMaxFileBytes) {
+        error = path + ": too large for a replay (at most " + std::to_string(ReplayLimits::kMaxFileBytes) + " bytes)";
         return std::nullopt;
     }
     auto fail = [&](size_t line, const std::string& what) {
@@ -288,17 +340,22 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
         return std::nullopt;
     };
     Replay r;
-    std::string text;
     size_t lineNo = 0;
     int64_t lastFrame = -1;
-    while (std::getline(in, text)) {
+    size_t inputs = 0;
+    for (size_t pos = 0; pos < all.size();) {
+        const size_t nl = all.find('\n', pos);
+        const std::string_view text = all.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? all.size() : nl + 1;
         ++lineNo;
         if (text.empty()) continue;
+        if (text.size() > ReplayLimits::kMaxLineBytes)
+            return fail(lineNo, "line longer than " + std::to_string(ReplayLimits::kMaxLineBytes) + " bytes");
         if (r.endFrame) return fail(lineNo, "lines after the closing line");
         json j = json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail(lineNo, "not a JSON object (the file is damaged)");
         if (lineNo == 1) {
-            if (j.value("replay", "") != "mechshift") return fail(1, "not a Mechshift replay");
+            if (!j.contains("replay") || j["replay"] != "mechshift") return fail(1, "not a Mechshift replay");
             if (!j["version"].is_number_integer()) return fail(1, "no format version");
             int version = j["version"].get<int>();
             if (version > ReplayHeader::kVersion)
@@ -309,7 +366,8 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             r.header.build = j["build"];
             r.header.seed = j["seed"];
             r.header.fps = j["fps"];
-            r.header.window = j.value("window", false);
+            if (j.contains("window") && !j["window"].is_boolean()) return fail(1, "\"window\" is not true or false");
+            r.header.window = j.contains("window") && j["window"].get<bool>();
             if (!(r.header.fps >= 1 && r.header.fps <= 1000)) return fail(1, "\"fps\" out of range 1 to 1000");
             if (j.contains("scene")) {
                 if (!j["scene"].is_string()) return fail(1, "\"scene\" is not a name");
@@ -330,7 +388,8 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             }
             // The presets and steps are a script's, and the script parser checks them.
             std::string why;
-            json asScript = {{"store", j.value("preset", json::object())}, {"steps", j.value("steps", json::array())}};
+            json asScript = {{"store", j.contains("preset") ? j["preset"] : json::object()},
+                             {"steps", j.contains("steps") ? j["steps"] : json::array()}};
             if (j.contains("ads")) asScript["ads"] = j["ads"];
             auto script = parseScript(asScript.dump(), why);
             if (!script) return fail(1, why);
@@ -340,7 +399,9 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             continue;
         }
         if (j.contains("end")) {
-            if (!j["end"].is_number_integer() || j["end"] < lastFrame) return fail(lineNo, "bad closing line");
+            if (!j["end"].is_number_integer() || j["end"] < lastFrame || j["end"] > ReplayHeader::kMaxFrames)
+                return fail(lineNo, "bad closing line (its frame must be from the last frame to " +
+                                        std::to_string(ReplayHeader::kMaxFrames) + ")");
             r.endFrame = j["end"].get<int64_t>();
             if (j.contains("hash")) {
                 uint64_t h = 0;
@@ -349,13 +410,16 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
             }
             continue;
         }
-        if (!j["f"].is_number_integer() || j["f"] < 0) return fail(lineNo, "expected a frame number \"f\"");
+        if (!j["f"].is_number_integer() || j["f"] < 0 || j["f"] > ReplayHeader::kMaxFrames)
+            return fail(lineNo, "expected a frame number \"f\" from 0 to " + std::to_string(ReplayHeader::kMaxFrames));
         int64_t f = j["f"];
         if (f < lastFrame) return fail(lineNo, "frames out of order");
         lastFrame = f;
         if (j.contains("hash")) {
             uint64_t h = 0;
-            if (!parseHex(j["hash"], h) || !j["s"].is_number_integer()) return fail(lineNo, "bad state hash");
+            if (!parseHex(j["hash"], h) || !j["s"].is_number_integer() || j["s"] < 0 ||
+                j["s"] > ReplayHeader::kMaxFrames)
+                return fail(lineNo, "bad state hash");
             r.checks.push_back({f, j["s"].get<int>(), h});
             continue;
         }
@@ -364,6 +428,8 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
         if (j.contains("in")) {
             if (!j["in"].is_array()) return fail(lineNo, "\"in\" is not a list");
             for (auto& e : j["in"]) {
+                if (++inputs > ReplayLimits::kMaxInputs)
+                    return fail(lineNo, "more than " + std::to_string(ReplayLimits::kMaxInputs) + " inputs");
                 auto rec = inputFromJson(e);
                 if (!rec) return fail(lineNo, "not an input: " + e.dump());
                 frame.inputs.push_back(*rec);
@@ -371,7 +437,8 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
         }
         if (j.contains("size")) {
             const json& s = j["size"];
-            if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() || s[0] < 1 || s[1] < 1)
+            if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number() || !(s[0] >= 1) ||
+                !(s[1] >= 1) || !(s[0] <= 8192) || !(s[1] <= 8192))
                 return fail(lineNo, "bad window size");
             frame.resize = Vec2(s[0].get<float>(), s[1].get<float>());
         }
@@ -382,5 +449,6 @@ std::optional<Replay> loadReplay(const std::string& path, std::string& error) {
     }
     return r;
 }
+}  // namespace
 
 }  // namespace ms::app

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace ms::app {
 // What a recorded session started from.
 struct ReplayHeader {
     static constexpr int kVersion = 1;
+    // The most a recording keeps: 30 minutes at 60 frames a second. A replay's frame numbers and
+    // its end stay within it, so that no file can make a replay run for longer.
+    static constexpr int64_t kMaxFrames = 30 * 60 * 60;
     std::string build;  // buildId() of the binary that recorded it
     uint64_t seed = 0;
     double fps = 60;      // the fixed frame rate the session ran at
@@ -64,7 +68,7 @@ std::string hashText(uint64_t h);
 // `maxFrames` it stops keeping inputs and says so once.
 class ReplayRecorder {
 public:
-    explicit ReplayRecorder(ReplayHeader header, int64_t maxFrames = 30 * 60 * 60);
+    explicit ReplayRecorder(ReplayHeader header, int64_t maxFrames = ReplayHeader::kMaxFrames);
     bool full() const { return full_; }
     // Keeps this frame's inputs (nothing when there are none).
     void addFrame(ReplayFrame f);
@@ -90,9 +94,19 @@ struct Replay {
     std::optional<uint64_t> endHash;
 };
 
+// What a replay file may hold: far more than any recording, little enough to read safely.
+struct ReplayLimits {
+    static constexpr size_t kMaxFileBytes = 32u << 20;
+    static constexpr size_t kMaxLineBytes = 1u << 20;
+    static constexpr size_t kMaxInputs = 2'000'000;
+};
+
 // Reads a recording. Nothing, with a message naming the file and line, when it is not a
-// recording of this game, was written by a newer version, or is damaged.
+// recording of this game, was written by a newer version, is damaged (a field of the wrong type
+// included) or goes past ReplayLimits.
 std::optional<Replay> loadReplay(const std::string& path, std::string& error);
+// The same for a recording's text; `name` names it in messages.
+std::optional<Replay> parseReplay(std::string_view text, const std::string& name, std::string& error);
 
 nlohmann::json toJson(const InputRecord& r);
 std::optional<InputRecord> inputFromJson(const nlohmann::json& j);

@@ -21,6 +21,8 @@ std::string requireString(const json& j, const std::string& where) {
     if (!j.is_string()) fail(where, "expected a string");
     std::string s = j.get<std::string>();
     if (s.empty()) fail(where, "expected a non-empty string");
+    if (s.size() > ScriptLimits::kMaxNameBytes)
+        fail(where, "longer than " + std::to_string(ScriptLimits::kMaxNameBytes) + " bytes");
     return s;
 }
 
@@ -51,6 +53,9 @@ ScriptStep parseStep(const json& j, size_t i) {
         if (kind == ScriptStep::Kind::Axis) {
             if (!it->is_object() || it->empty()) fail(where, "expected an object of axis names to numbers");
             for (auto& [axis, v] : it->items()) {
+                if (axis.empty() || axis.size() > ScriptLimits::kMaxNameBytes)
+                    fail(where,
+                         "expected axis names of 1 to " + std::to_string(ScriptLimits::kMaxNameBytes) + " bytes");
                 if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX))
                     fail(where + "/" + axis, "expected a number");
                 s.axes[axis] = v.get<float>();
@@ -136,6 +141,8 @@ Script parse(const json& root) {
             for (auto& [k, n] : v.items()) {
                 std::string where = "/store/" + k;
                 if (k.empty()) fail("/store", "a key must not be empty");
+                if (k.size() > ScriptLimits::kMaxNameBytes)
+                    fail("/store", "a key longer than " + std::to_string(ScriptLimits::kMaxNameBytes) + " bytes");
                 if (n.is_number_integer()) {
                     auto i = n.get<int64_t>();
                     if (i < INT32_MIN || i > INT32_MAX) fail(where, "expected a 32-bit integer");
@@ -165,6 +172,8 @@ Script parse(const json& root) {
             s.ads = parseAds(v);
         } else if (key == "steps") {
             if (!v.is_array()) fail("/steps", "expected a list of steps");
+            if (v.size() > ScriptLimits::kMaxSteps)
+                fail("/steps", "more than " + std::to_string(ScriptLimits::kMaxSteps) + " steps");
             for (size_t i = 0; i < v.size(); ++i) s.steps.push_back(parseStep(v[i], i));
         } else {
             fail("/" + key, "unknown key (expected store, scene, level, seed, autopilot, ads or steps)");
@@ -178,6 +187,11 @@ Script parse(const json& root) {
 }  // namespace
 
 std::optional<Script> parseScript(const std::string& text, std::string& error) {
+    if (text.size() > ScriptLimits::kMaxFileBytes) {
+        error = "too large for a script (" + std::to_string(text.size()) + " bytes; at most " +
+                std::to_string(ScriptLimits::kMaxFileBytes) + ")";
+        return std::nullopt;
+    }
     json root;
     try {
         root = json::parse(text);
@@ -189,6 +203,9 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         return parse(root);
     } catch (const Fail& f) {
         error = f.message.empty() || f.message[0] == ':' ? "(top)" + f.message : f.message;
+        return std::nullopt;
+    } catch (const json::exception& e) {  // a value of a type that a check let through
+        error = std::string("(top): unexpected value: ") + e.what();
         return std::nullopt;
     }
 }

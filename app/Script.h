@@ -41,6 +41,13 @@ struct ScriptAds {
     std::optional<bool> closeEarly;
 };
 
+// What a script may hold: far more than any test needs, little enough to read safely.
+struct ScriptLimits {
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+    static constexpr size_t kMaxSteps = 100'000;
+    static constexpr size_t kMaxNameBytes = 1024;  // names, keys and widget paths
+};
+
 struct Script {
     std::vector<std::pair<std::string, std::variant<int, float>>> store;
     std::optional<std::string> scene;

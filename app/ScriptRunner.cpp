@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iostream>
 
+#include "engine/input/Input.h"
+
 namespace ms::app {
 
 using json = nlohmann::json;
@@ -18,10 +20,49 @@ void ScriptRunner::runDue(double unscaledTime) {
         std::string error;
         if (run(s, error)) continue;
         ++failures_;
-        std::string text = "script step " + std::to_string(s.index) + " (t=" + json(s.t).dump() + "): " + error;
+        std::string text = describe(s) + ": " + error;
         std::cerr << text << '\n';
         engine_.events().write("error", {{"text", text}});
     }
+}
+
+std::string ScriptRunner::describe(const ScriptStep& s) {
+    return "script step " + std::to_string(s.index) + " (t=" + json(s.t).dump() + ")";
+}
+
+bool ScriptRunner::check(const ScriptStep& s, std::string& error) {
+    using K = ScriptStep::Kind;
+    if (s.kind == K::Key && !InputSystem::isKnownKey(s.target)) {
+        error = "unknown key '" + s.target + "'";
+        return false;
+    }
+    if (s.kind != K::Call && s.kind != K::Probe && s.kind != K::Set) return true;
+    const std::string rest = s.target.substr(s.target.find(':') == std::string::npos ? 0 : s.target.find(':') + 1);
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= rest.size()) {
+        error = "expected \"Type.member\" in '" + s.target + "'";
+        return false;
+    }
+    const std::string typeName = rest.substr(0, dot), member = rest.substr(dot + 1);
+    const TypeInfo* type = Registry::get().find(typeName);
+    if (!type || !type->isComponent) {
+        error = "unknown behaviour type '" + typeName + "'";
+        return false;
+    }
+    if (s.kind == K::Call) {
+        if (type->findOps(member).empty()) {
+            error = typeName + " has no operation '" + member + "'";
+            return false;
+        }
+        return true;
+    }
+    // A probe or a set starts at a field of the behaviour; what lies beyond is known at run time.
+    const std::string first = member.substr(0, member.find('.'));
+    if (!type->findField(first) && first != "enabled") {
+        error = typeName + " has no field '" + first + "'";
+        return false;
+    }
+    return true;
 }
 
 ScriptRunner::Target ScriptRunner::resolve(Engine& engine, const std::string& what, std::string& error) {
@@ -189,14 +230,14 @@ bool ScriptRunner::run(const ScriptStep& s, std::string& error) {
             case K::Axis:
                 for (auto& [axis, v] : s.axes)
                     if (!inputs_.setAxis || !inputs_.setAxis(axis, v)) {
-                        error = "no axis '" + axis + "'";
+                        error = "no axis '" + axis + "' (nothing in the run reads it)";
                         return false;
                     }
                 return true;
             case K::Hold:
             case K::Release:
                 if (!inputs_.setButton || !inputs_.setButton(s.target, s.kind == K::Hold)) {
-                    error = "no virtual button '" + s.target + "'";
+                    error = "no virtual button '" + s.target + "' (nothing in the run reads it)";
                     return false;
                 }
                 return true;

@@ -23,7 +23,7 @@ class ScriptRunner {
 public:
     ScriptRunner(Engine& engine, std::vector<ScriptStep> steps, StepInputs inputs);
     // Runs every step due by `unscaledTime`. A step that fails writes an "error" event and a
-    // line on stderr, and the run goes on.
+    // line on stderr, and the run goes on (the session then exits 2).
     void runDue(double unscaledTime);
     bool done() const { return next_ >= steps_.size(); }
     int failures() const { return failures_; }
@@ -35,6 +35,11 @@ public:
         std::string member;  // "Op" or "field.sub.path"
     };
     static Target resolve(Engine& engine, const std::string& what, std::string& error);
+    // What can be known of a step before the run: its behaviour type, the operation or field it
+    // names, its key. False with the reason when the step could never work.
+    static bool check(const ScriptStep& s, std::string& error);
+    // "script step 3 (t=1.5)", as messages name a step.
+    static std::string describe(const ScriptStep& s);
     static nlohmann::json toJson(const Value& v);
     static Value fromJson(const nlohmann::json& j);
 

@@ -1,5 +1,10 @@
 #include "app/Session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -16,6 +21,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
+#include "engine/store/DataDirLock.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
@@ -34,6 +40,24 @@ void applyAdChoices(Engine& e, const ScriptAds& a) {
     if (a.closeAfter) c.autoCloseSeconds = *a.closeAfter;
     if (a.closeEarly) c.autoCloseEarly = *a.closeEarly;
     ads->setConfig(c);
+}
+// Tries the part file the recording is written through, then takes it away again.
+bool canWriteRecording(const std::string& path, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a directory";
+        return false;
+    }
+    const std::string part = path + ".part";
+    ::unlink(part.c_str());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(part.c_str());
+    return true;
 }
 // A damaged bake costs time, not play: its levels build their meshes as if nothing were baked.
 std::shared_ptr<const NavMeshBake> readBakedNavMeshes(const Assets& assets) {
@@ -67,6 +91,17 @@ Session::~Session() {
 bool Session::start(std::vector<std::string>& errors) {
     registerTypes();
     if (!opts_.replayPath.empty() && !startReplay(errors)) return false;
+    // A step that could never work stops the run before it starts.
+    if (opts_.script) {
+        for (const ScriptStep& s : opts_.script->steps) {
+            std::string why;
+            if (!ScriptRunner::check(s, why)) errors.push_back("mechshift: " + ScriptRunner::describe(s) + ": " + why);
+        }
+        if (!errors.empty()) {
+            exitCode_ = 2;
+            return false;
+        }
+    }
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
     e.setVerboseLog(opts_.verbose);
@@ -79,8 +114,17 @@ bool Session::start(std::vector<std::string>& errors) {
         return false;
     }
 
-    // Settings: every write goes to the event log as it happens.
     std::string dataDir = opts_.dataDir.empty() ? defaultDataDir() : opts_.dataDir;
+    // Two games on one directory would each write over the other's progress: the second stops.
+    if (!replay_) {
+        std::string why;
+        dirLock_ = DataDirLock::acquire(dataDir, why);
+        if (!dirLock_) {
+            errors.push_back("mechshift: " + why);
+            exitCode_ = 2;
+            return false;
+        }
+    }
     // A replay never touches the player's progress: it plays on the settings it recorded.
     if (replay_) {
         SettingsStore::install(SettingsStore::inMemory());
@@ -90,6 +134,15 @@ bool Session::start(std::vector<std::string>& errors) {
         for (auto& [key, v] : *shared_->store) SettingsStore::current().set(key, v);
     } else {
         SettingsStore::install(SettingsStore::open(dataDir));
+    }
+    // A recording that could not be written is found now, not when the session ends.
+    if (!opts_.recordPath.empty() && !replay_) {
+        std::string why;
+        if (!canWriteRecording(opts_.recordPath, why)) {
+            errors.push_back("mechshift: cannot write the recording '" + opts_.recordPath + "': " + why);
+            exitCode_ = 2;
+            return false;
+        }
     }
     if (replay_)
         for (auto& [key, v] : replay_->header.store)
@@ -114,10 +167,19 @@ bool Session::start(std::vector<std::string>& errors) {
                     header.steps.push_back(step);
         }
     }
+    // Settings: every write goes to the event log as it is made, with the transaction it belongs
+    // to, and each transaction once it is committed.
     SettingsStore::current().setWriteListener([this](const std::string& key, const StoreValue& v) {
         nlohmann::json value =
             std::holds_alternative<int>(v) ? nlohmann::json(std::get<int>(v)) : nlohmann::json(std::get<float>(v));
-        if (engine_) engine_->events().write("store", {{"key", key}, {"value", value}});
+        if (engine_)
+            engine_->events().write("store",
+                                    {{"key", key}, {"value", value}, {"txn", SettingsStore::current().transaction()}});
+    });
+    // (Whether it reached the disk is said on stderr, so that a replay, which saves nothing, logs
+    // the same lines as the run it repeats.)
+    SettingsStore::current().setCommitListener([this](uint64_t txn, bool) {
+        if (engine_) engine_->events().write("commit", {{"txn", txn}});
     });
     dataDir_ = dataDir;
 
@@ -289,19 +351,25 @@ void Session::frame(double dt) {
     }
     for (const std::string& k : keysDown_) keys_->keyUp(k);
     keysDown_.clear();
-    if (script_) script_->runDue(e.unscaledTime());
+    if (script_) {
+        script_->runDue(e.unscaledTime());
+        if (script_->failures() > 0 && exitCode_ == 0) exitCode_ = 2;  // a step that failed is bad input
+    }
     if (autopilot_) autopilot_->frame();
     if (recorder_ || replay_) checkState();
 }
 
 void Session::wireInputs() {
     Engine& e = *engine_;
+    // An axis or button that nothing in the run reads is refused as the typo it is.
     inputs_.setAxis = [&e](const std::string& axis, float v) {
-        VirtualInput::state().setAxis(axis, v);
         (void)e;
+        if (!VirtualInput::state().inUse(axis) && !InputSystem::isKnownAxis(axis)) return false;
+        VirtualInput::state().setAxis(axis, v);
         return true;
     };
     inputs_.setButton = [](const std::string& button, bool down) {
+        if (!VirtualInput::state().inUse(button)) return false;
         if (down) VirtualInput::press(button);
         else VirtualInput::release(button);
         return true;

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Assets.h"
+#include "engine/store/DataDirLock.h"
 #include "engine/store/SettingsStore.h"
 
 namespace ms {
@@ -107,6 +108,7 @@ private:
     void replayInput(const InputRecord& in);
     SessionOptions opts_;
     std::shared_ptr<SharedStart> shared_;
+    std::unique_ptr<DataDirLock> dirLock_;  // the data directory is this game's while it runs
     std::shared_ptr<Assets> assets_;
     std::unique_ptr<Engine> engine_;
     std::string dataDir_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,15 @@ bool loadScript(const std::string& path, SessionOptions& opts) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "mechshift: cannot read script '" << path << "'\n";
+        return false;
+    }
+    // Sized before it is read: a huge file is refused, not loaded.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || static_cast<uint64_t>(size) > ms::app::ScriptLimits::kMaxFileBytes) {
+        std::cerr << "mechshift: " << path << ": too large for a script (at most "
+                  << ms::app::ScriptLimits::kMaxFileBytes << " bytes)\n";
         return false;
     }
     std::stringstream text;
@@ -184,6 +194,7 @@ int finishBake(const BakeRequest& bake, const ms::NavMeshBake& built, const Sess
 }
 
 int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::optional<BakeRequest>& bake) {
+    ms::app::stopOnSignals();
     if (bake) opts.bakedNavMeshes = false;  // every mesh from Recast, as a bake stores it
     Session session(std::move(opts));
     std::vector<std::string> errors;
@@ -203,6 +214,10 @@ int runHeadless(SessionOptions opts, std::optional<double> seconds, const std::o
         std::printf("result: %s\n", result.c_str());
         std::fflush(stdout);
     });
+    if (int sig = ms::app::stopSignal()) {
+        std::fprintf(stderr, "mechshift: stopped by %s\n", sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        return 128 + sig;  // the session, closing, writes the recording
+    }
     if (!session.finishReplay()) return 1;
     if (bake && session.exitCode() == 0) return finishBake(*bake, built, session);
     return session.exitCode();

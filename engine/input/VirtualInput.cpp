@@ -22,6 +22,7 @@ float VirtualInputState::virtualAxis(const std::string& name) const {
 }
 
 float VirtualInputState::getAxis(const std::string& name) const {
+    read_.insert(name);
     return std::clamp(virtualAxis(name) + hw_.axis(name), -1.0f, 1.0f);
 }
 
@@ -50,17 +51,20 @@ bool VirtualInputState::combinedHeld(const std::string& name, const Button& b) c
 }
 
 bool VirtualInputState::getButton(const std::string& button) const {
+    read_.insert(button);
     auto it = buttons_.find(button);
     if (it != buttons_.end()) return combinedHeld(button, it->second);
     return combinedHeld(button, Button{});
 }
 
 bool VirtualInputState::getButtonDown(const std::string& button) const {
+    read_.insert(button);
     auto it = buttons_.find(button);
     return it != buttons_.end() && it->second.down;
 }
 
 bool VirtualInputState::getButtonUp(const std::string& button) const {
+    read_.insert(button);
     auto it = buttons_.find(button);
     return it != buttons_.end() && it->second.up;
 }

@@ -37,6 +37,10 @@ public:
     // Called while input is sampled, after the hardware state is current.
     void latch();
 
+    // Whether anything in the run has read this axis or button so far, or maps a key to it: a
+    // name that nothing reads is a typo, not an input.
+    bool inUse(const std::string& name) const { return read_.count(name) > 0 || keyMap_.count(name) > 0; }
+
 private:
     struct Button {
         bool held = false;  // held by a virtual source
@@ -50,6 +54,7 @@ private:
     std::map<std::string, float> axes_;
     std::map<std::string, Button> buttons_;
     std::multimap<std::string, std::string> keyMap_;  // button -> key
+    mutable std::set<std::string> read_;
 };
 
 // Shorthands on the current run's virtual input.

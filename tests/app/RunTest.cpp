@@ -1,5 +1,9 @@
 // End-to-end runs of the mechshift binary: command line, scripts, event log, settings on disk.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Session.h"
+#include "engine/store/DataDirLock.h"
 #include "engine/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -137,20 +142,20 @@ TEST_F(RunFixture, IntegerOptionsAreDecimal) {
     EXPECT_TRUE(stored);
 }
 
-TEST_F(RunFixture, ScriptPresetsStoreAndFailingStepsAreLoggedAndSkipped) {
+TEST_F(RunFixture, ScriptPresetsStoreAndFailingStepsAreLoggedSkippedAndExitTwo) {
     // A small assets folder of its own: one scene with a camera to probe and set.
     fs::create_directories(dir / "assets/scenes");
     write("assets/build.json", R"({"scenes": ["Probe"]})");
     write("assets/scenes/Probe.json",
           R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}]}]})");
     auto script = write("s.json", R"({"store": {"totalGolds": 700, "MusicSensitivity": 0.25},
-        "steps": [{"t": 0.1, "call": "NoSuchType.Op"}, {"t": 0.2, "set": "Cam:Camera.fieldOfView", "value": 70},
+        "steps": [{"t": 0.1, "probe": "NoSuchObject:Camera.fieldOfView"}, {"t": 0.2, "set": "Cam:Camera.fieldOfView", "value": 70},
                   {"t": 0.3, "probe": "Camera.fieldOfView"}]})");
     auto events = dir / "events.jsonl";
     RunResult r = runMechshift("run --headless --assets " + quote((dir / "assets").string()) + " --data-dir " +
                                quote((dir / "data").string()) + " --seconds 0.5 --script " + quote(script.string()) +
                                " --events " + quote(events.string()));
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, 2) << "a script with a step that failed does not pass\n" << r.out;
     EXPECT_NE(r.out.find("script step 0"), std::string::npos) << r.out;
     auto lines = readEvents(events);
     bool sawScene = false, sawGolds = false, sawError = false, sawProbe = false;
@@ -197,7 +202,7 @@ TEST_F(RunFixture, SetStepsRefuseValuesTheFieldCannotHold) {
     RunResult r = runMechshift("run --headless --assets " + quote((dir / "assets").string()) + " --data-dir " +
                                quote((dir / "data").string()) + " --seconds 0.4 --script " + quote(script.string()) +
                                " --events " + quote(events.string()));
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 2) << r.out;
     std::vector<std::string> errors;
     std::map<std::string, nlohmann::json> probes;
     for (auto& l : readEvents(events)) {
@@ -211,6 +216,43 @@ TEST_F(RunFixture, SetStepsRefuseValuesTheFieldCannotHold) {
     EXPECT_EQ(probes["Camera.fieldOfView"], 50);
     EXPECT_EQ(probes["CapsuleCollider.direction"], 1);
     EXPECT_EQ(probes["Camera.orthographic"], false);
+}
+
+// A step that could never work is refused before the run starts, naming it; one that fails in
+// the run (an axis nothing reads, an object not there) is logged and the run exits 2.
+TEST_F(RunFixture, ScriptStepsWithTyposFailTheRun) {
+    struct Case {
+        std::string step;
+        bool beforeTheRun;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {R"({"t": 0.1, "call": "GameManagr.StartingGame"})", true, "unknown behaviour type 'GameManagr'"},
+        {R"({"t": 0.1, "call": "GameManager.StartingGam"})", true, "GameManager has no operation 'StartingGam'"},
+        {R"({"t": 0.1, "probe": "GameManager.playerHealh"})", true, "GameManager has no field 'playerHealh'"},
+        {R"({"t": 0.1, "set": "UIManager:GameManager.playerHealh", "value": 3})", true, "has no field 'playerHealh'"},
+        {R"({"t": 0.1, "key": "Escap"})", true, "unknown key 'Escap'"},
+        {R"({"t": 0.1, "axis": {"Horizontl": 0.5}})", false, "no axis 'Horizontl'"},
+        {R"({"t": 0.1, "hold": "FireBulets"})", false, "no virtual button 'FireBulets'"},
+        {R"({"t": 0.1, "click": "Canvas/NoSuchButton"})", false, "Canvas/NoSuchButton"},
+        {R"({"t": 0.1, "probe": "Nowhere:GameManager.playerHealth"})", false, "no object at 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto script =
+            write("typo.json", R"({"level": 1, "steps": [{"t": 0.05, "axis": {"Horizontal": 0.2}}, )" + c.step + "]}");
+        auto events = dir / "typo.jsonl";
+        fs::remove(events);
+        RunResult r = runMechshift("run --headless " + common() + " --seconds 0.3 --script " + quote(script.string()) +
+                                   " --events " + quote(events.string()));
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("script step 1 (t=0.1): "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        bool ran = false;
+        for (auto& e : fs::exists(events) ? readEvents(events) : std::vector<nlohmann::json>{})
+            ran = ran || e["type"] == "scene";
+        EXPECT_EQ(ran, !c.beforeTheRun);
+    }
 }
 
 TEST_F(RunFixture, SettingsSurviveBetweenRunsAndGarbageIsMovedAside) {
@@ -693,6 +735,25 @@ TEST_F(RunFixture, ReplaysRepeatTheRecordedRunAndRefuseWhatTheyCannotRepeat) {
         {"garbled", [](auto& ls) { ls[40] = "{\"f\": 40, \"in\": [[\"zz\"]]}"; }, 2, ":41: not an input"},
         {"torn", [](auto& ls) { ls[40].resize(ls[40].size() / 2); }, 2, ":41: not a JSON object"},
         {"cut short", [](auto& ls) { ls.resize(ls.size() / 2); }, 0, "cut short"},
+        // Fields of the wrong type are damage like any other, never a crash.
+        {"replay field a number",
+         [](auto& ls) {
+             auto j = nlohmann::json::parse(ls[0]);
+             j["replay"] = 1;
+             ls[0] = j.dump();
+         },
+         2, ":1: not a Mechshift replay"},
+        {"window field a word",
+         [](auto& ls) {
+             auto j = nlohmann::json::parse(ls[0]);
+             j["window"] = "yes";
+             ls[0] = j.dump();
+         },
+         2, ":1: \"window\" is not true or false"},
+        // Nothing in a file makes a replay run past what a recording can hold.
+        {"end far away", [](auto& ls) { ls.back() = "{\"end\":2000000000}"; }, 2, "bad closing line"},
+        {"frame far away", [](auto& ls) { ls.insert(ls.end() - 1, "{\"f\":2000000000,\"in\":[[\"kp\",\"A\"]]}"); }, 2,
+         "expected a frame number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -701,13 +762,69 @@ TEST_F(RunFixture, ReplaysRepeatTheRecordedRunAndRefuseWhatTheyCannotRepeat) {
         EXPECT_EQ(r.code, c.code) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
+    // A huge file is refused by its size, before it is read.
+    const auto huge = dir / "huge.replay";
+    std::ofstream(huge).put('{');
+    fs::resize_file(huge, std::uintmax_t(1) << 30);
+    r = runMechshift("run --headless " + common() + " --replay " + quote(huge.string()));
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("too large for a replay"), std::string::npos) << r.out;
+}
+
+TEST_F(RunFixture, ASecondGameOnTheSameDataDirectoryStops) {
+    std::string error;
+    auto first = ms::DataDirLock::acquire((dir / "data").string(), error);
+    ASSERT_TRUE(first);
+    RunResult r = runMechshift("run --headless " + common() + " --level 1 --seconds 0.1", "timeout 20 ");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("another copy of the game (process " + std::to_string(getpid()) + ")"), std::string::npos)
+        << r.out;
+    first.reset();
+    EXPECT_EQ(runMechshift("run --headless " + common() + " --level 1 --seconds 0.1").code, 0);
+}
+
+// A recording that cannot be written stops the run at its start; a run stopped by a signal
+// writes its recording as one that ends does, and it replays to the same state.
+TEST_F(RunFixture, RecordingsAreCheckedAtTheStartAndKeptWhenARunIsStopped) {
+    for (const std::string& bad : {(dir / "no-such-dir" / "x.replay").string(), dir.string()}) {
+        RunResult r = runMechshift("run --headless " + common() + " --level 1 --record " + quote(bad), "timeout 20 ");
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("cannot write the recording '" + bad + "'"), std::string::npos) << r.out;
+    }
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const auto rec = dir / "stopped.replay", events = dir / "stopped.jsonl";
+        fs::remove(rec);
+        fs::remove(events);
+        const std::string data = (dir / "data").string(), assets = std::string(MECHSHIFT_SOURCE_DIR) + "/assets";
+        pid_t pid = fork();
+        if (pid == 0) {
+            // No autopilot and no --seconds: the run goes on until it is stopped.
+            execl(MECHSHIFT_BINARY, MECHSHIFT_BINARY, "run", "--headless", "--level", "1", "--assets", assets.c_str(),
+                  "--data-dir", data.c_str(), "--record", rec.c_str(), "--events", events.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Stopped once the level is under way.
+        for (int i = 0; i < 600 && !(fs::exists(events) && fs::file_size(events) > 0); ++i) usleep(10000);
+        usleep(100000);
+        kill(pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        ASSERT_TRUE(fs::exists(rec));
+        RunResult r = runMechshift("run --headless " + common() + " --replay " + quote(rec.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("the replay matched the recording"), std::string::npos) << r.out;
+    }
 }
 
 // A scripted run's probes and calls are kept with the recording and run again on replay.
 TEST_F(RunFixture, AScriptedRunReplaysItsStepsToo) {
     auto script = write("s.json", R"({"store": {"totalGolds": 700}, "level": 1, "steps": [
         {"t": 0.5, "call": "GameManager.StartingGame"}, {"t": 1.0, "axis": {"Vertical": 1}},
-        {"t": 2.0, "hold": "FireBullets"}, {"t": 3.0, "probe": "GameManager.playerHealth"},
+        {"t": 2.0, "hold": "Jump"}, {"t": 3.0, "probe": "GameManager.playerHealth"},
         {"t": 3.5, "set": "GameManager.playerHealth", "value": 50}, {"t": 4.0, "key": "Escape"}]})");
     const auto rec = dir / "s.replay", a = dir / "a.jsonl", b = dir / "b.jsonl";
     RunResult r = runMechshift("run --headless " + common() + " --seconds 6 --script " + quote(script.string()) +

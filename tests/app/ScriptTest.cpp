@@ -78,3 +78,28 @@ TEST(Script, MalformedScriptsNameThePlace) {
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.text << " gave: " << err;
     }
 }
+
+TEST(Script, SizesAreCapped) {
+    const std::string longPath(ms::app::ScriptLimits::kMaxNameBytes + 1, 'a');
+    const std::string manySteps = [] {
+        std::string s = R"({"steps": [)";
+        for (size_t i = 0; i <= ms::app::ScriptLimits::kMaxSteps; ++i) s += R"({"t":0,"key":"A"},)";
+        s.back() = ']';
+        return s + "}";
+    }();
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{R"({"steps": [{"t": 1, "click": ")" + longPath + R"("}]})", "/steps/0/click: longer than 1024"},
+             Case{R"({"store": {")" + longPath + R"(": 1}})", "/store: a key longer than 1024"},
+             Case{R"({"steps": [{"t": 1, "axis": {")" + longPath + R"(": 1}}]})", "/steps/0/axis: expected axis"},
+             Case{manySteps, "/steps: more than 100000 steps"},
+             Case{R"({"scene": ")" + std::string(ms::app::ScriptLimits::kMaxFileBytes, 'S') + R"("})", "too large"},
+         }) {
+        std::string err;
+        EXPECT_FALSE(parseScript(c.text, err));
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err.substr(0, 200);
+    }
+}
