@@ -127,11 +127,14 @@ bool Session::start(std::vector<std::string>& errors) {
     }
     // A replay never touches the player's progress: it plays on the settings it recorded.
     if (replay_) {
-        SettingsStore::install(SettingsStore::inMemory());
+        std::vector<std::pair<std::string, StoreValue>> recorded;
+        for (auto& [key, v] : replay_->header.store)
+            recorded.emplace_back(
+                key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
+        SettingsStore::install(SettingsStore::inMemory(recorded));
     } else if (shared_) {
         if (!shared_->store) shared_->store = SettingsStore::open(dataDir)->entries();
-        SettingsStore::install(SettingsStore::inMemory());
-        for (auto& [key, v] : *shared_->store) SettingsStore::current().set(key, v);
+        SettingsStore::install(SettingsStore::inMemory(*shared_->store));
     } else {
         SettingsStore::install(SettingsStore::open(dataDir));
     }
@@ -144,10 +147,6 @@ bool Session::start(std::vector<std::string>& errors) {
             return false;
         }
     }
-    if (replay_)
-        for (auto& [key, v] : replay_->header.store)
-            SettingsStore::current().set(
-                key, std::holds_alternative<int>(v) ? StoreValue(std::get<int>(v)) : StoreValue(std::get<float>(v)));
     ReplayHeader header;
     const bool record = (!opts_.recordPath.empty() || opts_.keepRecording) && !replay_;
     if (record) {

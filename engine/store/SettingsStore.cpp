@@ -132,6 +132,12 @@ void SettingsStore::install(std::unique_ptr<SettingsStore> store) { slot() = sto
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore()); }
 
+std::unique_ptr<SettingsStore> SettingsStore::inMemory(const std::vector<std::pair<std::string, StoreValue>>& values) {
+    auto store = inMemory();
+    for (auto& [key, value] : values) store->values_[key] = value;
+    return store;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::unique_ptr<SettingsStore> store(new SettingsStore());
     fs::path file = fs::path(dir.empty() ? "." : dir) / kFileName;

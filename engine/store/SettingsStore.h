@@ -50,6 +50,9 @@ public:
     // store runs from memory (see `persistent`).
     static std::unique_ptr<SettingsStore> open(const std::string& dir);
     static std::unique_ptr<SettingsStore> inMemory();
+    // An in-memory store that starts with these values (not writes: no listener hears them, and
+    // the transactions count from 0 as in a store opened from a file).
+    static std::unique_ptr<SettingsStore> inMemory(const std::vector<std::pair<std::string, StoreValue>>& values);
 
     // The store the game's behaviours use; an empty in-memory one until one is installed.
     static SettingsStore& current();
