@@ -36,8 +36,7 @@ void loadIntoDetour(const unsigned char* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     ms::NavMeshBake bake;
-    if (!bake.parse(std::string_view(reinterpret_cast<const char*>(data), size), error) && error.empty())
-        std::abort();
+    if (!bake.parse(std::string_view(reinterpret_cast<const char*>(data), size), error) && error.empty()) std::abort();
     for (auto& e : bake.entries()) loadIntoDetour(e.data.data(), e.data.size());
     // A file's checksum keeps most random bytes away from the mesh check, so it is fuzzed itself.
     std::string why;
