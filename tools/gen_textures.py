@@ -127,8 +127,96 @@ def grass(x, y):
     return v * 0.9, v, v * 0.8
 
 
+# ---------------------------------------------------------------- robot skins
+# Patterns that the shop's skins paint over the robot, its jet and its car (in the model's own
+# metres, so they ride along with it); light on the whole, so the skin's colour stays its own.
+
+def wrap(d):
+    """Distance on a picture that tiles: the shorter way round."""
+    d = abs(d) % 1
+    return min(d, 1 - d)
+
+
+def skin_steel(x, y):
+    v = 228 + (fractal(21, x * 0.25, y * 6) - 0.5) * 40
+    return v - 60 if (y * 4) % 1 < 0.02 else v
+
+
+def skin_stripes(x, y):
+    t = (x + y) % 1
+    band = abs(t - 0.3) < 0.09 or abs(t - 0.52) < 0.04
+    return 130 if band else 235 + (fractal(22, x, y) - 0.5) * 16
+
+
+def skin_hex(x, y):
+    # a honeycomb of cells 1/4 of the picture across, their walls dark
+    best, second = 9.0, 9.0
+    for i in range(-1, 6):
+        for j in range(-1, 9):
+            cx = (i + (0.5 if j % 2 else 0)) / 4
+            cy = j * 0.866 / 4 / 0.866 / 2
+            d = math.hypot(wrap(x - cx), wrap(y - cy) * 1.0)
+            if d < best:
+                best, second = d, best
+            elif d < second:
+                second = d
+    return 120 if second - best < 0.012 else 232
+
+
+def skin_camo(x, y):
+    n = fractal(23, x, y, octaves=3)
+    m = fractal(24, x, y, octaves=3)
+    return 120 if n > 0.58 else 175 if m > 0.55 else 238
+
+
+def skin_flame(x, y):
+    tongue = 0.35 + 0.18 * math.sin(x * 2 * math.pi * 4) + 0.08 * math.sin(x * 2 * math.pi * 9 + 1.3)
+    edge = 1 - y - tongue
+    return 238 if edge > 0.04 else 150 if edge > -0.02 else 205 + (fractal(25, x, y) - 0.5) * 20
+
+
+def skin_circuit(x, y):
+    fx, fy = (x * 8) % 1, (y * 8) % 1
+    cell = random.Random(int(x * 8) * 31 + int(y * 8)).random()
+    trace = (cell < 0.5 and abs(fy - 0.5) < 0.06) or (cell >= 0.5 and abs(fx - 0.5) < 0.06)
+    pad = math.hypot(fx - 0.5, fy - 0.5) < 0.16 and cell > 0.8
+    return 135 if trace or pad else 236
+
+
+def skin_carbon(x, y):
+    u, v = (x * 16) % 1, (y * 16) % 1
+    over = (int(x * 16) + int(y * 16)) % 2 == 0
+    t = u if over else v
+    return 150 + 80 * math.sin(math.pi * t)
+
+
+def skin_frost(x, y):
+    # cracks between crystals: where the two nearest seeds are nearly as far
+    rnd = random.Random(26)
+    seeds = [(rnd.random(), rnd.random()) for _ in range(14)]
+    d = sorted(math.hypot(wrap(x - a), wrap(y - b)) for a, b in seeds)
+    return 140 if d[1] - d[0] < 0.015 else 232 - 40 * d[0]
+
+
+def skin_digital(x, y):
+    cell = random.Random(int(x * 16) * 97 + int(y * 16) * 13 + 5).random()
+    big = fractal(27, int(x * 8) / 8, int(y * 8) / 8, octaves=2)
+    return 125 if big > 0.6 else 180 if cell > 0.7 else 238
+
+
+SKIN_PATTERNS = {"SkinSteel": skin_steel, "SkinStripes": skin_stripes, "SkinHex": skin_hex, "SkinCamo": skin_camo,
+                 "SkinFlame": skin_flame, "SkinCircuit": skin_circuit, "SkinCarbon": skin_carbon,
+                 "SkinFrost": skin_frost, "SkinDigital": skin_digital}
+
+
+def grey(shade):
+    return lambda x, y: (lambda v: (v, v, v))(shade(x, y))
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
+    for name, shade in SKIN_PATTERNS.items():
+        texture(name, grey(shade), 1.2)
     texture("Sand", sand, 6)
     texture("Stone", stone, 4)
     texture("Asphalt", asphalt, 8)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the nine robot skins as materials: assets/materials/Skin{Body,Head,Jet,Car}<n>.json.
 Skin n paints the robot's body and head, the jet and the car of skin n (the car bodies take
-skins 0-2, 3-5 and 6-8). Edit the palette below and run this again.
+skins 0-2, 3-5 and 6-8) in its colours, and its pattern (a texture of tools/gen_textures.py)
+over the body, the jet and the car. Edit the palette below and run this again.
 
     python3 tools/make_skins.py
 """
@@ -21,11 +22,19 @@ PALETTE = [
     ("#5b6236", "#b8a472", "#646b3c", "#8a7a4a"),   # 8 olive drab
 ]
 
+# one pattern per skin index 0 to 8
+PATTERNS = ["SkinSteel", "SkinStripes", "SkinHex", "SkinCamo", "SkinFlame", "SkinCircuit", "SkinCarbon",
+            "SkinFrost", "SkinDigital"]
+
+
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent / "assets" / "materials"
     for i, colours in enumerate(PALETTE):
         for part, colour in zip(("Body", "Head", "Jet", "Car"), colours):
-            (root / f"Skin{part}{i}.json").write_text(json.dumps({"color": colour}) + "\n")
+            material = {"color": colour}
+            if part != "Head":
+                material["mainTexture"] = PATTERNS[i]
+            (root / f"Skin{part}{i}.json").write_text(json.dumps(material) + "\n")
 
 if __name__ == "__main__":
     main()
