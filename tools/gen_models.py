@@ -213,7 +213,8 @@ for key, name, shade in (("PaintPlanks", "Paint", planks), ("Paint", "Paint", ar
                          ("Feather", "Feather", feathers), ("Olive", "Olive", cloth), ("Cloth", "Cloth", cloth),
                          ("Shirt", "Shirt", cloth), ("Rags", "Rags", cloth), ("PaintHull", "Paint", hull_plates),
                          ("Decal", "Decal", decal), ("Lamp", "Lamp", lens), ("Yellow", "Yellow", armour),
-                         ("Wing", "Wing", feathers), ("Deck", "Deck", planks)):
+                         ("Wing", "Wing", feathers), ("Deck", "Deck", planks), ("FurPale", "FurPale", fur),
+                         ("Belly", "Belly", scales), ("Waterline", "Waterline", hull_plates)):
     TEXTURED[key] = (name, lambda shade=shade: picture(shade))
 
 
@@ -563,12 +564,20 @@ def enemy_robot():
     arm_l.box("Dark", (0.42, 0.25, 0.45), at=(0, -0.8, 0.1))
     arm_r = Node("ArmR", (0.85, 0.75, 0))
     arm_r.box("Paint", (0.35, 0.8, 0.4), at=(0, -0.35, 0.05))
+    # Glowing seams down the arms and legs and round the shoulders: an enemy reads in the dark.
+    for arm in (arm_l, arm_r):
+        arm.box("RedGlow", (0.05, 0.6, 0.05), at=(0, -0.35, 0.27))
+    for side in (-1, 1):
+        body.box("RedGlow", (0.05, 0.05, 0.7), at=(side * 0.58, 0.88, 0))
+        body.box("RedGlow", (0.04, 0.6, 0.05), at=(side * 0.45, 0.4, 0.41), rot=(-12, 0, side * 12))
     body.add(head, cannon, arm_l, arm_r)
     legs = Node("Hips")
     for name, x in (("LegL", -0.4), ("LegR", 0.4)):
         leg = Node(name, (x, 1.1, 0))
         leg.box("Dark", (0.42, 0.6, 0.5), at=(0, -0.3, 0))
         leg.box("Paint", (0.5, 0.5, 0.7), at=(0, -0.8, 0.05), taper=1.2)
+        leg.box("RedGlow", (0.3, 0.05, 0.05), at=(0, -0.62, 0.41))
+        leg.box("RedGlow", (0.05, 0.35, 0.05), at=(0, -0.85, 0.43))
         legs.add(leg)
     return Node("EnemyRobot").add(legs.add(body))
 

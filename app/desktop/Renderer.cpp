@@ -321,6 +321,13 @@ SceneLook sceneLook(const Camera& camera) {
         look.horizon = rgb(env->skyHorizon);
         look.ground = rgb(env->skyGround);
         look.ambient = rgb(env->ambient);
+        // Under a night sky the world would sink into black: the moon lights it from all round,
+        // the player's surroundings get more of that light, and models a moonlit rim.
+        const float sky = std::max({look.zenith.x, look.zenith.y, look.zenith.z});
+        const float night = 1 - glm::smoothstep(0.04f, 0.14f, sky);
+        look.ambient += night * Vec3(0.13f, 0.14f, 0.19f);
+        look.rim = night * Vec3(0.6f, 0.66f, 0.9f);
+        look.nearFill = night * 1.3f;
         // The fog lies low: from high above (a climbing jet, the overview) the ground shows through.
         if (env->fogDistance > 0)
             look.fogDistance = std::max({env->fogDistance, 1.f, 2 * camera.transform()->position().y});
@@ -503,7 +510,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp, const std::vector<Viewport
     pass.eye = cam->transform()->position();
     const SceneLook look = sceneLook(*cam);
     light_ = {look.sunDirection, look.sunColor};
-    pass.sky = {look.zenith, look.horizon, look.ground, look.ambient};
+    pass.sky = {look.zenith, look.horizon, look.ground, look.ambient, look.rim, look.nearFill};
     pass.fogDistance = look.fogDistance;
     applyQuality(RenderSystem::of(engine).qualityLevel());
     pass.shadows = detail_.shadows;
@@ -732,6 +739,8 @@ Renderer::LitProgram* Renderer::litProgram(unsigned features) {
     p.alpha = loc(p.id, "uAlpha");
     p.emission = loc(p.id, "uEmission");
     p.texTransform = loc(p.id, "uTexTransform");
+    p.rim = loc(p.id, "uRim");
+    p.objectSpace = loc(p.id, "uObjectSpace");
     glUseProgram(p.id);
     glUniform1i(loc(p.id, "uTexture"), 0);
     glUniform1i(loc(p.id, "uShadowMap"), 1);
@@ -755,6 +764,8 @@ void Renderer::setPassUniforms(LitProgram& p, const Pass& pass) {
     glUniform3fv(loc(p.id, "uAmbient"), 1, glm::value_ptr(pass.sky.ambient));
     glUniform3fv(loc(p.id, "uFogColor"), 1, glm::value_ptr(pass.sky.horizon));
     glUniform1f(loc(p.id, "uFogScale"), 1.2f / (fog * fog));
+    glUniform1f(loc(p.id, "uNearFill"), pass.sky.nearFill);
+    p.modelDraw = -1;
     glUniformMatrix4fv(loc(p.id, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
 }
 
@@ -810,6 +821,12 @@ void Renderer::drawMeshes(const std::vector<RenderItem>& items, const Pass& pass
                 setPassUniforms(*p, pass);
             }
             glUniform4f(p->color, it.color.r, it.color.g, it.color.b, it.color.a);
+            if (const int model = it.model ? 1 : 0; model != p->modelDraw) {
+                p->modelDraw = model;
+                const Vec3 rim = model ? pass.sky.rim : Vec3(0);
+                glUniform3fv(p->rim, 1, glm::value_ptr(rim));
+                glUniform1f(p->objectSpace, static_cast<float>(model));
+            }
             glUniform1f(p->alpha, it.color.a);
             if (glow) glUniform1f(p->emission, mat->emission);
             if (tex) {

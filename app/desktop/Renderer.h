@@ -38,6 +38,10 @@ struct SceneLook {
     Vec3 zenith, horizon, ground;
     Vec3 ambient{0.16f};
     float fogDistance = 260;
+    // What keeps a night sky's world readable: the rim light on models, and how much more
+    // ambient light the player's surroundings get (both 0 under a lit sky).
+    Vec3 rim{0};
+    float nearFill = 0;
 };
 SceneLook sceneLook(const Camera& camera);
 
@@ -94,6 +98,8 @@ private:
     struct SkySetup {
         Vec3 zenith, horizon, ground;
         Vec3 ambient{0.16f};
+        Vec3 rim{0};
+        float nearFill = 0;
     };
     struct GpuModel {
         std::shared_ptr<const Model> keep;         // a cached model is never freed under us
@@ -124,6 +130,8 @@ private:
     struct LitProgram {
         GLuint id = 0;
         GLint model = -1, normalMat = -1, color = -1, alpha = -1, emission = -1, texTransform = -1;
+        GLint rim = -1, objectSpace = -1;
+        int modelDraw = -1;       // whether the last draw's uniforms were a model's (-1: none yet)
         unsigned passSerial = 0;  // the pass whose uniforms it holds
     };
     void applyQuality(int quality);

@@ -10,6 +10,7 @@ uniform float uAlpha;
 uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform float uFogScale;   // 1.2 / fog distance squared
+uniform float uNearFill;   // at night, how much more light the surroundings of the player get
 #ifdef SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -45,7 +46,13 @@ void main() {
     // the map the border reads as lit.
     sun = texture(uShadowMap, vShadow);
 #endif
-    vec3 c = tex * (vAmbient + vSun * sun) + vShine * sun * uLightColor;
+#ifdef GLOW
+    vec3 c = tex * vAmbient;
+#else
+    // The player's surroundings (the camera rides some 8 m behind) stay readable in the dark.
+    float near = 1.0 - smoothstep(24.0, 42.0, length(vToEye));
+    vec3 c = tex * (vAmbient * (1.0 + uNearFill * near) + vSun * sun) + vShine * sun * uLightColor;
+#endif
 #ifdef PART_GLOW
     c += vGlow;
 #endif

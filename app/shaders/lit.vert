@@ -20,6 +20,8 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyGround;
 uniform vec3 uAmbient;
+uniform vec3 uRim;           // a model's moonlit edge at night: 0 by day and on the world's shapes
+uniform float uObjectSpace;  // 1 for a model: its planar texture (a skin) in the model's own metres
 out vec3 vAmbient;   // the colour in shade (glow included)
 out vec3 vSun;       // what the sun adds where it reaches
 out float vShine;    // the sun's highlight, where it reaches
@@ -58,6 +60,9 @@ void main() {
     float s = max(dot(n, normalize(normalize(vToEye) - uLightDir)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;   // to the 32nd power
     vShine = s * 0.10 * diffuse;
+    // Edges turned away from the eye catch the rim light, so a figure stands out of the dark.
+    float edge = 1.0 - max(dot(n, normalize(vToEye)), 0.0);
+    vAmbient += uRim * (0.35 + 0.65 * base) * (edge * edge);
 #endif
 #ifdef SHADOWS
     // Lifted off the surface along its normal against self-shadowing; an orthographic map, so
@@ -66,9 +71,11 @@ void main() {
     vShadow = vec3(ls.xy * 0.5 + 0.5, min(ls.z * 0.5 + 0.5, 1.0) - 0.0015);
 #endif
 #ifdef PLANAR
-    // Planar mapping in world space along the surface's main axis: boxes of any size tile evenly.
-    vec3 a = abs(n);
-    vec2 uv = a.y >= a.x && a.y >= a.z ? w.xz : (a.x >= a.z ? w.zy : w.xy);
+    // Planar mapping along the surface's main axis, in world space (boxes of any size tile
+    // evenly) or on a model in its own space (a skin moves with the robot that wears it).
+    vec3 pp = mix(w.xyz, aPos, uObjectSpace);
+    vec3 a = abs(mix(n, aNormal, uObjectSpace));
+    vec2 uv = a.y >= a.x && a.y >= a.z ? pp.xz : (a.x >= a.z ? pp.zy : pp.xy);
     vPlanarUv = uv * uTexTransform.xy + uTexTransform.zw;
 #ifdef SOME_PAINT
     vPlanar = aPaint > 0.5 ? 1.0 : 0.0;

@@ -615,8 +615,19 @@ TEST(DesktopView, TheLevelsEnvironmentSetsSunSkyAmbientAndFog) {
     EXPECT_LT(glm::distance(night.sunColor, Vec3(0.25f, 0.3f, 0.45f)), 1e-4f);
     EXPECT_LT(glm::distance(night.zenith, Vec3(0.01f, 0.02f, 0.05f)), 1e-4f);
     EXPECT_LT(glm::distance(night.horizon, Vec3(0.05f, 0.07f, 0.14f)), 1e-4f);
-    EXPECT_LT(glm::distance(night.ambient, Vec3(0.09f, 0.1f, 0.16f)), 1e-4f);
+    // A night sky lifts the light from all round, and gives models a rim and the player's
+    // surroundings more light; a lit sky keeps the environment's own ambient and neither.
+    EXPECT_GT(night.ambient.z, 0.16f + 0.1f);
+    EXPECT_GT(night.ambient.x, 0.09f + 0.05f);
+    EXPECT_GT(night.rim.z, 0.3f);
+    EXPECT_GT(night.nearFill, 0.5f);
     EXPECT_FLOAT_EQ(night.fogDistance, 140);
+    env->skyZenith = {0.16f, 0.18f, 0.38f, 1};  // dusk
+    const SceneLook dusk = sceneLook(*cam);
+    EXPECT_LT(glm::distance(dusk.ambient, Vec3(0.09f, 0.1f, 0.16f)), 1e-4f);
+    EXPECT_EQ(dusk.rim, Vec3(0));
+    EXPECT_EQ(dusk.nearFill, 0.f);
+    env->skyZenith = {0.01f, 0.02f, 0.05f, 1};
     // Seen from high above, the low fog lets the ground show through.
     camObj->transform()->setPosition({0, 200, 0});
     EXPECT_GE(sceneLook(*cam).fogDistance, 400);

@@ -545,7 +545,8 @@ TEST_F(DesktopWindow, LevelOneDrawsTheRobotItsShadowAndTheSky) {
     }
 }
 
-// Level 10 is played at night: a dark blue sky over dark streets, the lamps' heads still glowing.
+// Level 10 is played at night: a dark blue sky over dark streets, the lamps' heads still glowing;
+// the street round the player is dim but readable, not black.
 TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
     Shot s;
     PlayRun run;
@@ -554,7 +555,8 @@ TEST_F(DesktopWindow, TheNightLevelIsDarkUnderANightSky) {
     const Rgb sky = s.mean(400, 130, 880, 160), street = s.mean(250, 430, 880, 700);
     EXPECT_LT(sky.r + sky.g + sky.b, 120) << sky;
     EXPECT_GE(sky.b, sky.r + 10) << sky;
-    EXPECT_LT(street.r + street.g + street.b, 120) << street;
+    EXPECT_LT(street.r + street.g + street.b, 200) << street;
+    EXPECT_GT(street.r + street.g + street.b, 100) << street << ": the street is too dark to read";
     EXPECT_GT(s.count(0, 120, 1280, 300, [](Rgb c) { return c.r > 200 && c.g > 180 && c.b < 190; }), 20)
         << "no lamp glows";
 }

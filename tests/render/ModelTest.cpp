@@ -9,6 +9,8 @@
 #include <stb/stb_image_write.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
@@ -272,6 +274,20 @@ TEST(Model, OurModelsLoadWithTheirJoints) {
     auto crate = assets.get<ms::Model>("CrateBox", &errors);
     ASSERT_TRUE(crate);
     EXPECT_TRUE(crate->meshes[0][0].texture);  // embedded in the .glb
+    // Characters, vehicles and enemies are painted with pictures (panels, fur, scales), not flat.
+    for (const char* name : {"Robot", "EnemyRobot", "Panther", "Crocodile", "Flyer", "Dragon", "Tank", "Turret",
+                             "RobotCar", "EnemyCar", "RobotJet", "GroundGunner", "Zombie", "Civilian", "Warship"}) {
+        auto m = assets.get<ms::Model>(name, &errors);
+        ASSERT_TRUE(m) << name;
+        size_t textured = 0, parts = 0;
+        for (const auto& mesh : m->meshes)
+            for (const ms::ModelPrimitive& p : mesh) {
+                ++parts;
+                textured += p.texture != nullptr;
+                if (p.paint) { EXPECT_TRUE(p.texture) << name << ": an untextured painted part"; }
+            }
+        EXPECT_GE(textured * 2, parts) << name << ": most parts should carry a picture";
+    }
     for (const std::string& name : assets.list(ms::Model::kKind)) {
         std::vector<std::string> e;
         auto m = assets.get<ms::Model>(name, &e);
@@ -336,6 +352,54 @@ TEST(ModelPoser, LegsSwingWithTheWalkAndRestWhenStanding) {
     for (int i = 0; i < 60; ++i) engine.runFrame(1.0 / 60);
     EXPECT_LT(poser->walkAmount(), 0.05f);
     EXPECT_LT(std::abs(signed180(pitchOf(legL))), 3);
+}
+
+// A beast walks on diagonal pairs of legs and strikes with the paw its animator plays; wings
+// beat while the animator flies.
+TEST(ModelPoser, BeastsStepOnDiagonalsStrikeAndBeatTheirWings) {
+    ms::Engine engine;
+    ms::addPresentationModules(engine);
+    ms::RenderSystem::of(engine).setDrawn(true);
+    ms::Assets assets(std::string(MECHSHIFT_SOURCE_DIR) + "/assets");
+    auto make = [&](const char* name) {
+        ms::GameObject* root = engine.createObject(name);
+        auto* body = engine.createObject("Body", root->transform())->addComponent<ms::MeshRenderer>();
+        body->model = assets.get<ms::Model>(name);
+        auto* animator = root->addComponent<ms::Animator>();
+        animator->controller = assets.get<ms::AnimatorController>(name);
+        root->addComponent<ms::ModelPoser>();
+        return std::make_pair(root, body);
+    };
+    auto [panther, cat] = make("Panther");
+    auto [dragon, wyrm] = make("Dragon");
+    ASSERT_TRUE(cat->model && wyrm->model);
+    auto pitch = [](ms::MeshRenderer* r, const char* joint) {
+        const int n = r->model->findNode(joint);
+        if (n < 0 || r->pose().empty()) return 0.f;
+        const float a = ms::eulerFromQuat(r->pose()[size_t(n)]).x;
+        return a > 180 ? a - 360 : a;
+    };
+    float spread = 0, beat = 0, lastWing = 0;
+    for (int i = 0; i < 40; ++i) {
+        panther->transform()->setPosition(panther->transform()->position() + ms::Vec3(0, 0, 6.0f / 60));
+        engine.runFrame(1.0 / 60);
+        EXPECT_NEAR(pitch(cat, "LegFL"), pitch(cat, "LegBR"), 0.5f);
+        EXPECT_NEAR(pitch(cat, "LegFL"), -pitch(cat, "LegFR"), 0.5f);
+        spread = std::max(spread, std::abs(pitch(cat, "LegFL")));
+        const int wing = wyrm->model->findNode("WingL");
+        const float roll = wyrm->pose().empty() ? 0.f : ms::eulerFromQuat(wyrm->pose()[size_t(wing)]).z;
+        if (i) beat = std::max(beat, std::abs(roll - lastWing));
+        lastWing = roll;
+    }
+    EXPECT_GT(spread, 10);
+    EXPECT_GT(beat, 0.5f) << "the dragon's wings stand still";
+    panther->getComponent<ms::Animator>()->setTrigger("Right");
+    float raised = 0;
+    for (int i = 0; i < 30; ++i) {
+        engine.runFrame(1.0 / 60);
+        raised = std::min(raised, pitch(cat, "LegFR") - pitch(cat, "LegFL"));
+    }
+    EXPECT_LT(raised, -40) << "the right paw comes up and forward";
 }
 
 // The poser keeps posing the right renderer as renderers come and go beneath it: it remembers
