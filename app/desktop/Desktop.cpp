@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <sstream>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
+#include "app/desktop/Gl.h"
 
 #include "app/Overview.h"
 #include "app/Session.h"
@@ -175,115 +177,174 @@ bool saveShot(const std::string& path, WindowSize fb) {
 
 }  // namespace
 
-int runDesktop(Session& session, const DesktopOptions& opts) {
-    std::string why;
+// Everything a run of the window holds, in the order it is made; let go in reverse.
+struct DesktopRun::State {
+    Session& session;
+    const DesktopOptions opts;
+    std::unique_ptr<Window> window;
+    DebugPanel debug;
+    std::unique_ptr<Picture> picture;
+    DrawHook* hook = nullptr;
+    std::unique_ptr<EngineHold> hold;
+    std::unique_ptr<EventRouter> router;
+    FixedStep pacing;
+    int exitCode = 0;
+    double gameSeconds = 0;
+    Clock::time_point last = Clock::now();
+    double processorAtFrame1 = 0;  // the first frame builds shaders and meshes: not counted
+    int frame = 0;
+    bool over = false;
+
+    State(Session& s, const DesktopOptions& o) : session(s), opts(o), pacing(1.0 / s.options().fps, !o.browserPaced) {}
+};
+
+std::unique_ptr<DesktopRun> DesktopRun::start(Session& session, const DesktopOptions& opts, int& exitCode,
+                                              std::string& why) {
+    auto state = std::make_unique<State>(session, opts);
     bool openGlMissing = false;
-    std::unique_ptr<Window> window = Window::open({opts.width, opts.height}, opts.fullscreen, why, &openGlMissing);
-    if (!window) return openGlMissing ? noOpenGl(why) : noDisplay(why);
+    state->window = Window::open({opts.width, opts.height}, opts.fullscreen, why, &openGlMissing);
+    if (!state->window) {
+        exitCode = openGlMissing ? noOpenGl(why) : noDisplay(why);
+        return nullptr;
+    }
     std::vector<std::string> errors;
     if (!session.start(errors)) {
-        for (auto& e : errors) std::cerr << e << '\n';
-        return 1;
+        why.clear();
+        for (auto& e : errors) {
+            std::cerr << e << '\n';
+            why += (why.empty() ? "" : "; ") + e;
+        }
+        exitCode = 1;
+        return nullptr;
     }
-    if (auto icon = session.assets().readFile("icons/mechshift-128.png", why); !icon || !window->setIcon(*icon, why))
+    if (auto icon = session.assets().readFile("icons/mechshift-128.png", why);
+        !icon || !state->window->setIcon(*icon, why))
         std::cerr << "mechshift: the window has no icon: " << why << '\n';
     Engine& engine = session.engine();
     if (opts.quality) {
         RenderSystem& rs = RenderSystem::of(engine);
         if (*opts.quality < 0 || *opts.quality >= static_cast<int>(rs.qualityNames().size())) {
-            std::cerr << "mechshift: --quality " << *opts.quality << " does not exist; the levels are";
+            std::ostringstream levels;
             for (size_t i = 0; i < rs.qualityNames().size(); ++i)
-                std::cerr << ' ' << i << " \"" << rs.qualityNames()[i] << '"';
-            std::cerr << '\n';
-            return 2;
+                levels << ' ' << i << " \"" << rs.qualityNames()[i] << '"';
+            why = "--quality " + std::to_string(*opts.quality) + " does not exist; the levels are" + levels.str();
+            std::cerr << "mechshift: " << why << '\n';
+            exitCode = 2;
+            return nullptr;
         }
         rs.setQualityLevel(*opts.quality);
     }
-    DebugPanel debug;
-    Picture picture(engine, session.assets(), *window, debug, opts.overview);
-    if (!picture.init(why)) {
-        std::cerr << "mechshift: the game's picture could not start on this OpenGL driver (" << why << ")\n";
-        return 2;
+    state->picture = std::make_unique<Picture>(engine, session.assets(), *state->window, state->debug, opts.overview);
+    if (!state->picture->init(why)) {
+        why = "the game's picture could not start on this OpenGL driver (" + why + ")";
+        std::cerr << "mechshift: " << why << '\n';
+        exitCode = 2;
+        return nullptr;
     }
     RenderSystem::of(engine).setDrawn(true);
 
     if (auto audio = SdlAudioBackend::open(why)) AudioSystem::of(engine).setBackend(std::move(audio));
     else std::cerr << "mechshift: no audio device (" << why << "); the game plays silently\n";
-    DrawHook* hook = engine.addModule<DrawHook>();
-    EngineHold hold{engine, hook,
-                    engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })};
-    EventRouter router(session, *window, picture.painter(), debug);
-    RenderSystem& screen = RenderSystem::of(engine);
-    router.playback().speed = opts.speed;
+    why.clear();
+    state->hook = engine.addModule<DrawHook>();
+    DebugPanel& debug = state->debug;
+    state->hold.reset(new EngineHold{
+        engine, state->hook,
+        engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })});
+    state->router = std::make_unique<EventRouter>(session, *state->window, state->picture->painter(), debug);
+    state->router->playback().speed = opts.speed;
+    std::unique_ptr<DesktopRun> run(new DesktopRun);
+    run->s_ = std::move(state);
+    return run;
+}
 
-    FixedStep pacing(1.0 / session.options().fps);
-    int exitCode = 0;
-    double gameSeconds = 0;
-    auto last = Clock::now();
-    double processorAtFrame1 = 0;  // the first frame builds shaders and meshes: not counted
-    int frames = 0;
-    for (int frame = 0;; ++frame) {
-        if (frame == 1) processorAtFrame1 = processorSeconds();
-        frames = frame;
-        if (opts.beforeFrame) opts.beforeFrame(frame);
-        router.pollAll();
+DesktopRun::~DesktopRun() = default;
 
-        const auto now = Clock::now();
-        const double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (frame > 0) debug.addFrameTime(real);
-        const FixedStep::Plan plan = pacing.plan(real, router.playback());
-        if (plan.wait > 0) {
-            SDL_Delay(static_cast<Uint32>(plan.wait * 1000));
-            last = Clock::now();
-        }
+bool DesktopRun::frame() {
+    State& s = *s_;
+    if (s.over) return false;
+    Session& session = s.session;
+    Window& window = *s.window;
+    Picture& picture = *s.picture;
+    EventRouter& router = *s.router;
+    DebugPanel& debug = s.debug;
+    const int frame = s.frame++;
+    if (frame == 1) s.processorAtFrame1 = processorSeconds();
+    if (s.opts.beforeFrame) s.opts.beforeFrame(frame);
+    router.pollAll();
 
-        const WindowSize win = window->size(), fb = window->drawable();
-        screen.setScreenSize(Vec2(static_cast<float>(win.width), static_cast<float>(win.height)));
-        window->follow(screen);
-        window->beginUiFrame();
-        picture.drew = false;
-        picture.seconds = 0;
-        const auto frameStart = Clock::now();
-        for (int i = 0; i < plan.steps && !session.finished(); ++i) {
-            hook->picture = i + 1 == plan.steps ? &picture : nullptr;  // draw only the last
-            session.frame(pacing.step());
-            gameSeconds += pacing.step();
-        }
-        hook->picture = &picture;
-        if (!picture.drew) picture.draw();  // a frame that stopped early still shows what there is
-        const auto presentStart = Clock::now();
-        window->drawUi();
-
-        if (router.takeScreenshotRequest()) {
-            const std::string path = nextScreenshotPath(session.dataDir(), why);
-            if (path.empty()) std::cerr << "mechshift: screenshot: " << why << '\n';
-            else if (saveShot(path, fb)) {
-                // as F9's: out of the game's event log, which a replay writes again
-                std::cerr << "mechshift: screenshot saved to " << path << '\n';
-                debug.addEvent("screenshot " + path);
-            }
-        }
-        const bool timeUp = opts.seconds && gameSeconds >= *opts.seconds - 1e-9;
-        const bool done = router.quitRequested() || timeUp || session.finished();
-        if (done && !opts.screenshotPath.empty() && !saveShot(opts.screenshotPath, fb)) exitCode = 1;
-        window->swap();
-        const double total = secondsSince(frameStart);
-        const double game = std::chrono::duration<double>(presentStart - frameStart).count() - picture.seconds;
-        if (frame > 0) debug.addBreakdown(game, picture.seconds, total - game - picture.seconds);
-        if (done) break;
+    const auto now = Clock::now();
+    const double real = std::chrono::duration<double>(now - s.last).count();
+    s.last = now;
+    if (frame > 0) debug.addFrameTime(real);
+    const FixedStep::Plan plan = s.pacing.plan(real, router.playback());
+    if (plan.wait > 0) {
+        SDL_Delay(static_cast<Uint32>(plan.wait * 1000));
+        s.last = Clock::now();
     }
 
-    if (const double median = debug.medianFrameTime(); median > 0 && opts.seconds) {
-        const WindowSize fb = window->drawable();
-        const double processor = frames > 1 ? (processorSeconds() - processorAtFrame1) / frames : 0;
+    RenderSystem& screen = RenderSystem::of(session.engine());
+    const WindowSize win = window.size(), fb = window.drawable();
+    screen.setScreenSize(Vec2(static_cast<float>(win.width), static_cast<float>(win.height)));
+    window.follow(screen);
+    window.beginUiFrame();
+    picture.drew = false;
+    picture.seconds = 0;
+    const auto frameStart = Clock::now();
+    for (int i = 0; i < plan.steps && !session.finished(); ++i) {
+        s.hook->picture = i + 1 == plan.steps ? &picture : nullptr;  // draw only the last
+        session.frame(s.pacing.step());
+        s.gameSeconds += s.pacing.step();
+    }
+    s.hook->picture = &picture;
+    if (!picture.drew) picture.draw();  // a frame that stopped early still shows what there is
+    const auto presentStart = Clock::now();
+    window.drawUi();
+
+    if (router.takeScreenshotRequest()) {
+        std::string why;
+        const std::string path = nextScreenshotPath(session.dataDir(), why);
+        if (path.empty()) std::cerr << "mechshift: screenshot: " << why << '\n';
+        else if (saveShot(path, fb)) {
+            // as F9's: out of the game's event log, which a replay writes again
+            std::cerr << "mechshift: screenshot saved to " << path << '\n';
+            debug.addEvent("screenshot " + path);
+        }
+    }
+    const bool timeUp = s.opts.seconds && s.gameSeconds >= *s.opts.seconds - 1e-9;
+    const bool done = router.quitRequested() || timeUp || session.finished();
+    if (done && !s.opts.screenshotPath.empty() && !saveShot(s.opts.screenshotPath, fb)) s.exitCode = 1;
+    window.swap();
+    const double total = secondsSince(frameStart);
+    const double game = std::chrono::duration<double>(presentStart - frameStart).count() - picture.seconds;
+    if (frame > 0) debug.addBreakdown(game, picture.seconds, total - game - picture.seconds);
+    s.over = done;
+    return !done;
+}
+
+int DesktopRun::finish() {
+    State& s = *s_;
+    const DebugPanel& debug = s.debug;
+    if (const double median = debug.medianFrameTime(); median > 0 && s.opts.seconds) {
+        const WindowSize fb = s.window->drawable();
+        const int frames = s.frame - 1;
+        const double processor = frames > 1 ? (processorSeconds() - s.processorAtFrame1) / frames : 0;
         std::fprintf(stderr,
                      "mechshift: median frame %.2f ms at %dx%d (%s): game %.2f ms, drawing %.2f ms, present %.2f ms; "
                      "processor %.2f ms a frame\n",
-                     median * 1000, fb.width, fb.height, window->glRenderer().c_str(), debug.medianGame() * 1000,
+                     median * 1000, fb.width, fb.height, s.window->glRenderer().c_str(), debug.medianGame() * 1000,
                      debug.medianDraw() * 1000, debug.medianPresent() * 1000, processor * 1000);
     }
-    return exitCode ? exitCode : session.exitCode();
+    return s.exitCode ? s.exitCode : s.session.exitCode();
+}
+
+int runDesktop(Session& session, const DesktopOptions& opts) {
+    int exitCode = 0;
+    std::string why;
+    std::unique_ptr<DesktopRun> run = DesktopRun::start(session, opts, exitCode, why);
+    if (!run) return exitCode;
+    while (run->frame()) {}
+    return run->finish();
 }
 
 }  // namespace ms::app

@@ -2,6 +2,7 @@
 // The desktop front end: the game in a window, on SDL2, OpenGL 3.3 core and Dear ImGui. A thin
 // backend over the engine: it feeds input in, draws what the engine holds, and plays sound.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,34 @@ struct DesktopOptions {
     // Called before each frame reads its events, with the frame's number (from 0): lets tests
     // post SDL events and look at the engine between frames.
     std::function<void(int frame)> beforeFrame;
+    // The browser calls each frame when it is due: a frame that comes early runs no step rather
+    // than waiting inside it.
+    bool browserPaced = false;
+};
+
+// One run of the window, a frame at a time: the desktop calls frame() in a loop (runDesktop), the
+// browser once an animation frame.
+class DesktopRun {
+public:
+    // Opens the window and starts the session. Null when it cannot, with the exit code runDesktop
+    // returns and the reason in `why` (both also told on stderr).
+    static std::unique_ptr<DesktopRun> start(Session& session, const DesktopOptions& opts, int& exitCode,
+                                             std::string& why);
+    ~DesktopRun();
+    DesktopRun(const DesktopRun&) = delete;
+    DesktopRun& operator=(const DesktopRun&) = delete;
+
+    // One window frame: the events, the game's steps that are due, the picture. False once the
+    // run is over (the window closed, the game quit, the seconds are up).
+    bool frame();
+    // After the last frame: prints the median frame time when the run had its seconds, and gives
+    // the exit code.
+    int finish();
+
+private:
+    DesktopRun() = default;
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // Opens the window, starts the session and runs it until the player closes the window, the game

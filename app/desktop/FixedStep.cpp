@@ -21,6 +21,7 @@ FixedStep::Plan FixedStep::plan(double elapsed, Playback& playback) {
     first_ = false;
     owed_ += dt * speed;
     p.steps = std::min(static_cast<int>(owed_ / step_ + 1e-9), std::max(1, static_cast<int>(4 * speed)));
+    if (p.steps == 0 && !canWait_) return p;  // the time owed is kept for the next frame
     if (p.steps == 0) {
         // Early: wait for the step to be due rather than run ahead of the clock.
         p.wait = (step_ - owed_) / speed;

@@ -14,7 +14,9 @@ struct Playback {
 
 class FixedStep {
 public:
-    explicit FixedStep(double step) : step_(step) {}
+    // `canWait`: the frame may wait for a step that is not due yet; where it may not (the
+    // browser, whose next animation frame comes when it comes), an early frame runs no step.
+    explicit FixedStep(double step, bool canWait = true) : step_(step), canWait_(canWait) {}
     double step() const { return step_; }
 
     struct Plan {
@@ -30,6 +32,7 @@ public:
 
 private:
     double step_;
+    bool canWait_;
     double owed_ = 0;
     bool first_ = true;
 };

@@ -291,6 +291,7 @@ TEST(DesktopPacing, WholeStepsForTheTimeThatPassed) {
         const char* what;
         double speed;
         std::vector<Frame> frames;
+        bool canWait = true;
     };
     const Case cases[] = {
         {"steady", 1, {{0.5, 1, false}, {s, 1, false}, {s, 1, false}}},  // the first frame runs one step
@@ -298,9 +299,14 @@ TEST(DesktopPacing, WholeStepsForTheTimeThatPassed) {
         {"a stall runs four and lets the rest go", 1, {{0, 1, false}, {0.1, 4, false}, {s, 1, false}}},
         {"early: wait, then one step", 1, {{0, 1, false}, {0.25 * s, 1, true}, {s, 1, false}}},
         {"four times as fast", 4, {{0, 4, false}, {s, 4, false}, {0.1, 16, false}}},
+        // The browser's frames come when they come: on a 120 Hz screen every other one runs a step.
+        {"browser: an early frame runs none and keeps what is owed",
+         1,
+         {{0, 1, false}, {0.5 * s, 0, false}, {0.5 * s, 1, false}, {0.5 * s, 0, false}},
+         false},
     };
     for (const Case& c : cases) {
-        FixedStep pacing(s);
+        FixedStep pacing(s, c.canWait);
         Playback pb;
         pb.speed = c.speed;
         for (size_t i = 0; i < c.frames.size(); ++i) {
