@@ -534,8 +534,16 @@ bool SettingsStore::persist(const std::vector<std::string>& keys) {
     if (group)
         if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return fault("committing \"" + keys.front() + "\" and " + std::to_string(keys.size() - 1) + " more", rc);
+    if (persistHook()) persistHook()();
     return true;
 }
+
+std::function<void()>& SettingsStore::persistHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void SettingsStore::setPersistHook(std::function<void()> hook) { persistHook() = std::move(hook); }
 
 void SettingsStore::fallBackToMemory(const std::string& why) {
     closeDatabase();

@@ -84,6 +84,10 @@ public:
     // outside a StoreTransaction being a commit of its own.
     uint64_t transaction() const { return transaction_; }
     bool inTransaction() const { return depth_ > 0; }
+    // Called after every commit that reached a database file, of any store: a platform whose
+    // files are not durable by themselves (the browser's, kept in IndexedDB) writes them through
+    // from here. Null removes it.
+    static void setPersistHook(std::function<void()> hook);
 
     // True while writes reach the database file.
     bool persistent() const { return db_ != nullptr; }
@@ -113,6 +117,7 @@ private:
     void fallBackToMemory(const std::string& why);
     void begin();
     void end();
+    static std::function<void()>& persistHook();
 
     Map values_;
     std::string path_;

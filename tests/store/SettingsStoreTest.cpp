@@ -384,6 +384,20 @@ TEST_F(StoreFixture, ListenerSeesEveryWriteWithItsType) {
     EXPECT_TRUE(std::holds_alternative<int>(seen[2].second));
 }
 
+// The browser's files are written through to IndexedDB from this hook: it must come after the
+// write is in the file, for every such write, and never for a store that keeps nothing.
+TEST_F(StoreFixture, PersistHookFollowsEveryWriteThatReachedTheFile) {
+    std::vector<int> inFile;
+    auto s = reopen();
+    SettingsStore::setPersistHook([&] { inFile.push_back(SettingsStore::open(dir.string())->getInt("level", -1)); });
+    s->setInt("level", 1);
+    s->setInt("level", 2);
+    SettingsStore::inMemory()->setInt("level", 3);
+    SettingsStore::setPersistHook(nullptr);
+    s->setInt("level", 4);
+    EXPECT_EQ(inFile, (std::vector<int>{1, 2}));
+}
+
 TEST_F(StoreFixture, CurrentStoreIsReplacedByInstall) {
     SettingsStore::install(nullptr);
     SettingsStore::current().setInt("scratch", 1);
