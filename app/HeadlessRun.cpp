@@ -33,14 +33,9 @@ void playHeadless(Session& session, long long frames, const std::function<void(c
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         if (gStopSignal) break;
         session.frame(dt);
-        // A level whose scene broke down in the same frame has no result to give.
-        if (session.outcome() && !reported && !session.failed()) {
+        if (const std::string result = session.result(); !reported && !result.empty()) {
             reported = true;
-            const std::string& o = *session.outcome();
-            char text[64];
-            std::snprintf(text, sizeof text, "%s %.2f", o == "won" ? "won" : ("lost (" + o + ")").c_str(),
-                          session.outcomeTime());
-            onResult(text);
+            onResult(result);
         }
         if (session.finished()) break;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -450,6 +451,14 @@ bool Session::finished() const {
         return framesRun_ >= last;
     }
     return autopilot_ && outcome_.has_value();
+}
+
+std::string Session::result() const {
+    if (!outcome_ || failed_) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %.2f", *outcome_ == "won" ? "won" : ("lost (" + *outcome_ + ")").c_str(),
+                  outcomeTime_);
+    return text;
 }
 
 }  // namespace ms::app

@@ -75,6 +75,9 @@ public:
     // The level's outcome once it ended: "won", "death" or "time".
     const std::optional<std::string>& outcome() const { return outcome_; }
     double outcomeTime() const { return outcomeTime_; }
+    // The level's result as a run prints it after "result: " ("won 37.15", "lost (death) 12.00"),
+    // once it ended; empty before, and for a level whose scene broke down in the same frame.
+    std::string result() const;
 
     Engine& engine() { return *engine_; }
     Assets& assets() { return *assets_; }
