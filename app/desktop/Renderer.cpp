@@ -651,7 +651,7 @@ void Renderer::drawSky(const Pass& pass) {
     // An orthographic view looks one way only: its sky is the colour it was cleared to.
     if (pass.proj[3][3] != 0) return;
     // The dome lies on the far plane: clamped there, none of it is clipped away by rounding.
-    glEnable(GL_DEPTH_CLAMP);
+    setDepthClamp(true);
     const LightSetup& l = light_;
     const Vec3 sunDir = -l.direction;
     // The lowest ring goes down as far as the sun's glow still shows (a low sun's reaches below
@@ -689,7 +689,7 @@ void Renderer::drawSky(const Pass& pass) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(part.first) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
-    glDisable(GL_DEPTH_CLAMP);
+    setDepthClamp(false);
 }
 
 void Renderer::sortSkyAroundSun(const Vec3& sunDir, Vec2 skirt) {

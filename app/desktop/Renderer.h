@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "app/desktop/Gl.h"
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/ShadowLayer.h"

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
+#include "app/desktop/Gl.h"
 
 namespace ms::app {
 

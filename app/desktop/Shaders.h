@@ -1,11 +1,21 @@
 #pragma once
 
 // The shader sources of app/shaders/, embedded at build time (cmake/EmbedShaders.cmake), and what
-// goes before every one of them here: desktop OpenGL 3.3 core.
+// goes before every one of them on each platform: desktop OpenGL 3.3 core, or in the browser
+// WebGL 2's OpenGL ES 3.0 with its precisions (and no depth clamping, which sky.vert makes up for).
 #include "EmbeddedShaders.h"
 
 namespace ms::app {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr char kShaderPreamble[] =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2DShadow;\n"
+    "#define NO_DEPTH_CLAMP\n";
+#else
 inline constexpr char kShaderPreamble[] = "#version 330 core\n";
+#endif
 
 }  // namespace ms::app

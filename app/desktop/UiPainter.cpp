@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui_internal.h>
 #include <stb/stb_image.h>
+#include "app/desktop/Gl.h"
 
 #include "app/ControlKeys.h"
 #include "app/desktop/Shaders.h"

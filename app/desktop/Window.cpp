@@ -7,8 +7,8 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
+#include "app/desktop/Gl.h"
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
@@ -31,9 +31,11 @@ bool startVideo(std::string& why) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+#ifndef __EMSCRIPTEN__  // the browser has one driver, the page's canvas
     // Without a Wayland display its probe only prints an error of its own.
     if (!named(std::getenv("WAYLAND_DISPLAY")) && !named(videoDriver))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         why = SDL_GetError();
         return false;
@@ -55,13 +57,24 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     std::unique_ptr<Window> w(new Window);
     w->sdl_ = true;  // SDL_Quit is right even after a failed SDL_Init
     if (!startVideo(why)) return nullptr;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, on a canvas that follows the page (and, on high-density screens, its pixels).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const char* const kGlName = "WebGL 2";
+    const Uint32 highDensity = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const char* const kGlName = "OpenGL 3.3 core";
+    const Uint32 highDensity = 0;
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | highDensity;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->windowed_ = {std::max(size.width, 64), std::max(size.height, 64)};
     w->window_ = SDL_CreateWindow("Mechshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->windowed_.width,
@@ -72,16 +85,18 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     }
     w->gl_ = SDL_GL_CreateContext(w->window_);
     if (!w->gl_) {
-        why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        why = std::string("no ") + kGlName + " context: " + SDL_GetError();
         if (openGlMissing) *openGlMissing = true;
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->gl_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         why = "the OpenGL driver offers less than 3.3";
         if (openGlMissing) *openGlMissing = true;
         return nullptr;
     }
+#endif
     // Vsync; virtual displays refuse it, which only means frames are not paced.
     SDL_GL_SetSwapInterval(1);
     w->glRenderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -97,7 +112,11 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
         if (std::filesystem::exists(path) && (w->uiFont_ = io.Fonts->AddFontFromFileTTF(path, 40.f))) break;
     if (!w->uiFont_) w->uiFont_ = io.Fonts->Fonts[0];
     w->imguiSdl_ = ImGui_ImplSDL2_InitForOpenGL(w->window_, w->gl_);
+#ifdef __EMSCRIPTEN__
+    w->imguiGl_ = ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     w->imguiGl_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     if (!w->imguiSdl_ || !w->imguiGl_) {
         why = "Dear ImGui could not start on this OpenGL driver";
         return nullptr;

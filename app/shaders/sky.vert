@@ -18,4 +18,7 @@ void main() {
                       : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
     vDir = d;
     gl_Position = (uViewRot * vec4(d, 1.0)).xyww;
+#ifdef NO_DEPTH_CLAMP
+    gl_Position.z *= 0.999999;  // not clamped to the far plane: kept just inside it instead
+#endif
 }
