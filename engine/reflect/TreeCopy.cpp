@@ -1,5 +1,6 @@
 #include "engine/reflect/TreeCopy.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/core/Behaviour.h"
@@ -10,7 +11,10 @@ namespace ms {
 namespace {
 
 struct IdHash {
-    size_t operator()(const ObjectId& id) const { return (static_cast<size_t>(id.generation) << 32) ^ id.index; }
+    // Shifted as 64 bits: where size_t has 32 (the browser's wasm32), the index alone is kept.
+    size_t operator()(const ObjectId& id) const {
+        return static_cast<size_t>((static_cast<uint64_t>(id.generation) << 32) ^ id.index);
+    }
 };
 
 class Copier {

@@ -1,5 +1,6 @@
 // Writing objects back out in the scene format. Only what differs from the defaults is written, so
 // that a saved file reads like a hand-written one.
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -51,7 +52,10 @@ bool same(const Value& a, const Value& b) {
 }
 
 struct IdHash {
-    size_t operator()(const ObjectId& id) const { return (static_cast<size_t>(id.generation) << 32) ^ id.index; }
+    // Shifted as 64 bits: where size_t has 32 (the browser's wasm32), the index alone is kept.
+    size_t operator()(const ObjectId& id) const {
+        return static_cast<size_t>((static_cast<uint64_t>(id.generation) << 32) ^ id.index);
+    }
 };
 
 class Saver {
