@@ -38,8 +38,9 @@ web_library(recast INCLUDES include/recastnavigation LIBS DetourCrowd Detour Rec
 web_library(SDL2::SDL2 INCLUDES include/SDL2 LIBS SDL2)
 web_library(PkgConfig::IMGUI INCLUDES include/imgui LIBS imgui)
 
-# stb, tinygltf and xxHash are header-only here: their code is compiled once, in this library.
-add_library(web_headers_code STATIC ${PROJECT_SOURCE_DIR}/app/web/LibraryCode.cpp ${PROJECT_SOURCE_DIR}/app/web/XxHashCode.cpp)
+# stb, stb_vorbis, tinygltf and xxHash are header-only here: their code is compiled once, in this library.
+add_library(web_headers_code STATIC ${PROJECT_SOURCE_DIR}/app/web/LibraryCode.cpp ${PROJECT_SOURCE_DIR}/app/web/XxHashCode.cpp
+            ${PROJECT_SOURCE_DIR}/app/web/StbVorbisCode.cpp)
 target_include_directories(web_headers_code PUBLIC "${_web}/include" "${_web}/include/stb")
 target_link_libraries(web_headers_code PUBLIC nlohmann_json::nlohmann_json)
 add_library(stb ALIAS web_headers_code)

@@ -1,5 +1,5 @@
 // The code of the header-only libraries that the desktop build takes from Debian's compiled
-// packages (libstb, libtinygltf; libxxhash's is in XxHashCode.cpp): in the browser it is compiled here, once.
+// packages (libstb, libtinygltf; libxxhash's and stb_vorbis's have files of their own): in the browser it is compiled here, once.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image.h>

@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "app/desktop/Desktop.h"
 #include "app/web/PageQuery.h"
+#include "app/web/Probe.h"
 #include "engine/store/SettingsStore.h"
 
 namespace {
@@ -23,7 +24,11 @@ using ms::app::SessionOptions;
 
 void cannotStart(const std::string& why) {
     std::fprintf(stderr, "mechshift: %s\n", why.c_str());
-    EM_ASM({ if (Module.cannotStart) Module.cannotStart(UTF8ToString($0)); }, why.c_str());
+    EM_ASM(
+        {
+            if (Module.cannotStart) Module.cannotStart(UTF8ToString($0));
+        },
+        why.c_str());
 }
 
 struct Page {
@@ -38,7 +43,9 @@ void frame(void* arg) {
     const bool more = page->run->frame();
     if (!page->firstFrameTold) {
         page->firstFrameTold = true;
-        EM_ASM({ if (Module.firstFrame) Module.firstFrame(); });
+        EM_ASM({
+            if (Module.firstFrame) Module.firstFrame();
+        });
     }
     // The same line as the headless run's, on the browser's console.
     if (!page->resultTold) {
@@ -54,6 +61,7 @@ void frame(void* arg) {
     std::printf("mechshift: the game ended (exit code %d)\n", code);
     std::fflush(stdout);
     // The last picture stays on the page; the engine and the window are let go.
+    ms::app::setProbeSession(nullptr);
     page->run.reset();
     page->session.reset();
 }
@@ -81,7 +89,11 @@ int main(int argc, char** argv) {
     desk.browserPaced = true;
 
     // Every write of the settings store is handed on to IndexedDB at once.
-    ms::SettingsStore::setPersistHook([] { EM_ASM({ if (Module.persistData) Module.persistData(); }); });
+    ms::SettingsStore::setPersistHook([] {
+        EM_ASM({
+            if (Module.persistData) Module.persistData();
+        });
+    });
 
     auto* page = new Page;  // lives as long as the page: main returns, the frames go on
     page->session = std::make_unique<Session>(std::move(opts));
@@ -92,6 +104,14 @@ int main(int argc, char** argv) {
         cannotStart(why.empty() ? "the game could not start" : why);
         return code;
     }
+    ms::app::setProbeSession(page->session.get());
     emscripten_set_main_loop_arg(frame, page, 0, false);
     return 0;
+}
+
+// The page's questions to the game (Module.probe in shell.html): see Probe.h.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mechshift_probe(const char* question) {
+    static std::string answer;
+    answer = ms::app::probe(question ? question : "");
+    return answer.c_str();
 }
