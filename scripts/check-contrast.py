@@ -74,7 +74,7 @@ def fields(o, kind):
     return None
 
 
-PRESSABLE = ("Button", "HeldButton", "VehiclePedal")
+PRESSABLE = ("Button", "HeldButton", "VehiclePedal", "EventTrigger")
 
 
 def pressable(o):

@@ -10,6 +10,7 @@
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/AudioSettings.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelEndEffects.h"
 #include "game/level/Show.h"
 #include "game/progress/playerPreferenceManagerScript.h"
 
@@ -217,6 +218,8 @@ void UIManager::GameOverUI(bool result) {
     reportResult(result ? "won" : gm && gm->gameOver ? "death" : "time");
     if (result) {
         hide(levelcompleteimg);
+        // the win sequence's banner has said its piece: the win screen's buttons stand clear
+        if (auto fx = LevelCompletedEffects::instance) hide(fx->LevelCompleted);
         if (gm) show(gm->levelcompletesound);
         addCoins(200);
         showCoinsIn(cashEarned);

@@ -6,6 +6,7 @@
 
 #include "app/ControlKeys.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/cutscenes/Cutscenecontroller.h"
 #include "game/cutscenes/Cutscenecontroller_Level1.h"
 #include "game/cutscenes/Cutscenecontroller_ShipLevel.h"
@@ -233,6 +234,27 @@ TEST_F(CutsceneScene, KeysAndThePadSkipTheStoryAndStartTheLevel) {
         runTo(pressed + 1);
         EXPECT_EQ(activeScene(), "GamePlay");
         EXPECT_EQ(gamePlayLoads(), 1);
+    }
+}
+
+// The advert banner (60 units high at the foot of the screen, more on big screens) never covers
+// the story's lines or SKIP, and the intro's captions fit a phone held upright.
+TEST_F(CutsceneScene, SubtitlesSitAboveTheBannerAtPhoneSizes) {
+    open(0);
+    frames(1);
+    for (ms::Vec2 screen : {ms::Vec2(1280, 720), ms::Vec2(1080, 2400), ms::Vec2(2400, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        const float banner = 60 * std::max(1.f, std::min(screen.x, screen.y) / 720.f);
+        for (const char* path : {"Level1Story/Overlay/Footer", "Level1Story/Overlay/Footer/Skip"}) {
+            const ms::Rect r = at(path)->getComponent<ms::RectTransform>()->screenRect(screen);
+            EXPECT_GE(r.y, banner) << path;  // y counts up from the foot of the screen
+        }
+        for (int i = 1; i <= 4; ++i) {
+            auto* o = at("Level1Story/Intro/Captions/Panel" + std::to_string(i));
+            const ms::Rect r = o->getComponent<ms::RectTransform>()->screenRect(screen);
+            EXPECT_GE(r.x, 0) << i;
+            EXPECT_LE(r.x + r.width, screen.x) << i;
+        }
     }
 }
 

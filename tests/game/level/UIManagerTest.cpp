@@ -4,6 +4,7 @@
 #include "engine/kits/Projectile.h"
 #include "engine/kits/ProjectileLauncher.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/GamePlayFixture.h"
 #include "tests/support/LevelRig.h"
@@ -64,6 +65,10 @@ TEST_F(UIManagerTest, RobotWinTakesTenSecondsFromTheLastCount) {
 
     EXPECT_TRUE(shown(ui()->WinDialouge));
     EXPECT_FALSE(shown(ui()->levelcompleteimg));
+    EXPECT_FALSE(shown("DialogCanvas/CompletedBanner")) << "the win sequence's banner leaves the buttons clear";
+    // the win screen's figures say what they are
+    EXPECT_EQ(at("DialogCanvas/WinDialog/CashLabel")->getComponent<ms::Text>()->text, "YOUR COINS");
+    EXPECT_EQ(at("DialogCanvas/WinDialog/CoinEffect/Label")->getComponent<ms::Text>()->text, "WIN BONUS");
     EXPECT_TRUE(shown(gm()->levelcompletesound));
     EXPECT_EQ(store().getInt("totalGolds"), golds + 700);
     EXPECT_EQ(ui()->cashEarned->text, std::to_string(golds + 700));
