@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/enemies/EnemyFireGrounded.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/TurretFireGrounded.h"
@@ -233,3 +234,49 @@ TEST_F(LevelScene, TheVictoryCameraIsWhatThePlayerSeesAfterAWin) {
     ms::Vec3 toRobot = gm()->robotPlayer->transform()->position() - victory->transform()->position();
     EXPECT_GT(glm::dot(glm::normalize(toRobot), victory->transform()->forward()), 0.8f);
 }
+
+namespace {
+
+// The car's controls, the minimap and the power notice, at a phone held either way and at the
+// desktop's size: each wholly on screen and none over another; the minimap keeps to the upper
+// part of the screen, off the form in the middle.
+TEST_F(LevelScene, TheCarHudStaysApartAtPhoneSizes) {
+    startLevel(4);
+    gm()->StartingGame();
+    frames(1);
+    const char* controls[] = {"CarCanvas/Left",
+                              "CarCanvas/Right",
+                              "CarCanvas/Brake",
+                              "CarCanvas/Gas",
+                              "CarCanvas/Boost",
+                              "CarCanvas/Fire",
+                              "CarCanvas/CarRobotTransformation",
+                              "HudCanvas/GeneralUI/PauseButton",
+                              "HudCanvas/GeneralUI/PotionButton",
+                              "HudCanvas/MiniMap",
+                              "HudCanvas/UnlockInfo"};
+    auto overlap = [](const ms::Rect& a, const ms::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (ms::Vec2 screen : {ms::Vec2(1080, 2400), ms::Vec2(2400, 1080), ms::Vec2(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        std::vector<std::pair<std::string, ms::Rect>> rects;
+        for (const char* path : controls) {
+            auto* o = at(path);
+            ASSERT_TRUE(o) << path;
+            const ms::Rect r = o->getComponent<ms::RectTransform>()->screenRect(screen);
+            EXPECT_GE(r.x, 0) << path;
+            EXPECT_GE(r.y, 0) << path;
+            EXPECT_LE(r.x + r.width, screen.x) << path;
+            EXPECT_LE(r.y + r.height, screen.y) << path;
+            rects.emplace_back(path, r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(overlap(rects[i].second, rects[j].second)) << rects[i].first << " and " << rects[j].first;
+        const ms::Rect map = at("HudCanvas/MiniMap")->getComponent<ms::RectTransform>()->screenRect(screen);
+        EXPECT_GT(map.center().y, screen.y / 2) << "the minimap keeps to the upper half of the screen";
+    }
+}
+
+}  // namespace
