@@ -20,6 +20,7 @@
 #include "app/Version.h"
 #include "engine/nav/NavMeshBake.h"
 #include "engine/nav/Navigation.h"
+#include "engine/runtime/CheckAssets.h"
 #include "engine/scene/SceneFile.h"
 
 #ifdef MECHSHIFT_HAVE_DESKTOP

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Camera.h"
 
 namespace ms {
 
@@ -50,12 +49,11 @@ std::vector<const Voice*> AudioSystem::voicesOf(const std::string& clipName) con
     return out;
 }
 
-std::pair<float, float> AudioSystem::spatial(const AudioSource& src) {
+std::pair<float, float> AudioSystem::spatial(const AudioSource& src) const {
     const float blend = std::clamp(src.spatialBlend, 0.0f, 1.0f);
     if (blend <= 0) return {1.0f, 0.0f};
-    Camera* cam = Camera::main();
-    if (!cam) return {1.0f, 0.0f};
-    const Transform* ear = cam->transform();
+    const Transform* ear = listener_ ? listener_() : nullptr;
+    if (!ear) return {1.0f, 0.0f};
     const Vec3 to = src.transform()->position() - ear->position();
     const float d = glm::length(to);
     const float near = std::max(src.minDistance, 0.01f);

@@ -2,6 +2,7 @@
 // The audio module: keeps the voices that play (each a clip from a source, at an effective
 // volume), ends them when their clip runs out, and mirrors them to a backend. Headless runs use
 // the silent backend, which plays nothing; the desktop front end plugs in an SDL backend.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> b);
     AudioBackend& backend() { return *backend_; }
 
+    // Where sounds are heard from: asked, whenever a voice starts or changes, for the transform
+    // whose position and right side place the listener (the composition root hands it the main
+    // camera's). Without one, or while it gives none, every source sounds as a 2D one.
+    void setListener(std::function<const Transform*()> where) { listener_ = std::move(where); }
+
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v);
     bool paused() const { return paused_; }
@@ -74,14 +80,15 @@ public:
 
     void lateFrame() override;  // advances voices by the unscaled frame time
 
-    // How a source's place towards the listener (the main camera) shapes its sound: the gain of
+    // How a source's place towards the listener shapes its sound: the gain of
     // its distance (1 inside minDistance, falling as minDistance / distance, 0 past maxDistance)
     // and its pan, both blended by spatialBlend. 2D sources (spatialBlend 0) get {1, 0}.
-    static std::pair<float, float> spatial(const AudioSource& src);
+    std::pair<float, float> spatial(const AudioSource& src) const;
 
 private:
     void refreshAll();
     std::unique_ptr<AudioBackend> backend_;
+    std::function<const Transform*()> listener_;
     std::vector<Voice> voices_;
     float listenerVolume_ = 1;
     bool paused_ = false;

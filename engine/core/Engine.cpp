@@ -344,6 +344,19 @@ void Engine::disableBehaviour(Behaviour* b) {
     b->onDisable();
 }
 
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+    beginBatch();
+    GameObject* copy = createObject(original.name(), parent);
+    if (const TypeDirectory* types = typeDirectory())
+        types->copyInto(original, *copy,
+                        [this](const std::string& name, Transform* under) { return createObject(name, under); });
+    copy->transform()->setPosition(position);
+    copy->transform()->setRotation(rotation);
+    endBatch();
+    return copy;
+}
+
 GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
     const Transform* t = original.transform();
     return instantiate(original, t->position(), t->rotation(), parent);

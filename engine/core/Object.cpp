@@ -77,4 +77,14 @@ void Object::moveTo(ObjectTable& table) {
     id_ = table.acquire(this);
 }
 
+namespace {
+const TypeDirectory* gTypes = nullptr;
+}  // namespace
+
+void installTypeDirectory(const TypeDirectory* directory) { gTypes = directory; }
+const TypeDirectory* typeDirectory() { return gTypes; }
+
+const TypeInfo* Object::typeInfo() const { return gTypes ? gTypes->typeOf(*this) : nullptr; }
+const TypeChain* typeChainOf(const Object& o) { return gTypes ? gTypes->chainOf(o) : nullptr; }
+
 }  // namespace ms

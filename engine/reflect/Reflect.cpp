@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/reflect/TreeCopy.h"
+
 namespace ms {
 
 // ---------------------------------------------------------------- Value
@@ -158,8 +160,30 @@ const std::vector<const FieldInfo*>& TypeInfo::allFields() const {
     return allFields_;
 }
 
+namespace {
+
+// The registry as core sees it (engine/core/TypeId.h).
+class Directory final : public TypeDirectory {
+public:
+    const TypeInfo* typeOf(const Object& o) const override { return Registry::get().typeOf(o); }
+    const TypeChain* chainOf(const Object& o) const override {
+        Registry& r = Registry::get();
+        const TypeInfo* t = r.typeOf(o);
+        if (!t || !t->key.id) return nullptr;
+        return &r.updateChain(*t, o);
+    }
+    void copyInto(const GameObject& src, GameObject& dst, const MakeObject& make) const override {
+        ms::copyInto(src, dst, make);
+    }
+};
+
+}  // namespace
+
 Registry& Registry::get() {
     static Registry r;
+    static const Directory directory;  // trivially destroyed: it answers until the very end
+    static const bool installed = (installTypeDirectory(&directory), true);
+    (void)installed;
     return r;
 }
 
@@ -194,13 +218,6 @@ const TypeChain& Registry::updateChain(const TypeInfo& t, const Object& instance
         if (other->chain.holds(instance)) c.isA[other->key.id >> 6] |= uint64_t{1} << (other->key.id & 63);
     c.known = known;
     return c;
-}
-
-const TypeChain* typeChainOf(const Object& o) {
-    Registry& r = Registry::get();
-    const TypeInfo* t = r.typeOf(o);
-    if (!t || !t->key.id) return nullptr;
-    return &r.updateChain(*t, o);
 }
 
 void Registry::addEnum(std::type_index t, EnumInfo e) { enums_[t] = std::make_unique<EnumInfo>(std::move(e)); }
@@ -395,8 +412,4 @@ MS_REFLECT(Component, void) {}
 MS_REFLECT(Transform, Component) {}
 MS_REFLECT(Behaviour, Component) {}
 
-}  // namespace ms
-
-namespace ms {
-const TypeInfo* Object::typeInfo() const { return Registry::get().typeOf(*this); }
 }  // namespace ms

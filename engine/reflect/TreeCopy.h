@@ -1,18 +1,14 @@
 #pragma once
 // Copies of object trees: every component is made anew from its type and its reflected fields
 // are copied. Used for template instances (into a scene being built, or into another dormant
-// tree) and for Engine::instantiate. References between the copied objects point at the copies;
+// tree) and for Engine::instantiate (through the type directory, engine/core/TypeId.h). References between the copied objects point at the copies;
 // references to anything else are kept.
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeId.h"
+
 namespace ms {
-
-class GameObject;
-class Transform;
-
-using MakeObject = std::function<GameObject*(const std::string& name, Transform* parent)>;
 
 // Copies `src`'s flags, transform, components (with their fields) and children into `dst`,
 // which the caller has made. `dst` keeps its name.

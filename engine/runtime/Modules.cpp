@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/UISystem.h"
@@ -24,6 +25,11 @@ void installModules(Engine& e, const ModuleSetup& s) {
     addOnce<UISystem>(e, s.presentation);
     addOnce<Animation>(e, s.presentation);
     addOnce<AudioSystem>(e, s.presentation);
+    if (auto* audio = e.module<AudioSystem>())
+        audio->setListener([] {
+            Camera* cam = Camera::main();
+            return cam ? static_cast<const Transform*>(cam->transform()) : nullptr;
+        });
     addOnce<PhysicsWorld>(e, s.physics);
     addOnce<Navigation>(e, s.navigation, s.navBuild);
     addOnce<LocalAdService>(e, s.services, s.ads);

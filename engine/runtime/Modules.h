@@ -6,7 +6,7 @@
 //   RenderSystem      cameras and what the front end draws
 //   UISystem       3. routes the pointer events of the input it was handed to widgets
 //   Animation      7. animators: transitions, timed events, root motion
-//   AudioSystem    8. advances voices after late frame
+//   AudioSystem    8. advances voices after late frame; hears from the main camera
 //   PhysicsWorld   4. one simulation step, contacts, then its after-step subscribers
 //   Navigation     7. agents move after the animators (and take the scene's mesh when it loads)
 //   LocalAdService 8. closes adverts whose time has come

@@ -2,7 +2,6 @@
 // Scene and template files (docs/scene-format.md). A file is checked completely and built into
 // dormant objects first; only a file without errors is copied into the running scene, so a scene
 // with errors never starts, and every error of it is reported, not only the first.
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,11 +67,5 @@ bool buildScene(Engine& engine, Assets& assets, const std::string& name, std::ve
 nlohmann::json saveScene(const Scene& scene);
 nlohmann::json saveObjects(const std::vector<GameObject*>& roots);
 nlohmann::json saveTemplate(const Template& tmpl);
-
-// Loads every scene of the build list, every scene file and every asset of every kind, and
-// prints every error. 0 when everything is clean, 1 otherwise.
-int checkAssets(const std::string& assetsDir, std::ostream& out);
-// Lists every component type the scene and template files use, with how often and where.
-int listComponentTypes(const std::string& assetsDir, std::ostream& out);
 
 }  // namespace ms

@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshBake.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
+#include "engine/runtime/CheckAssets.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace ms;

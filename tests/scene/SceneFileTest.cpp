@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/runtime/CheckAssets.h"
 #include "engine/scene/BuildList.h"
 #include "engine/scene/SceneFile.h"
 #include "tests/scene/SceneTestTypes.h"

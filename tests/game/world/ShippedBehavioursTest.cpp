@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/CheckAssets.h"
 #include "engine/scene/SceneFile.h"
 
 TEST(ShippedBehaviours, CheckAssetsListsWhereEachBehaviourIsUsed) {

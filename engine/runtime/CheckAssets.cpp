@@ -1,4 +1,5 @@
-// `mechshift check-assets`: every file of the assets folder, every error, one line each.
+#include "engine/runtime/CheckAssets.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
