@@ -4,7 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(CarDamage, ms::Behaviour) {
     t.field("health", &CarDamage::health);

@@ -1,7 +1,7 @@
 #include "game/enemies/CarDamageAi.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(CarDamageAi, ms::Behaviour) {
     t.field("destroyedCar", &CarDamageAi::destroyedCar);

@@ -1,7 +1,7 @@
 #include "game/enemies/CarDamageNew.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(CarDamageNew, ms::Behaviour) {
     t.field("destroyedCar", &CarDamageNew::destroyedCar);

@@ -4,8 +4,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/DragonArtificialIntelligence.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(DamageManager_Dragon, ms::Behaviour) {
     t.field("dragonartificial", &DamageManager_Dragon::dragonartificial);

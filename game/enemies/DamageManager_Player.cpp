@@ -1,7 +1,7 @@
 #include "game/enemies/DamageManager_Player.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(DamageManager_Player, ms::Behaviour) { t.op("ApplyDamage", &DamageManager_Player::ApplyDamage); }
 

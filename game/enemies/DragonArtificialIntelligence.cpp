@@ -5,7 +5,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(DragonArtificialIntelligence, ms::Behaviour) {
     t.field("Navigator", &DragonArtificialIntelligence::Navigator);

@@ -1,7 +1,7 @@
 #include "game/enemies/DragonControllerFire.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(DragonControllerFire, ms::Behaviour) {}
 

@@ -4,7 +4,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 ms::Ref<EnemyCarAI> EnemyCarAI::instance;
 
@@ -31,6 +31,12 @@ void EnemyCarAI::onEnable() {
     enabledOnce_ = true;
     Navigator = getComponent<ms::NavAgent>();
     SetTarget();
+}
+
+void EnemyCarAI::answerTheLevel() {
+    combat::answers().playerChanged = [] {
+        if (auto car = instance) car->SetTarget();
+    };
 }
 
 void EnemyCarAI::SetTarget() {

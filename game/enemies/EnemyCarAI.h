@@ -26,6 +26,10 @@ public:
     bool FlyingCar = false;
     bool CanFire = true;
 
+    // The level's word that the player took another form (game/level/Combat.h): the instance
+    // chases the new one.
+    static void answerTheLevel();
+
     // Chase the player's current form.
     void SetTarget();
     void NextFireReady();

@@ -6,8 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/SpawnLocation.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(EnemyFireGrounded, ms::Behaviour) {
     t.field("bullet", &EnemyFireGrounded::bullet);

@@ -4,9 +4,9 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyRobotMover.h"
 #include "game/enemies/EnemyRobotShooter.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(EnemyFireGroundedRobot, ms::Behaviour) {
     t.field("destroyedEnemy", &EnemyFireGroundedRobot::destroyedEnemy);

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemyInstantiatePosition.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 #include "game/level/GameManager.h"
 
 MS_REFLECT(EnemyInstantiatePosition, ms::Behaviour) {

@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(EnemyMissileObject, ms::Behaviour) {
     t.field("Lifetime", &EnemyMissileObject::Lifetime);

@@ -8,9 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/EnemyRobotMover.h"
+#include "game/level/Combat.h"
 
 MS_RECORD(RobotWayPoints) { t.field("wP", &RobotWayPoints::wP); }
 

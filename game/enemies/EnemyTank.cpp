@@ -2,8 +2,8 @@
 
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/SpawnLocation.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(EnemyTank, ms::Behaviour) {
     t.field("tankHealth", &EnemyTank::tankHealth);

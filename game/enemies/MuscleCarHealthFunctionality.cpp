@@ -5,8 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyCarAI.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(MuscleCarHealthFunctionality, ms::Behaviour) {
     t.field("EnemyHealth", &MuscleCarHealthFunctionality::EnemyHealth);

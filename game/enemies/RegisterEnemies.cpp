@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "game/enemies/EnemyCarAI.h"
 
 void registerEnemiesTypes() {
     MS_REGISTER(CarDamage);
@@ -39,4 +40,5 @@ void registerEnemiesTypes() {
     MS_REGISTER(Waypoint);
     MS_REGISTER(ZombieCombat);
     MS_REGISTER(Zombie_Respawn);
+    EnemyCarAI::answerTheLevel();
 }

@@ -2,7 +2,7 @@
 
 #include "engine/reflect/Reflect.h"
 #include "engine/store/SettingsStore.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 ms::Ref<SpawnEnemy> SpawnEnemy::instance;
 

@@ -1,7 +1,7 @@
 #include "game/enemies/TurretFireGrounded.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(TurretFireGrounded, ms::Behaviour) {
     t.field("destroyedEnemy", &TurretFireGrounded::destroyedEnemy);

@@ -4,8 +4,8 @@
 
 #include "engine/kits/ProjectileLauncher.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(TurretGunner, ms::Behaviour) {
     t.field("launcher", &TurretGunner::launcher);

@@ -4,8 +4,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/SpawnLocation.h"
+#include "game/level/Combat.h"
 
 ms::Ref<ZombieAI> ZombieAI::instance;
 

@@ -2,8 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/ZombieAI.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(ZombieCombat, ms::Behaviour) { t.field("damage", &ZombieCombat::damage); }
 

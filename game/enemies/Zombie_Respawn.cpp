@@ -1,7 +1,7 @@
 #include "game/enemies/Zombie_Respawn.h"
 
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 ms::Ref<Zombie_Respawn> Zombie_Respawn::instance;
 

@@ -8,14 +8,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/SettingsStore.h"
-#include "game/enemies/EnemyCarAI.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/AudioSettings.h"
+#include "game/level/Combat.h"
 #include "game/level/LevelStatistics.h"
 #include "game/level/Show.h"
 #include "game/level/TimerUI.h"
 #include "game/level/UIManager.h"
-#include "game/player/PlayerShootingControls.h"
 #include "game/progress/playerPreferenceManagerScript.h"
 
 using level::hide;
@@ -125,7 +124,7 @@ void GameManager::RobotMatselection() {
 
 void GameManager::retarget() {
     if (miniMapView) miniMapView->setTarget(activePlayer.get());
-    if (auto car = EnemyCarAI::instance) car->SetTarget();
+    if (auto& changed = combat::answers().playerChanged) changed();
 }
 
 void GameManager::FormulaLevel() {
@@ -232,7 +231,8 @@ void GameManager::ReducePlayerHealth(float damage) {
         ms::GameObject* b = ms::engine().instantiate(*blast, t->position(), t->rotation());
         ms::destroy(b, 2.0f);
     };
-    if (activePlayer && activePlayer->getComponent<PlayerShootingControls>()) {
+    const auto& diesWithAnimation = combat::answers().diesWithAnimation;
+    if (activePlayer && diesWithAnimation && diesWithAnimation(*activePlayer)) {
         if (auto* a = animatorOf(activePlayer)) a->setTrigger("Death");
         makeBlast();
     } else if (activePlayer && activePlayer->getComponent<ms::JetFlightController>()) {
@@ -267,8 +267,8 @@ void GameManager::UseHealth() {
     level::setShown(healthEffect, true);
     // The robot form is recognised by its object, not by a name that its instance never has.
     if (activePlayer && activePlayer == robotPlayer) {
-        if (auto* psc = activePlayer->getComponent<PlayerShootingControls>()) psc->healthgainanimation();
-        playOn(source, cheetapower);
+        const auto& showHealthGain = combat::answers().showHealthGain;
+        if (showHealthGain && showHealthGain(*activePlayer)) playOn(source, cheetapower);
     }
     pref->SettotalHealth(-1);
     HealthCheck();

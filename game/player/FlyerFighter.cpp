@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 #include "game/level/Show.h"
 #include "game/player/FlyingController.h"
 

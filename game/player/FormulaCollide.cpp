@@ -2,7 +2,7 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(FormulaCollide, ms::Behaviour) {
     t.field("player_Bullet", &FormulaCollide::player_Bullet);

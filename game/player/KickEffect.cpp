@@ -4,9 +4,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageNew.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(KickEffect, ms::Behaviour) {
     t.field("effect", &KickEffect::effect);

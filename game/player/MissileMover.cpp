@@ -5,9 +5,9 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamage.h"
 #include "game/enemies/CiviliansAI.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/EnemyTank.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(MissileMover, ms::Behaviour) {
     t.field("Lifetime", &MissileMover::Lifetime);

@@ -9,7 +9,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 #include "game/level/Show.h"
 
 void PantherController::onEnable() {

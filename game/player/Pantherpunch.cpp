@@ -6,9 +6,9 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/CarDamageNew.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/level/Combat.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(PlayerCarController, ms::Behaviour) {
     t.field("player_Bullet", &PlayerCarController::player_Bullet);

@@ -8,8 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/CarDamageAi.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(PlayerShootingControls, ms::Behaviour) {
     t.field("anim", &PlayerShootingControls::anim);
@@ -146,6 +146,18 @@ void PlayerShootingControls::JumpForwardEffect() {
     powerLayer(1);
     if (ms::Animator* a = robotAnimator()) a->setTrigger("jumpforward");
     invoke(&PlayerShootingControls::SetLayerWeight, 2.0f);
+}
+
+// ---- the level's questions
+
+void PlayerShootingControls::answerTheLevel() {
+    combat::Answers& a = combat::answers();
+    a.diesWithAnimation = [](ms::GameObject& form) { return form.getComponent<PlayerShootingControls>() != nullptr; };
+    a.showHealthGain = [](ms::GameObject& form) {
+        auto* controls = form.getComponent<PlayerShootingControls>();
+        if (controls) controls->healthgainanimation();
+        return controls != nullptr;
+    };
 }
 
 // ---- poses

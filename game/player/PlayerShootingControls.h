@@ -44,6 +44,9 @@ public:
     void LaserAnim();
     void FireballAnim();
     void JumpForwardEffect();
+    // The level's questions about the player's forms (game/level/Combat.h), answered for the robot.
+    static void answerTheLevel();
+
     // Poses.
     void healthgainanimation();
     void Victoryanimation();

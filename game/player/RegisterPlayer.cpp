@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "game/player/PlayerShootingControls.h"
 
 void registerPlayerTypes() {
     MS_REGISTER(CombatDamage);
@@ -31,4 +32,5 @@ void registerPlayerTypes() {
     MS_REGISTER(TransformationTexturing);
     MS_REGISTER(noscontroller);
     MS_REGISTER(weaponswitch);
+    PlayerShootingControls::answerTheLevel();
 }

@@ -4,8 +4,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/CarDamageAi.h"
 #include "game/enemies/CarDamageNew.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(jumpattack, ms::Behaviour) { t.field("effect", &jumpattack::effect); }
 

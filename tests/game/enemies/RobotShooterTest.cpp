@@ -5,9 +5,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/RigidBody.h"
-#include "game/enemies/CombatLinks.h"
 #include "game/enemies/EnemyRobotMover.h"
 #include "game/enemies/EnemyTank.h"
+#include "game/level/Combat.h"
 #include "tests/game/enemies/ArenaFixture.h"
 
 using combattest::ArenaFixture;

@@ -1,4 +1,4 @@
-#include "game/enemies/CombatLinks.h"
+#include "game/level/Combat.h"
 
 #include "engine/kits/Minimap.h"
 #include "engine/physics/Collider.h"
@@ -109,6 +109,11 @@ ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Qu
     ms::GameObject* copy = ms::engine().instantiate(*tmpl, pos, rot);
     if (copy && lifetime > 0) ms::destroy(copy, lifetime);
     return copy;
+}
+
+Answers& answers() {
+    static Answers a;
+    return a;
 }
 
 }  // namespace combat

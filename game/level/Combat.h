@@ -1,7 +1,10 @@
 #pragma once
-// What enemies and player attacks need from the level: the player's form and health, the kill
-// counters, coins, voice-over, camera shake, minimap, and effect copies. A manager missing from
-// the scene skips only its own call, so a death is never left half done.
+// The seam of combat. What enemies and player attacks need from the level: the player's form and
+// health, the kill counters, coins, voice-over, camera shake, minimap, and effect copies. A
+// manager missing from the scene skips only its own call, so a death is never left half done.
+// And what the level asks of the fighters above it (answers(), below), so that game/level names
+// no enemy and no player form.
+#include <functional>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -56,5 +59,18 @@ ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Qu
 inline ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, float lifetime = 0) {
     return spawn(tmpl, pos, ms::Quat(1, 0, 0, 0), lifetime);
 }
+
+// ---- what the level asks of the fighters
+// Each answer is set by the folder that knows it, when its types are registered (game/player,
+// game/enemies); until then the level goes without.
+struct Answers {
+    // The player took another form (after the minimap follows it): the enemy car aims anew.
+    std::function<void()> playerChanged;
+    // Whether `form` falls with a death animation when the player dies (the blast comes anyway).
+    std::function<bool(ms::GameObject& form)> diesWithAnimation;
+    // Shows the health gain on `form`; false when the form has none to show.
+    std::function<bool(ms::GameObject& form)> showHealthGain;
+};
+Answers& answers();
 
 }  // namespace combat
