@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """The include rules, checked on every source file:
 
-- the engine's modules (the folders of engine/) include one another without a cycle;
+- the engine's modules and the game's folders include only those ranked below them (layers.txt);
+  every folder of engine/ and game/ is ranked there, and docs/architecture.md lists the engine's
+  modules in that order;
 - nothing in engine/ includes game/ or app/;
 - nothing in game/ includes a backend (Bullet, Recast/Detour, SDL, OpenGL/epoxy, ImGui, SQLite).
+
+The files directly in game/ (the registration lists) sit below every game folder.
 
 Run from the repository root, or pass it as the first argument. Prints each fault and exits 1.
 """
@@ -21,55 +25,79 @@ backend = re.compile(
     r"|sqlite3)"
 )
 sources = (".h", ".hpp", ".cpp", ".cc", ".inl")
-
 problems = []
-edges = {}  # module -> {included module: first file that includes it}
+
+
+def read_layers():
+    """{"engine": [module, ...], "game": [folder, ...]}, lowest first."""
+    layers = {}
+    path = root / "layers.txt"
+    for n, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        area, sep, names = line.partition(":")
+        if not sep or area.strip() not in ("engine", "game") or area.strip() in layers:
+            problems.append(f"layers.txt:{n}: expected \"engine: a b c\" or \"game: a b c\", each once")
+            continue
+        layers[area.strip()] = names.split()
+    return layers
+
+
+layers = read_layers()
+rank = {area: {name: i for i, name in enumerate(names)} for area, names in layers.items()}
+
 for area in ("engine", "game"):
+    folders = sorted(p.name for p in (root / area).iterdir() if p.is_dir()) if (root / area).is_dir() else []
+    for folder in folders:
+        if folder not in rank.get(area, {}):
+            problems.append(f"{area}/{folder}/: not ranked in layers.txt")
+    for name in layers.get(area, []):
+        if name not in folders:
+            problems.append(f"layers.txt: {area}/{name}/ does not exist")
+
+
+def folder_of(area, parts):
+    """The ranked folder a path inside `area` belongs to; None for a file directly in it."""
+    return parts[0] if len(parts) > 1 else None
+
+
+for area in ("engine", "game"):
+    order = rank.get(area, {})
     for src in sorted((root / area).rglob("*")):
         if src.suffix not in sources or not src.is_file():
             continue
         rel = src.relative_to(root).as_posix()
+        mine = folder_of(area, src.relative_to(root / area).parts)
         text = src.read_text(encoding="utf-8", errors="replace")
         for m in include.finditer(text):
             path = m.group(2)
-            line = text.count("\n", 0, m.start()) + 1
-            where = f"{rel}:{line}"
+            where = f"{rel}:{text.count(chr(10), 0, m.start()) + 1}"
             if area == "engine" and m.group(1) == '"' and path.split("/")[0] in ("game", "app"):
                 problems.append(f"{where}: the engine includes {path}")
             if area == "game" and backend.match(path):
                 problems.append(f"{where}: a behaviour includes the backend header {path}")
-            if area == "engine" and path.startswith("engine/"):
-                mine = src.relative_to(root / "engine").parts[0]
-                theirs = path.split("/")[1]
-                if theirs != mine and "/" in path[len("engine/"):]:
-                    edges.setdefault(mine, {}).setdefault(theirs, where)
+            if m.group(1) != '"' or not path.startswith(area + "/"):
+                continue
+            theirs = folder_of(area, path.split("/")[1:])
+            if theirs is None or theirs == mine:
+                continue  # the registration lists, below everything; a folder's own files
+            if mine is None:
+                problems.append(f"{where}: a file directly in {area}/ includes {path}; only the folders include")
+            elif mine in order and theirs in order and order[theirs] > order[mine]:
+                problems.append(f"{where}: {mine} includes {path}, of {area}/{theirs}/, which layers.txt ranks above it")
 
-# Cycles: a depth-first walk; every back edge closes one.
-state = {}
-stack = []
-seen_cycles = set()
-
-
-def walk(node):
-    state[node] = 1
-    stack.append(node)
-    for nxt in sorted(edges.get(node, {})):
-        if state.get(nxt) == 1:
-            cycle = stack[stack.index(nxt):] + [nxt]
-            key = frozenset(zip(cycle, cycle[1:]))
-            if key not in seen_cycles:
-                seen_cycles.add(key)
-                steps = ", ".join(f"{a} -> {b} ({edges[a][b]})" for a, b in zip(cycle, cycle[1:]))
-                problems.append(f"engine modules include one another in a cycle: {steps}")
-        elif state.get(nxt) is None:
-            walk(nxt)
-    stack.pop()
-    state[node] = 2
-
-
-for module in sorted(edges):
-    if state.get(module) is None:
-        walk(module)
+# The module table of docs/architecture.md follows the ranked list.
+docs = root / "docs" / "architecture.md"
+if docs.is_file() and "engine" in layers:
+    listed = []
+    for cells in re.findall(r"^\|\s*([a-z][a-z, ]*?)\s*\|", docs.read_text(encoding="utf-8"), re.M):
+        listed += [c.strip() for c in cells.split(",") if c.strip() in rank["engine"]]
+    if listed != layers["engine"]:
+        problems.append(
+            "docs/architecture.md: the module table lists " + " ".join(listed) + "; layers.txt ranks them "
+            + " ".join(layers["engine"])
+        )
 
 for p in problems:
     print(p)
