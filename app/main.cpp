@@ -310,6 +310,16 @@ int main(int argc, char** argv) {
     play->add_option("--quality", quality,
                      "Start at this quality level (0 \"Very Low\" to 5 \"Ultra\"; default 3 \"High\")")
         ->check(integerIn(0, INT32_MAX));
+    std::string renderScale, frameBudget;
+    play->add_option("--render-scale", renderScale,
+                     "Draw the 3D view at this share of the window's pixels in each direction (0.5 to 1, "
+                     "default 1), or 'auto' to hold the frame budget")
+        ->check(
+            [](const std::string& text) { return text == "auto" ? std::string() : checkReal(text, 0.5, 1, false); });
+    play->add_option("--frame-budget", frameBudget,
+                     "The automatic render scale's budget a frame, in milliseconds (default 16.7); "
+                     "a --render-scale number is then where it starts")
+        ->check(realIn(1, 1000, false));
     play->add_option("--scene", scene, "Start this scene");
     play->get_option("--scene")->excludes(play->get_option("--level"));
     std::string windowSize;
@@ -407,6 +417,9 @@ int main(int argc, char** argv) {
     desk.screenshotPath = screenshot;
     desk.overview = overview;
     if (!quality.empty()) desk.quality = static_cast<int>(toInteger(quality));
+    if (!renderScale.empty() && renderScale != "auto") desk.renderScale = static_cast<float>(toReal(renderScale));
+    if (renderScale == "auto" || !frameBudget.empty())
+        desk.frameBudget = frameBudget.empty() ? 1.0 / 60 : toReal(frameBudget) / 1000;
     if (!windowSize.empty()) parseWindowSize(windowSize, desk.width, desk.height);
     if (!seconds.empty()) desk.seconds = toReal(seconds);
     opts.keepRecording = true;  // F9 saves the session so far

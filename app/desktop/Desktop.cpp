@@ -1,5 +1,6 @@
 #include "app/desktop/Desktop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "app/desktop/EventRouter.h"
 #include "app/desktop/FixedStep.h"
 #include "app/desktop/Overlays.h"
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/SdlAudio.h"
@@ -72,6 +74,9 @@ public:
           overview_(overview) {}
     bool init(std::string& error) { return renderer_.init(error); }
     UiPainter& painter() { return painter_; }
+    // The 3D view's share of the window's pixels in each direction (0.5 to 1).
+    void setRenderScale(float scale) { scale_ = scale; }
+    float renderScale() const { return scale_; }
 
     // Drawn at most once a window frame, at the engine's drawing step of the frame's last step.
     void draw() {
@@ -92,11 +97,27 @@ public:
             mapView = {static_cast<int>(mapInWindow.x * sx), static_cast<int>(mapInWindow.y * sy),
                        static_cast<int>(mapInWindow.width * sx), static_cast<int>(mapInWindow.height * sy)};
         }
-        // The scene leaves out what the minimap and the opaque widgets paint over.
+        // The scene, at the render scale, leaves out what the minimap and the opaque widgets paint
+        // over. Scaled up, a pixel takes in its neighbours: a scaled scene leaves one pixel more
+        // round each such rect drawn.
+        Viewport view;
+        if (!target_.begin(fb, scale_, view)) scale_ = 1;
+        const float rx = static_cast<float>(view.width) / static_cast<float>(std::max(fb.width, 1));
+        const float ry = static_cast<float>(view.height) / static_cast<float>(std::max(fb.height, 1));
+        const int inset = view.width < fb.width ? 1 : 0;
         std::vector<Viewport> covered;
-        for (const Rect& r : painter_.opaqueRects(widgets, pointer)) covered.push_back(pixelsInside(r, sx, sy));
-        if (map) covered.push_back(mapView);
-        drawScene(fb, covered);
+        auto cover = [&](const Rect& r) {
+            Viewport v = pixelsInside(r, rx, ry);
+            v = {v.x + inset, v.y + inset, std::max(0, v.width - 2 * inset), std::max(0, v.height - 2 * inset)};
+            covered.push_back(v);
+        };
+        for (const Rect& r : painter_.opaqueRects(widgets, pointer))
+            cover({r.x * sx, r.y * sy, r.width * sx, r.height * sy});
+        if (map)
+            cover({static_cast<float>(mapView.x), static_cast<float>(mapView.y), static_cast<float>(mapView.width),
+                   static_cast<float>(mapView.height)});
+        drawScene(view, covered);
+        target_.finish(fb);
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
         if (map) {
             renderer_.drawMinimap(engine_, *map, mapView);
@@ -114,8 +135,7 @@ public:
     double seconds = 0;  // this frame's drawing, inside the engine's frame
 
 private:
-    void drawScene(WindowSize fb, const std::vector<Viewport>& covered) {
-        const Viewport all{0, 0, fb.width, fb.height};
+    void drawScene(Viewport all, const std::vector<Viewport>& covered) {
         Camera* cam = RenderSystem::of(engine_).activeCamera();
         if (!overview_ || !cam) {
             renderer_.drawScene(engine_, all, covered);
@@ -127,8 +147,8 @@ private:
         const Vec3 keepPos = t->position();
         const Quat keepRot = t->rotation();
         Vec3 eye, centre;
-        if (overviewPose(engine_, cam->fieldOfView, fb.height > 0 ? static_cast<float>(fb.width) / fb.height : 1.f, eye,
-                         centre)) {
+        if (overviewPose(engine_, cam->fieldOfView, all.height > 0 ? static_cast<float>(all.width) / all.height : 1.f,
+                         eye, centre)) {
             t->setPosition(eye);
             t->lookAt(centre, Vec3(0, 0, 1));
         }
@@ -140,6 +160,8 @@ private:
     Window& window_;
     DebugPanel& debug_;
     Renderer renderer_;
+    SceneTarget target_;
+    float scale_ = 1;
     TextureCache textures_;
     UiPainter painter_;
     HouseAdverts house_;
@@ -194,8 +216,12 @@ struct DesktopRun::State {
     double processorAtFrame1 = 0;  // the first frame builds shaders and meshes: not counted
     int frame = 0;
     bool over = false;
+    std::optional<RenderScaler> scaler;  // the automatic render scale
+    std::vector<float> scales;           // of the frames counted in the figures
 
-    State(Session& s, const DesktopOptions& o) : session(s), opts(o), pacing(1.0 / s.options().fps, !o.browserPaced) {}
+    State(Session& s, const DesktopOptions& o) : session(s), opts(o), pacing(1.0 / s.options().fps, !o.browserPaced) {
+        if (o.frameBudget) scaler.emplace(*o.frameBudget, o.renderScale);
+    }
 };
 
 std::unique_ptr<DesktopRun> DesktopRun::start(Session& session, const DesktopOptions& opts, int& exitCode,
@@ -253,6 +279,7 @@ std::unique_ptr<DesktopRun> DesktopRun::start(Session& session, const DesktopOpt
         engine.events().addListener([&debug](const nlohmann::json& line) { debug.addEvent(line.dump()); })});
     state->router = std::make_unique<EventRouter>(session, *state->window, state->picture->painter(), debug);
     state->router->playback().speed = opts.speed;
+    state->picture->setRenderScale(state->scaler ? state->scaler->scale() : opts.renderScale);
     std::unique_ptr<DesktopRun> run(new DesktopRun);
     run->s_ = std::move(state);
     return run;
@@ -276,7 +303,14 @@ bool DesktopRun::frame() {
     const auto now = Clock::now();
     const double real = std::chrono::duration<double>(now - s.last).count();
     s.last = now;
-    if (frame > 0) debug.addFrameTime(real);
+    if (frame > 0) {
+        debug.addFrameTime(real);
+        s.scales.push_back(picture.renderScale());
+        if (s.scaler) {
+            s.scaler->addFrame(real);
+            picture.setRenderScale(s.scaler->scale());
+        }
+    }
     const FixedStep::Plan plan = s.pacing.plan(real, router.playback());
     if (plan.wait > 0) {
         SDL_Delay(static_cast<Uint32>(plan.wait * 1000));
@@ -329,11 +363,18 @@ int DesktopRun::finish() {
         const WindowSize fb = s.window->drawable();
         const int frames = s.frame - 1;
         const double processor = frames > 1 ? (processorSeconds() - s.processorAtFrame1) / frames : 0;
+        std::vector<float> scales = s.scales;
+        std::sort(scales.begin(), scales.end());
+        const float scale = scales.empty() ? s.picture->renderScale() : scales[scales.size() / 2];
+        char how[96] = "";
+        if (s.scaler && !scales.empty())
+            std::snprintf(how, sizeof how, " (automatic for %.1f ms: %.2f to %.2f)", s.scaler->budget() * 1000,
+                          scales.front(), scales.back());
         std::fprintf(stderr,
                      "mechshift: median frame %.2f ms at %dx%d (%s): game %.2f ms, drawing %.2f ms, present %.2f ms; "
-                     "processor %.2f ms a frame\n",
+                     "processor %.2f ms a frame; render scale %.2f%s\n",
                      median * 1000, fb.width, fb.height, s.window->glRenderer().c_str(), debug.medianGame() * 1000,
-                     debug.medianDraw() * 1000, debug.medianPresent() * 1000, processor * 1000);
+                     debug.medianDraw() * 1000, debug.medianPresent() * 1000, processor * 1000, scale, how);
     }
     return s.exitCode ? s.exitCode : s.session.exitCode();
 }

@@ -18,6 +18,12 @@ struct DesktopOptions {
     int height = 720;
     bool fullscreen = false;
     std::optional<int> quality;  // the engine's quality level to start at (0 "Very Low" up)
+    // The 3D view's share of the window's pixels in each direction (0.5 to 1; the widgets are
+    // always drawn at full resolution). With `frameBudget`, the scale is automatic: it starts at
+    // `renderScale` and is lowered while the frames take longer than the budget (in seconds), and
+    // raised again when there is room.
+    float renderScale = 1;
+    std::optional<double> frameBudget;
     // How many times faster than the clock the game runs: still in whole fixed steps, more of
     // them a window frame (tests of whole levels run at 4).
     double speed = 1;

@@ -494,6 +494,10 @@ void Renderer::applyQuality(int quality) {
 
 void Renderer::drawScene(Engine& engine, Viewport vp, const std::vector<Viewport>& covered) {
     stats_ = {};
+    // The window's framebuffer, or the one a render scale below 1 draws the scene into.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    target_ = static_cast<GLuint>(target);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glDisable(GL_SCISSOR_TEST);
     Camera* cam = RenderSystem::of(engine).activeCamera();
@@ -531,7 +535,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp, const std::vector<Viewport
     // this one draws, as if cleared. The sky writes its depth, so every pixel holds this frame's.
     // (Where the depth buffer may not outlive a swap, as on tiled GPUs, clearing is cheap anyway.)
     const bool turns = softwareRaster_ && perspective;
-    const bool held = turns && depthHeld_ && vp == heldView_;
+    const bool held = turns && depthHeld_ && vp == heldView_ && target_ == heldTarget_;
     depthTurn_ = turns && !depthTurn_;
     depth_ = !turns ? FrameDepth{} : depthTurn_ ? FrameDepth{1, 0.5, GL_GEQUAL, 0} : FrameDepth{0, 0.5, GL_LEQUAL, 1};
     useFrameDepth();
@@ -554,6 +558,7 @@ void Renderer::drawScene(Engine& engine, Viewport vp, const std::vector<Viewport
     drawParticles(engine, pass.view, pass.proj);
     depthHeld_ = turns;
     heldView_ = vp;
+    heldTarget_ = target_;
     useDefaultDepth();
 }
 
@@ -638,7 +643,7 @@ void Renderer::drawShadowMap(const std::vector<RenderItem>& items, const Vec3& e
     stats_.settledCasters = shadowLayer_.layerSize();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 Vec3 Renderer::skyColor(const SkySetup& sky, const Vec3& dir) {

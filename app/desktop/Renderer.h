@@ -198,6 +198,7 @@ private:
     bool depthTurn_ = false;  // this frame draws in the upper half of the depth range
     bool depthHeld_ = false;  // the depth buffer holds nothing but the last frame's half
     Viewport heldView_;
+    GLuint target_ = 0, heldTarget_ = 0;  // the framebuffer the scene is drawn into, and the last one
 };
 
 // The view matrix looking straight down at `center` with `yaw` degrees at the top of the map,

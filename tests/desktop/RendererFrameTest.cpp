@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/Window.h"
 #include "engine/core/Engine.h"
@@ -62,6 +63,24 @@ GameObject* shape(Engine& engine, PrimitiveShape s, Vec3 at, Vec3 size, Color c)
     return go;
 }
 
+// A camera looking at a yellow box on green ground under the sky, with a see-through red box
+// that has only the sky behind it. Returns the yellow box.
+GameObject* buildScene(Engine& engine, GameObject*& cam) {
+    addPresentationModules(engine);
+    cam = engine.createObject("Camera");
+    cam->addComponent<Camera>();
+    GameObject* sun = engine.createObject("Sun");
+    sun->addComponent<Light>()->color = Color{1, 1, 1, 1};
+    sun->transform()->lookAt(Vec3(0.3f, -1, 0.5f), Vec3(0, 1, 0));
+    shape(engine, PrimitiveShape::Plane, Vec3(0, 0, 0), Vec3(40, 1, 40), Color{0.3f, 0.5f, 0.3f, 1});
+    GameObject* box = shape(engine, PrimitiveShape::Box, Vec3(0, 1.5f, -8), Vec3(2, 2, 2), Color{0.9f, 0.9f, 0.1f, 1});
+    shape(engine, PrimitiveShape::Box, Vec3(-4, 5, -10), Vec3(2, 2, 2), Color{1, 0, 0, 0.5f});
+    cam->transform()->setPosition(Vec3(0, 2, 0));
+    cam->transform()->lookAt(Vec3(0, 2.5f, -10), Vec3(0, 1, 0));
+    engine.runFrame(1.0 / 60);
+    return box;
+}
+
 int frameScenario() {
     auto window = mstest::openOffscreenWindow({kW, kH});
     std::string why;
@@ -72,19 +91,8 @@ int frameScenario() {
         return 1;
     }
     Engine engine;
-    addPresentationModules(engine);
-    GameObject* cam = engine.createObject("Camera");
-    cam->addComponent<Camera>();
-    GameObject* sun = engine.createObject("Sun");
-    sun->addComponent<Light>()->color = Color{1, 1, 1, 1};
-    sun->transform()->lookAt(Vec3(0.3f, -1, 0.5f), Vec3(0, 1, 0));
-    shape(engine, PrimitiveShape::Plane, Vec3(0, 0, 0), Vec3(40, 1, 40), Color{0.3f, 0.5f, 0.3f, 1});
-    GameObject* box = shape(engine, PrimitiveShape::Box, Vec3(0, 1.5f, -8), Vec3(2, 2, 2), Color{0.9f, 0.9f, 0.1f, 1});
-    // See-through red, with only the sky behind it.
-    shape(engine, PrimitiveShape::Box, Vec3(-4, 5, -10), Vec3(2, 2, 2), Color{1, 0, 0, 0.5f});
-    cam->transform()->setPosition(Vec3(0, 2, 0));
-    cam->transform()->lookAt(Vec3(0, 2.5f, -10), Vec3(0, 1, 0));
-    engine.runFrame(1.0 / 60);
+    GameObject* cam = nullptr;
+    GameObject* box = buildScene(engine, cam);
 
     Pixels first = frameOverMagenta(renderer, engine);
     EXPECT_EQ(first.magenta(), 0) << "every pixel is drawn: the ground, the box, or the sky";
@@ -136,6 +144,57 @@ int frameScenario() {
 TEST(DesktopRenderer, EveryPixelIsDrawnWithoutClearingAndSeeThroughThingsShowOverTheSky) {
     mstest::expectWindowChildPasses(frameScenario);
 }
+
+// At a render scale below 1 the scene is drawn into a smaller picture and spread over the whole
+// window: nothing of the window's last frame is left, the box is still in the middle, and the
+// depth halves' turns work in the smaller picture as in the window.
+int scaledScenario() {
+    auto window = mstest::openOffscreenWindow({kW, kH});
+    std::string why;
+    if (!window) return mstest::kNoWindow;
+    Renderer renderer;
+    if (!renderer.init(why)) {
+        ADD_FAILURE() << why;
+        return 1;
+    }
+    Engine engine;
+    GameObject* cam = nullptr;
+    GameObject* box = buildScene(engine, cam);
+    SceneTarget target;
+    auto scaledFrame = [&](float scale) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kW, kH);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Viewport view;
+        EXPECT_TRUE(target.begin({kW, kH}, scale, view));
+        EXPECT_EQ(view, SceneTarget::scaled({kW, kH}, scale));
+        renderer.drawScene(engine, view);
+        target.finish({kW, kH});
+        Pixels p;
+        p.rgba.resize(static_cast<size_t>(kW * kH * 4));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+        return p;
+    };
+    for (float scale : {0.5f, 0.75f}) {
+        Pixels p = scaledFrame(scale);
+        EXPECT_EQ(p.magenta(), 0) << scale;
+        const unsigned char* centre = p.at(kW / 2, kH / 2 - 4);
+        EXPECT_GT(centre[1], centre[2] + 30) << scale << ": the yellow box in the middle";
+        EXPECT_GT(p.at(kW / 2, 8)[1], p.at(kW / 2, 8)[2]) << scale << ": the green ground at the bottom";
+    }
+    box->transform()->setPosition(Vec3(0, -50, 0));
+    engine.runFrame(1.0 / 60);
+    for (int i = 0; i < 3; ++i) {
+        Pixels after = scaledFrame(0.5f);
+        const unsigned char* was = after.at(kW / 2, kH / 2 - 4);
+        EXPECT_LT(was[0], was[2]) << "frame " << i << ": the sky's blue where the box was";
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+}
+
+TEST(DesktopRenderer, AScaledSceneFillsTheWindow) { mstest::expectWindowChildPasses(scaledScenario); }
 
 }  // namespace
 }  // namespace ms::app
