@@ -49,6 +49,7 @@ MATERIALS = {
     "PaintPlanks": ((1, 1, 1, 1), (0, 0, 0)),
     # Paint with a picture of its own: the renderer's colour tints fur, scales or a hull's plating.
     "PaintFur": ((1, 1, 1, 1), (0, 0, 0)),
+    "PaintShag": ((1, 1, 1, 1), (0, 0, 0)),
     "PaintScales": ((1, 1, 1, 1), (0, 0, 0)),
     "PaintHull": ((1, 1, 1, 1), (0, 0, 0)),
     "Decal": ((0.95, 0.72, 0.10, 1), (0, 0, 0)),
@@ -157,6 +158,11 @@ def fur(x, y):
     return v
 
 
+def shag(x, y):
+    """A rough coat: long dark and light streaks, no markings."""
+    return 215 + (fractal(19, x * 0.25, y * 5, octaves=5) - 0.5) * 110
+
+
 def scales(x, y):
     """Rows of overlapping scales, each lit at its top."""
     rows = 8
@@ -214,7 +220,8 @@ for key, name, shade in (("PaintPlanks", "Paint", planks), ("Paint", "Paint", ar
                          ("Shirt", "Shirt", cloth), ("Rags", "Rags", cloth), ("PaintHull", "Paint", hull_plates),
                          ("Decal", "Decal", decal), ("Lamp", "Lamp", lens), ("Yellow", "Yellow", armour),
                          ("Wing", "Wing", feathers), ("Deck", "Deck", planks), ("FurPale", "FurPale", fur),
-                         ("Belly", "Belly", scales), ("Waterline", "Waterline", hull_plates)):
+                         ("Belly", "Belly", scales), ("Waterline", "Waterline", hull_plates),
+                         ("PaintShag", "Paint", shag)):
     TEXTURED[key] = (name, lambda shade=shade: picture(shade))
 
 
@@ -878,6 +885,38 @@ def panther():
     return Node("Panther").add(body)
 
 
+def beast():
+    # A lean hound of the night: a dark mane over the shoulders, a snout full of teeth that
+    # opens to bite, red eyes that read in the dark, and a bristled tail.
+    body = Node("Body", (0, 0.8, 0))
+    body.ball("PaintShag", 0.42, at=(0, 0.05, 0.4), scale=(0.95, 1.0, 1.3))
+    body.ball("PaintShag", 0.36, at=(0, 0.0, -0.45), scale=(0.85, 0.85, 1.4))
+    body.box("PaintShag", (0.55, 0.5, 0.9), at=(0, 0.0, 0.0), taper=0.85)
+    body.ball("Rags", 0.42, at=(0, 0.28, 0.55), scale=(1.2, 0.9, 1.0))
+    for z in (0.1, 0.35, 0.6):
+        body.cyl("Dark", 0.06, 0.22, at=(0, 0.62, z), sides=4, radius2=0)
+    neck = Node("Neck", (0, 0.3, 0.85))
+    neck.cyl("PaintShag", 0.22, 0.45, at=(0, 0.05, 0.12), rot=(65, 0, 0), sides=8, radius2=0.18)
+    head = Node("Head", (0, 0.12, 0.35))
+    head.ball("PaintShag", 0.22, at=(0, 0.03, 0), scale=(1.0, 0.9, 1.1))
+    head.box("PaintShag", (0.22, 0.15, 0.36), at=(0, -0.03, 0.3), taper=0.8)
+    head.box("Dark", (0.08, 0.06, 0.05), at=(0, 0.02, 0.49))
+    for side in (-1, 1):
+        head.box("RedGlow", (0.07, 0.035, 0.03), at=(side * 0.09, 0.09, 0.2), rot=(0, side * 18, side * -15))
+        head.cyl("PaintShag", 0.07, 0.18, at=(side * 0.12, 0.24, -0.05), rot=(-15, 0, side * -15), sides=4, radius2=0)
+    jaw = Node("Jaw", (0, -0.09, 0.14))
+    jaw.box("PaintShag", (0.18, 0.06, 0.32), at=(0, -0.03, 0.15))
+    jaw.box("Teeth", (0.15, 0.04, 0.03), at=(0, 0.02, 0.3))
+    head.add(jaw)
+    neck.add(head)
+    tail = Node("Tail", (0, 0.12, -0.95))
+    tail.cyl("Rags", 0.07, 0.7, at=(0, -0.2, -0.25), rot=(-145, 0, 0), sides=6, radius2=0.03)
+    legs = [beast_leg(n, (x, -0.05, z), 0.42, 0.3, 0.16, (0.18, 0.08, 0.24), "PaintShag", "Dark")
+            for n, x, z in (("LegFL", -0.24, 0.6), ("LegFR", 0.24, 0.6), ("LegBL", -0.24, -0.6), ("LegBR", 0.24, -0.6))]
+    body.add(neck, tail, *legs)
+    return Node("Beast").add(body)
+
+
 def crocodile():
     # Long and low: an armoured back with a row of scutes and twin guns, a long snout whose
     # lower jaw opens, short splayed legs and a heavy tail.
@@ -1032,6 +1071,7 @@ MODELS = {
     "Tree": tree,
     "StreetLamp": street_lamp,
     "Panther": panther,
+    "Beast": beast,
     "Crocodile": crocodile,
     "Flyer": flyer,
     "Warship": warship,

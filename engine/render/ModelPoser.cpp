@@ -81,7 +81,7 @@ void ModelPoser::lateUpdate() {
                     s == "victory"sv || s == "jumpforward"sv || s == "Shoot"sv || s == "Fire"sv;
             if (s == "Right"sv) strikeR = bump(t);
             else if (s == "Left"sv) strikeL = bump(t);
-            else if (s == "Attackpaw"sv || s == "Attackk"sv) swipe = t;
+            else if (s == "Attackpaw"sv || s == "Attackk"sv || s == "Attack"sv) swipe = t;
             else if (s == "Jump"sv) leap = t;
             else if (s == "Sweep"sv) sweep = t;
             flame = flame || s == "Flame"sv;

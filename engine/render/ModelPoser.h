@@ -5,7 +5,7 @@
 // by its layer), the body takes a hit and falls over on "Death". Joints are found by name: Hips,
 // Torso, Head, ArmL, ArmR, LegL, LegR for a walker; Body, Neck, Jaw, Tail and LegFL, LegFR, LegBL,
 // LegBR for a beast (diagonal legs step together); WingL, WingR for wings (any may be missing).
-// Beasts strike with a front paw ("Right", "Left", "Attackpaw", "Attackk"), leap ("Jump"), sweep
+// Beasts strike with a front paw ("Right", "Left", "Attackpaw", "Attackk", "Attack"), leap ("Jump"), sweep
 // their tail ("Sweep"), open their jaws to breathe fire ("Flame") and run flat out ("Charge");
 // wings beat while a "Fly" or "Hover" state plays (a flyer leans into "Fly") and fold otherwise.
 // Put it on the character's root; it poses the first model renderer beneath it, in the frames a

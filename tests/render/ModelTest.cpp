@@ -275,8 +275,9 @@ TEST(Model, OurModelsLoadWithTheirJoints) {
     ASSERT_TRUE(crate);
     EXPECT_TRUE(crate->meshes[0][0].texture);  // embedded in the .glb
     // Characters, vehicles and enemies are painted with pictures (panels, fur, scales), not flat.
-    for (const char* name : {"Robot", "EnemyRobot", "Panther", "Crocodile", "Flyer", "Dragon", "Tank", "Turret",
-                             "RobotCar", "EnemyCar", "RobotJet", "GroundGunner", "Zombie", "Civilian", "Warship"}) {
+    for (const char* name :
+         {"Robot", "EnemyRobot", "Panther", "Crocodile", "Flyer", "Dragon", "Tank", "Turret", "RobotCar", "EnemyCar",
+          "RobotJet", "GroundGunner", "Zombie", "Civilian", "Warship", "Beast"}) {
         auto m = assets.get<ms::Model>(name, &errors);
         ASSERT_TRUE(m) << name;
         size_t textured = 0, parts = 0;
