@@ -71,14 +71,22 @@ ms::Vec3 EnemyRobotShooter::shotDirection(const ms::Transform& muzzle, float rea
     ms::Vec3 forward = muzzle.forward();
     ms::Bounds body;
     if (!playerTarget || !targetBody(playerTarget.get(), body)) return forward;
-    // A straight shot that would touch the target's body keeps its line; one that would pass over
-    // or under it (a crocodile lower than the muzzle, a flyer above it) goes at the body's middle.
     ms::Vec3 from = muzzle.position();
     ms::Vec3 to = body.center - from;
-    float ahead = glm::length(ms::Vec3(forward.x, 0, forward.z));
-    if (ahead > 1e-3f) {
-        float y = from.y + forward.y * glm::length(ms::Vec3(to.x, 0, to.z)) / ahead;
-        if (y >= body.min().y - reach && y <= body.max().y + reach) return forward;
+    ms::Vec3 level(forward.x, 0, forward.z);
+    float ahead = glm::length(level), across = glm::length(ms::Vec3(to.x, 0, to.z));
+    // The shot leaves along the line from the muzzle to the target, seen from above: a launcher
+    // beside the robot's middle would otherwise fly parallel to its facing and pass beside the
+    // target. A target well off the muzzle's line (the robot has not turned yet) is not chased.
+    if (ahead > 1e-3f && across > 1e-3f) {
+        ms::Vec3 heading = level / ahead, toward(to.x / across, 0, to.z / across);
+        if (glm::dot(toward, heading) > 0.5f) heading = toward;
+        // At the muzzle's own pitch the shot touches the body: keep the pitch. One that would pass
+        // over or under it (a crocodile lower than the muzzle, a flyer above it) goes at its middle.
+        float slope = forward.y / ahead;
+        float y = from.y + slope * across;
+        if (y >= body.min().y - reach && y <= body.max().y + reach)
+            return glm::normalize(heading + ms::Vec3(0, slope, 0));
     }
     float len = glm::length(to);
     return len > 1e-4f ? to / len : forward;

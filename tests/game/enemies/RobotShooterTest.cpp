@@ -197,18 +197,42 @@ TEST_F(RobotShooter, ShotsGoAtTheTargetsBodyWhateverItsHeight) {
         ASSERT_TRUE(shot);
         ms::Vec3 v = shot->getComponent<ms::RigidBody>()->velocity();
         EXPECT_NEAR(glm::length(v), r->bulletSpeed, 1e-3f);
+        ms::Bounds body;
+        ASSERT_TRUE(combat::solidBounds(*form, body));
+        ms::Vec3 from = shot->transform()->position(), to = body.center - from;
         if (c.straight) {
-            EXPECT_LT(glm::distance(v, r->bulletSpawnPoint->forward() * r->bulletSpeed), 1e-4f);
+            // Level as the muzzle points, and seen from above at the body's middle (the muzzle
+            // sits to the side of the robot's).
+            EXPECT_NEAR(v.y, r->bulletSpawnPoint->forward().y * r->bulletSpeed, 1e-4f);
+            EXPECT_GT(glm::dot(glm::normalize(ms::Vec3(v.x, 0, v.z)), glm::normalize(ms::Vec3(to.x, 0, to.z))),
+                      0.9999f);
         } else {
             // Its line passes through the middle of the body.
-            ms::Bounds body;
-            ASSERT_TRUE(combat::solidBounds(*form, body));
-            ms::Vec3 from = shot->transform()->position(), to = body.center - from;
             EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(to)), 0.9999f);
         }
         engine.destroy(r->gameObject());
         engine.destroy(shot);
         if (form != player) engine.destroy(form);
+        frame();
+    }
+}
+
+TEST_F(RobotShooter, GunAndMissileRobotsHitAStillPlayerInFrontOfThem) {
+    // The missile robot's launcher sits well to the side of its body, as high as the robot
+    // form's head; its shots must still meet a player who does not move.
+    auto* body = player->getComponent<ms::CharacterController>();
+    body->height = 2.6f;  // the robot form's own
+    body->radius = 0.6f;
+    for (const char* kind : {"EnemyRobot", "MissileRobot"}) {
+        SCOPED_TRACE(kind);
+        player->transform()->setPosition(ms::Vec3(0, 0, 0));
+        gm->playerHealth = 100;
+        EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 12), kind);
+        r->transform()->setEulerAngles(ms::Vec3(0, 180, 0));
+        runFor(10);
+        EXPECT_TRUE(r->isTarget);
+        EXPECT_LT(gm->playerHealth, 100.0f);
+        engine.destroy(r->gameObject());
         frame();
     }
 }
