@@ -107,6 +107,20 @@ TEST_F(FormsInLevel, CarLevelDrivesFromTheCarCanvas) {
     EXPECT_EQ(bullets, 2);
 }
 
+TEST_F(FormsInLevel, CarHoldsItsHeadingOnStraightGas) {
+    startLevel(4);
+    gm()->StartingGame();
+    GameObject* car = gm()->activePlayer.get();
+    ASSERT_TRUE(car);
+    run(0.5);  // settle on the ground
+    Vec3 heading = car->transform()->forward();
+    press("CarCanvas/Gas");
+    run(4);
+    release("CarCanvas/Gas");
+    Vec3 now = car->transform()->forward();
+    EXPECT_LT(std::abs(glm::degrees(std::asin(heading.z * now.x - heading.x * now.z))), 0.1f);
+}
+
 TEST_F(FormsInLevel, JetLevelReturnsToTheRobotThroughItsOwnControls) {
     startLevel(7);
     gm()->StartingGame();
