@@ -25,6 +25,7 @@
 #include "engine/store/DataDirLock.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
+#include "game/level/LevelTriggers.h"
 
 namespace ms::app {
 
@@ -216,6 +217,8 @@ bool Session::start(std::vector<std::string>& errors) {
     std::string first;
     if (opts_.level) {
         SettingsStore::current().setInt("CurrentLevel", *opts_.level - 1);
+        // As if the levels before it had been played: their powers are open.
+        LevelTriggers::StoreAsReached(*opts_.level - 1);
         first = "GamePlay";
         // Going straight to a level stands for the way there, whose first screen starts analytics.
         if (Analytics* a = Analytics::instance()) a->start();

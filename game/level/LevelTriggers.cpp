@@ -18,9 +18,20 @@ void LevelTriggers::start() {
     level::setShown(jetTransformation, level < jetTransformationLevel);
 }
 
+namespace {
+// The power keys, and the level index whose loading unlocks each.
+const char* const kKeys[4] = {"p", "p1", "p2", "p3"};
+const int kUnlockLevel[4] = {5, 6, 8, 9};
+}  // namespace
+
+void LevelTriggers::StoreAsReached(int levelIndex) {
+    auto& store = ms::SettingsStore::current();
+    for (int i = 0; i < 4; ++i)
+        if (kUnlockLevel[i] < levelIndex && store.getInt(kKeys[i], 0) != 1) store.setInt(kKeys[i], 1);
+    if (store.getInt("UnlockedLevels", 0) < levelIndex) store.setInt("UnlockedLevels", levelIndex);
+}
+
 void LevelTriggers::RobotPower() {
-    static const char* const kKeys[4] = {"p", "p1", "p2", "p3"};
-    static const int kUnlockLevel[4] = {5, 6, 8, 9};
     auto& store = ms::SettingsStore::current();
     level::setShown(powers, true);
     for (int i = 0; i < 4; ++i)

@@ -31,6 +31,11 @@ public:
     void CancelVideo();
     void RobotPower();
 
+    // The store as a player who reached level `levelIndex` by playing the levels before it has
+    // it: the powers those levels unlocked, and the level list opened up to this one. Only raises
+    // what is stored; a direct start of a level calls it before the level loads.
+    static void StoreAsReached(int levelIndex);
+
 protected:
     void awake() override;
     void start() override;

@@ -287,6 +287,42 @@ TEST_F(RunFixture, LevelOptionStoresCurrentLevelAndStartsGamePlay) {
     EXPECT_TRUE(started);
 }
 
+// A direct start of a level plays it as a player who got there would: the powers of the levels
+// before it are open and the level list reaches it, without lowering what is stored already.
+TEST_F(RunFixture, ADirectStartHasTheStoreOfAPlayerWhoReachedTheLevel) {
+    struct Case {
+        int level;
+        std::map<std::string, int> preset;
+        std::map<std::string, int> want;  // after the run; 0 for a key never written
+        bool powersOpen[4];
+    };
+    const Case cases[] = {
+        {16, {}, {{"p", 1}, {"p1", 1}, {"p2", 1}, {"p3", 1}, {"UnlockedLevels", 15}}, {true, true, true, true}},
+        // Level 7 (index 6) comes after the stomp's level and is the kick's own, before the laser's.
+        {7, {}, {{"p", 1}, {"p1", 1}, {"p2", 0}, {"p3", 0}, {"UnlockedLevels", 6}}, {true, true, false, false}},
+        {1, {}, {{"p", 0}, {"UnlockedLevels", 0}}, {false, false, false, false}},
+        {3, {{"UnlockedLevels", 20}}, {{"p", 0}, {"UnlockedLevels", 20}}, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        fs::remove_all(dir / "data");
+        nlohmann::json script = {{"level", c.level}, {"steps", {{{"t", 0.5}, {"probe", "LevelTriggers.powers"}}}}};
+        if (!c.preset.empty()) script["store"] = c.preset;
+        auto file = write("direct.json", script.dump());
+        auto events = dir / "direct.jsonl";
+        RunResult r = runMechshift("run --headless " + common() + " --script " + quote(file.string()) +
+                                   " --seconds 1 --events " + quote(events.string()));
+        ASSERT_EQ(r.code, 0) << r.out;
+        auto store = ms::SettingsStore::open((dir / "data").string());
+        for (auto& [key, value] : c.want) EXPECT_EQ(store->getInt(key, 0), value) << key;
+        nlohmann::json covers;
+        for (auto& l : readEvents(events))
+            if (l["type"] == "probe") covers = l["value"];
+        ASSERT_EQ(covers.size(), 4u) << covers.dump();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(covers[i]["active"], !c.powersOpen[i]) << "power cover " << i;
+    }
+}
+
 // The story levels are built when played: a broken level template stops a run of that level
 // with its errors, and no result, while the other levels still play.
 TEST_F(RunFixture, ABrokenLevelStopsTheRunThatBuildsIt) {
