@@ -372,6 +372,16 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         const float angle = angleTo(fwd, aim);
         // Zombies and beasts come to it once it is near: it waits for them within range of
         // its guns.
+        // While its rocket reloads it keeps moving across a woken robot's line of fire, side to
+        // side: the robots' shots go where it stood when they left the gun.
+        if (target->robot && target->hurtable && flyer->rocketTimer && !hidden) {
+            const float side = std::fmod(now, 3.0) < 1.5 ? 1.0f : -1.0f;
+            Vec3 across = Vec3(target->to.z, 0, -target->to.x) * (side / std::max(dist, 0.5f));
+            if (!inField(pos + across * 3.0f)) across = -across;
+            wishStick(across);
+            arena_.wantedToMove = true;
+            return;
+        }
         const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
         const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;  // a small wish only turns it
         wishStick(glm::normalize(aim) * walk);

@@ -73,20 +73,15 @@ ms::Vec3 EnemyRobotShooter::shotDirection(const ms::Transform& muzzle, float rea
     if (!playerTarget || !targetBody(playerTarget.get(), body)) return forward;
     ms::Vec3 from = muzzle.position();
     ms::Vec3 to = body.center - from;
-    ms::Vec3 level(forward.x, 0, forward.z);
-    float ahead = glm::length(level), across = glm::length(ms::Vec3(to.x, 0, to.z));
-    // The shot leaves along the line from the muzzle to the target, seen from above: a launcher
-    // beside the robot's middle would otherwise fly parallel to its facing and pass beside the
-    // target. A target well off the muzzle's line (the robot has not turned yet) is not chased.
-    if (ahead > 1e-3f && across > 1e-3f) {
-        ms::Vec3 heading = level / ahead, toward(to.x / across, 0, to.z / across);
-        if (glm::dot(toward, heading) > 0.5f) heading = toward;
-        // At the muzzle's own pitch the shot touches the body: keep the pitch. One that would pass
-        // over or under it (a crocodile lower than the muzzle, a flyer above it) goes at its middle.
-        float slope = forward.y / ahead;
-        float y = from.y + slope * across;
-        if (y >= body.min().y - reach && y <= body.max().y + reach)
-            return glm::normalize(heading + ms::Vec3(0, slope, 0));
+    // A straight shot that would touch the target's body keeps its line. One that would pass
+    // beside it (a launcher well to the side of the robot's middle), over or under it (a crocodile
+    // lower than the muzzle, a flyer above it) leaves from the muzzle at the body's middle.
+    float along = glm::dot(to, forward);
+    if (along > 0) {
+        ms::Vec3 passes = from + forward * along;  // the line's nearest point to the body's middle
+        ms::Vec3 off = glm::abs(passes - body.center);
+        if (off.x <= body.extents.x + reach && off.y <= body.extents.y + reach && off.z <= body.extents.z + reach)
+            return forward;
     }
     float len = glm::length(to);
     return len > 1e-4f ? to / len : forward;

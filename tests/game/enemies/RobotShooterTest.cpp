@@ -197,17 +197,13 @@ TEST_F(RobotShooter, ShotsGoAtTheTargetsBodyWhateverItsHeight) {
         ASSERT_TRUE(shot);
         ms::Vec3 v = shot->getComponent<ms::RigidBody>()->velocity();
         EXPECT_NEAR(glm::length(v), r->bulletSpeed, 1e-3f);
-        ms::Bounds body;
-        ASSERT_TRUE(combat::solidBounds(*form, body));
-        ms::Vec3 from = shot->transform()->position(), to = body.center - from;
         if (c.straight) {
-            // Level as the muzzle points, and seen from above at the body's middle (the muzzle
-            // sits to the side of the robot's).
-            EXPECT_NEAR(v.y, r->bulletSpawnPoint->forward().y * r->bulletSpeed, 1e-4f);
-            EXPECT_GT(glm::dot(glm::normalize(ms::Vec3(v.x, 0, v.z)), glm::normalize(ms::Vec3(to.x, 0, to.z))),
-                      0.9999f);
+            EXPECT_LT(glm::distance(v, r->bulletSpawnPoint->forward() * r->bulletSpeed), 1e-4f);
         } else {
             // Its line passes through the middle of the body.
+            ms::Bounds body;
+            ASSERT_TRUE(combat::solidBounds(*form, body));
+            ms::Vec3 from = shot->transform()->position(), to = body.center - from;
             EXPECT_GT(glm::dot(glm::normalize(v), glm::normalize(to)), 0.9999f);
         }
         engine.destroy(r->gameObject());
@@ -280,6 +276,7 @@ TEST_F(RobotShooter, KnockDownKillsAFoundRobot) {
 }
 
 TEST_F(RobotShooter, IdleBlendDriftsToEachDrawAndRestsEightSeconds) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -60));  // out of its sight: it idles
     EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 0));
     EnemyRobotMover* m = r->eRM.get();
     ASSERT_EQ(m->maxIdleAnim, 3);
