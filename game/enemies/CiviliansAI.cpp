@@ -36,7 +36,14 @@ void CiviliansAI::headFor(int index) {
     // A starting point past the end of the path is taken as its first point.
     if (counter < 0 || counter >= static_cast<int>(points.size())) counter = 0;
     target = points.empty() ? nullptr : points[static_cast<size_t>(counter)].get();
-    if (target && agent && agent->isOnNavMesh()) agent->setDestination(target->position());
+    pendingDestination_ = target != nullptr;
+    update();
+}
+
+void CiviliansAI::update() {
+    if (!pendingDestination_ || !target || !agent || !agent->isOnNavMesh()) return;
+    agent->setDestination(target->position());
+    pendingDestination_ = false;
 }
 
 void CiviliansAI::onTriggerEnter(ms::Collider* other) {

@@ -32,10 +32,14 @@ public:
 
 protected:
     void onEnable() override;
+    void update() override;
 
 private:
     void headFor(int index);
     bool enabledOnce_ = false;
+    // The destination still to be handed to the agent: a level's walkable ground is built after
+    // its civilians are switched on, and an agent off the mesh takes no destination.
+    bool pendingDestination_ = false;
     ms::Routine flee();
     void die();
     float health_ = 100;  // nothing lowers it: a hit always makes the civilian run
