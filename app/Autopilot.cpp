@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/enemies/CarDamageAi.h"
+#include "game/enemies/DamageManager_Dragon.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/enemies/EnemyRobotShooter.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
@@ -40,6 +41,14 @@ bool isStageTarget(const GameObject& g) {
     return g.getComponent<MuscleCarHealthFunctionality>() != nullptr;
 }
 
+// A dragon on the wing: it closes no stage, but it hunts the player down wherever it is, so it is
+// fought when it comes near.
+bool livingDragon(const GameObject& g) {
+    auto* d = g.getComponent<DamageManager_Dragon>();
+    return d && !d->isDead && d->isActiveAndEnabled();
+}
+constexpr float kDragonReach = 30;
+
 // An enemy robot that has not found the player yet takes no hits: shots at it are wasted, and
 // the robots that have found it are the ones shooting back.
 bool engagedRobot(const GameObject& g) {
@@ -66,7 +75,7 @@ bool under(const GameObject& g, const GameObject* root) { return root && g.trans
 
 struct Autopilot::Lists {
     HolderList<EnemyFireGroundedRobot, TurretFireGrounded, CarDamageAi, MuscleCarHealthFunctionality, CollectPoint,
-               DonutCollision, GiftCollect>
+               DonutCollision, GiftCollect, DamageManager_Dragon>
         targets;
     HolderList<Button> buttons;
 };
@@ -122,11 +131,23 @@ GameObject* Autopilot::chooseTarget(const Vec3& from) {
         GameObject& g = *candidate;
         if (!g.activeInHierarchy()) continue;
         bool collect = isCollectible(g);
-        if (!collect && !isStageTarget(g)) continue;
-        if (level && !under(g, level)) continue;
         float d = glm::length(g.transform()->position() - from);
+        // A dragon within reach comes before anything else: its fire does not wait.
+        if (livingDragon(g)) {
+            if (d < kDragonReach && d - 5000.0f < bestScore) {
+                bestScore = d - 5000.0f;
+                best = &g;
+            }
+            continue;
+        }
+        if (!collect && !isStageTarget(g)) continue;
+        // What its spawn point brought in stands outside the level: it belongs to the stage that
+        // is up (the other stages and levels are switched off). What lies in the level beside
+        // the stages waits.
+        const bool spawned = level && !under(g, level);
+        const bool ofStage = spawned || (stage && under(g, stage));
         // Gifts first (the gift levels are played for them), then things of the current stage.
-        float score = d + (stage && under(g, stage) ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f) -
+        float score = d + (ofStage ? 0.0f : 1000.0f) - (engagedRobot(g) ? 25.0f : 0.0f) -
                       (g.getComponent<GiftCollect>() ? 2000.0f : 0.0f);
         if (score < bestScore) {
             bestScore = score;
@@ -310,6 +331,15 @@ void Autopilot::driveCar(GameObject& car) {
     if (!collect && now >= backUpUntil_ && (dist < 8 || (dist < 18 && std::abs(angle) > 25))) {
         backUpUntil_ = now + 2.0;
         backUpSteer_ = angle > 0 ? -1.0f : 1.0f;
+    }
+    // Nosed into a wall or a barrier, it cannot turn away: when it has stood for a second with
+    // the gas down, it backs off the same way.
+    if (std::abs(speed) > 1.0f || now < backUpUntil_) stuckSince_ = -1;
+    else if (stuckSince_ < 0) stuckSince_ = now;
+    else if (now - stuckSince_ > 1.0) {
+        backUpUntil_ = now + 1.5;
+        backUpSteer_ = angle > 0 ? -1.0f : 1.0f;
+        stuckSince_ = -1;
     }
     if (now < backUpUntil_) {
         VirtualInput::setAxis("Vertical", -1);

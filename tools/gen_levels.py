@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes story levels 4 to 24 (assets/templates/Level3.json .. Level23.json) and the shared
-scenery templates they use, from the tables below, in the house JSON style. Levels 1 to 3
+templates they use (scenery, spawn points, zombie spawners, civilians' path points), from the tables below, in the house JSON style. Levels 1 to 3
 (Level0 .. Level2) are laid out by hand and left alone.
 
     python3 tools/gen_levels.py            # rewrites the files
@@ -91,8 +91,8 @@ SLOTS = [(-8, -30), (8, -26), (0, -18), (-16, -14), (16, -12), (-6, -6), (10, -2
 LEVELS = {
     3: ("yard", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 2), ("Turret", 1)]],
         [("GroundGunner", 2)], "Clear the yard: destroy 3 enemies, then 3 more within 4:00."),
-    4: ("city", 120, "car", [[("Beacon", 3)]], [("Gift", 8)],
-        "Drive the car through the city and collect every gift box before the time runs out!"),
+    4: ("city", 120, "car", [[("Turret", 3)], [("Turret", 2)]], [("Gift", 8)],
+        "Drive the car through the city: shoot down 3 turrets, then 2 more, and grab the gift boxes!"),
     5: ("city", 240, "robot", [[("EnemyRobot", 2), ("Turret", 1)], [("EnemyRobot", 3)]],
         [("Civilian", 3), ("GroundGunner", 2)], "Stomp is yours! Destroy 3 enemies, then 3 more within 4:00."),
     6: ("port", 240, "robot", [[("EnemyRobot", 3)], [("Turret", 2), ("EnemyRobot", 1)]],
@@ -136,6 +136,27 @@ LEVELS = {
          [("EnemyTank", 1), ("GroundGunner", 2)], "Final battle: destroy 4, then 3, then the boss within 6:00."),
 }
 
+# The robots and armed cars of a stage come in through spawn points, each flagged with its kind;
+# turrets and beacons stand in the stage themselves.
+SPAWN_KINDS = {"EnemyRobot": "Robotshooter", "MissileRobot": "Robotmissile", "FlameRobot": "RobotFlamethrower",
+               "BossRobot": "isBossRobot", "ShootingCar": "Shootingcars", "FlyingCar": "Flyingcars"}
+# Seconds from a stage's start to its first arrival, and between arrivals.
+SPAWN_FIRST, SPAWN_GAP = 0.5, 0.5
+
+# Zombie areas: a spawner for up to this many of a level's zombies, each making zombies at random
+# points within its area (half size in metres), a first one after a short wait, then one every
+# few seconds; after a minute the faster kind joins in.
+ZOMBIES_PER_SPAWNER = 3
+ZOMBIE_AREA, ZOMBIE_START, ZOMBIE_WAITS = 6, 2, (8, 12)
+
+# A civilian walks a square round the place it stands, corner after corner (half side in metres).
+CIVILIAN_ROUND = 4
+
+# The car level starts where the level scene keeps the car (the game manager leaves it there), and
+# nothing to collect lies within this many metres of a start.
+CAR_START = (0, 0)
+CLEAR_OF_START = 8
+
 # Spare places for what stands beside the fights, clear of the lanes.
 EXTRA_SLOTS = [(-28, -20), (28, -10), (-30, 10), (30, 22), (-24, 36), (24, 40), (-34, -34), (34, -36),
                (0, 44), (-20, -40), (20, 0), (-36, 24)]
@@ -164,6 +185,48 @@ def beacon_template():
         {"name": "Ring", "transform": {"scale": [4, 0.3, 4]},
          "components": [{"type": "MeshRenderer", "fields": {"shape": "Cylinder", "materials": ["BeaconGlow"]}}]}]}]}
 
+
+
+def spawn_point_template():
+    return {"objects": [{"name": "SpawnPoint", "components": [
+        {"type": "EnemyInstantiatePosition"}, {"type": "DrawGizmos", "fields": {"color": [1, 0.2, 0.2, 1]}}]}]}
+
+
+def zombie_spawner_template():
+    least, most = ZOMBIE_WAITS
+    return {"objects": [{"name": "ZombieSpawner", "components": [
+        {"type": "Zombie_Respawn", "fields": {
+            "enemies": ["Zombie", "ZombieRunner"], "SpawnValues": [ZOMBIE_AREA, 0, ZOMBIE_AREA],
+            "LeastWait": float(least), "MostWait": float(most), "StartWait": ZOMBIE_START}},
+        {"type": "DrawGizmos", "fields": {"color": [0.4, 0.8, 0.2, 1], "size": ZOMBIE_AREA}}]}]}
+
+
+def zombie_runner_template():
+    """The faster, tougher zombie the spawners add after their first minute."""
+    return {"objects": [{"template": "Zombie", "name": "ZombieRunner", "components": [
+        {"type": "NavAgent", "fields": {"speed": 3.2}},
+        {"type": "ZombieAI", "fields": {"enemyHealth": 90, "destroyPoints": 15}}]}]}
+
+
+def path_point_template():
+    """A corner of a civilian's walk: walking into it sends the civilian on to the next one."""
+    return {"objects": [{"name": "PathPoint", "tag": "waypoint", "components": [
+        {"type": "BoxCollider", "fields": {"size": [1.5, 2, 1.5], "center": [0, 1, 0], "isTrigger": True}},
+        {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "materials": ["SparkYellow"]}},
+        {"type": "Waypoint"}, {"type": "DrawGizmos", "fields": {"size": 0.5}}]}]}
+
+
+def civilian(level_name, name, x, z):
+    """A civilian and the square it walks, starting at its first corner."""
+    r = CIVILIAN_ROUND
+    corners = [(x + r, z + r), (x - r, z + r), (x - r, z - r), (x + r, z - r)]
+    path = {"name": f"{name}Path", "children": [
+        {"template": "PathPoint", "name": f"P{i}", "transform": {"position": [round(cx, 2), 0, round(cz, 2)]}}
+        for i, (cx, cz) in enumerate(corners)]}
+    walker = {"template": "Civilian", "name": name, "transform": {"position": [x, 0, z], "rotation": [0, 180, 0]},
+              "components": [{"type": "CiviliansAI", "fields": {"path": {"ref": f"{level_name}/{name}Path"},
+                                                               "startingPoint": 0, "destroyPoints": 5}}]}
+    return [path, walker]
 
 
 def lamp_template():
@@ -228,32 +291,50 @@ def level(index):
     # Stage slots shift with the field so fights start a short walk from the start point.
     shift = start_z + 45
     air = 14 if form == "jet" else 0
-    children = [{"name": "PlayerStart", "transform": {"position": [0, 0.05 + air, start_z]}}]
+    start = (CAR_START[0], 0.05, CAR_START[1]) if form == "car" else (0, 0.05 + air, start_z)
+    children = [{"name": "PlayerStart", "transform": {"position": list(start)}}]
     counts = []
     for k, stage in enumerate(stages):
         kids, n, slot = [], 0, 0
         for tmpl, count in stage:
             for i in range(count):
                 sx, sz = SLOTS[(k * 5 + slot) % len(SLOTS)]
-                slot += 1
                 if form == "jet":
                     sx, sz = sx * 3, sz * 2 + k * 20
                 y = air + (k % 2) * 4 if tmpl == "Beacon" else 0
-                kids.append({"template": tmpl, "name": f"{tmpl}{i + 1}",
-                             "transform": {"position": [sx, y, sz + shift + k * 6], "rotation": [0, 180, 0]}})
+                at = {"position": [sx, y, sz + shift + k * 6], "rotation": [0, 180, 0]}
+                if tmpl in SPAWN_KINDS:
+                    kids.append({"template": "SpawnPoint", "name": f"{tmpl}Spawn{i + 1}", "transform": at,
+                                 "components": [{"type": "EnemyInstantiatePosition", "fields": {
+                                     "spawnTime": SPAWN_FIRST + SPAWN_GAP * slot, SPAWN_KINDS[tmpl]: True}}]})
+                else:
+                    kids.append({"template": tmpl, "name": f"{tmpl}{i + 1}", "transform": at})
+                slot += 1
             if tmpl in COUNTED:
                 n += count
         counts.append(n)
-        st = {"name": f"Stage{k + 1}", "active": False, "children": kids}
+        # The car level's game manager does not show its first stage: it is up from the start.
+        first_up = form == "car" and k == 0
+        st = {"name": f"Stage{k + 1}", "active": first_up, "children": kids}
         if k:
             st["components"] = [{"type": "PromptMessage", "fields": {
                 "EnableMessageService": True, "EnableMessage": f"Stage {k + 1}: more enemies are coming!"}}]
         children.append(st)
     slots = iter(EXTRA_SLOTS)
-    gifts = iter(GIFT_SLOTS)
+    gifts = iter([(x, z) for x, z in GIFT_SLOTS
+                  if (x - start[0]) ** 2 + (z * half / 60 - start[2]) ** 2 > CLEAR_OF_START ** 2])
     for tmpl, count in extras:
+        if tmpl == "Zombie":
+            for i in range(-(-count // ZOMBIES_PER_SPAWNER)):
+                x, z = next(slots)
+                children.append({"template": "ZombieSpawner", "name": f"ZombieSpawner{i + 1}",
+                                 "transform": {"position": [x, 0, z * half / 60], "rotation": [0, 180, 0]}})
+            continue
         for i in range(count):
             x, z = next(gifts) if tmpl == "Gift" else next(slots)
+            if tmpl == "Civilian":
+                children += civilian(name, f"Civilian{i + 1}", x, round(z * half / 60, 2))
+                continue
             y = 0.6 if tmpl == "Gift" else 0
             children.append({"template": tmpl, "name": f"{tmpl}{i + 1}",
                              "transform": {"position": [x, y, z * half / 60], "rotation": [0, 180, 0]}})
@@ -294,6 +375,10 @@ def outputs():
     files = {f"templates/{p}.json": piece_template(p, m) for p, m in PIECES.items()}
     files["templates/Beacon.json"] = beacon_template()
     files["templates/Lamp.json"] = lamp_template()
+    files["templates/SpawnPoint.json"] = spawn_point_template()
+    files["templates/ZombieSpawner.json"] = zombie_spawner_template()
+    files["templates/ZombieRunner.json"] = zombie_runner_template()
+    files["templates/PathPoint.json"] = path_point_template()
     for index in LEVELS:
         files[f"templates/Level{index}.json"] = level(index)
     return files

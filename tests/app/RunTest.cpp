@@ -411,12 +411,15 @@ TEST_P(StoryLevelRun, AutopilotWinsAndTheSameSeedGivesTheSameRun) {
     EXPECT_NE(r.out.find("result: won"), std::string::npos) << "level " << level << ": " << r.out;
     // Every coin the run paid is in the log, and the last balance is what the store holds.
     int last = -1;
-    bool result = false;
+    bool result = false, byStages = false;
     for (auto& l : readEvents(events)) {
         if (l["type"] == "store" && l["key"] == "totalGolds") last = l["value"];
         if (l["type"] == "result") result = l["outcome"] == "won";
+        // The last stage's win signal counts a level won; a gift level's time over does not.
+        if (l["type"] == "store" && l["key"] == "totalLevel") byStages = true;
     }
     EXPECT_TRUE(result);
+    EXPECT_TRUE(byStages) << "won by its stages, not by the clock";
     auto store = ms::SettingsStore::open(data.string());
     EXPECT_EQ(store->getInt("totalGolds"), last);
     // The first level, a car, a jet and a gift level are played twice: the same log each time.
@@ -433,6 +436,53 @@ TEST_P(StoryLevelRun, AutopilotWinsAndTheSameSeedGivesTheSameRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, StoryLevelRun, ::testing::Range(1, 25));
+
+// The dragon levels: the autopilot's guns bring the dragon down, its body falls and is gone three
+// seconds later, and the kill counter holds only the stages' enemies (a dragon is no kill).
+TEST_F(RunFixture, AutopilotBringsDownTheDragonWhichCountsNoKill) {
+    struct Case {
+        int level, stageEnemies;
+    };
+    for (const Case c : {Case{16, 7}, Case{23, 9}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        fs::remove_all(dir / "data");
+        const std::string dragon = "Levels/Level" + std::to_string(c.level - 1) + "/Dragon1";
+        nlohmann::json steps = nlohmann::json::array();
+        for (int i = 0; i < 240; ++i) {
+            steps.push_back({{"t", i * 0.25}, {"probe", "GameManager.robotdestroycounter"}});
+            if (i >= 120) continue;
+            steps.push_back({{"t", i * 0.25}, {"probe", dragon + ":DamageManager_Dragon.health"}});
+            steps.push_back({{"t", i * 0.25}, {"probe", dragon + ":DragonArtificialIntelligence.missileai.position"}});
+        }
+        auto file =
+            write("dragon.json",
+                  nlohmann::json{{"level", c.level}, {"autopilot", true}, {"seed", 3}, {"steps", steps}}.dump());
+        auto events = dir / "dragon.jsonl";
+        RunResult r = runMechshift("run --headless " + common() + " --script " + quote(file.string()) +
+                                   " --seconds 70 --events " + quote(events.string()));
+        // The probes after the dragon is gone fail (exit 2) and say so in the log.
+        ASSERT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+        double downAt = -1, goneAt = -1, heightAtDeath = -1, lowest = 1e9;
+        nlohmann::json kills;
+        for (auto& l : readEvents(events)) {
+            const double t = l["t"];
+            if (l["type"] == "probe" && l["target"] == "GameManager.robotdestroycounter") kills = l["value"];
+            else if (l["type"] == "probe" && l["target"].get<std::string>().ends_with(".health")) {
+                if (downAt < 0 && l["value"].get<double>() <= 0) downAt = t;
+            } else if (l["type"] == "probe" && downAt >= 0 && l["value"].is_array()) {
+                const double y = l["value"][1].get<double>();  // its head, where the fire comes out
+                if (heightAtDeath < 0) heightAtDeath = y;
+                lowest = std::min(lowest, y);
+            } else if (l["type"] == "error" && downAt >= 0 && goneAt < 0) {
+                goneAt = t;
+            }
+        }
+        ASSERT_GE(downAt, 0) << "the dragon never fell to the guns";
+        EXPECT_LT(lowest, heightAtDeath - 0.5) << "its body falls";
+        EXPECT_NEAR(goneAt - downAt, 3.0, 0.3);
+        EXPECT_EQ(kills, c.stageEnemies);
+    }
+}
 
 // Each form's course (tests/app/courses) put in place of its level: the autopilot drives the car
 // onto turrets it must shoot down, and flies the jet through rings it must pass.

@@ -1,15 +1,21 @@
 // Every story level as the level scene copies them: each can be started from a point on the
-// walkable ground, and its stages hold the things that close them, so destroying or collecting
-// them all wins the level.
+// walkable ground, and its stages hold the things that close them (or the spawn points that bring
+// them in), so destroying or collecting them all wins the level; its civilians walk their rounds
+// and its zombie areas fill up.
 #include <sstream>
 
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Environment.h"
 #include "engine/scene/Assets.h"
 #include "game/enemies/CarDamageAi.h"
+#include "game/enemies/CiviliansAI.h"
+#include "game/enemies/EnemyInstantiatePosition.h"
 #include "game/enemies/MuscleCarHealthFunctionality.h"
 #include "game/enemies/TurretFireGrounded.h"
+#include "game/enemies/ZombieAI.h"
+#include "game/enemies/Zombie_Respawn.h"
 #include "game/level/CollectPoint.h"
 #include "game/level/DonutCollision.h"
 #include "game/world/WaypointRider.h"
@@ -32,17 +38,20 @@ protected:
         return go->getComponent<LevelStatistics>();
     }
     // What counts towards a stage: whatever reports to the level's statistics when it is
-    // destroyed or collected.
+    // destroyed or collected, and the robots and armed cars that its spawn points bring in (every
+    // kind they can make reports so).
     static int countedIn(ms::GameObject& stage) {
         auto n = [&](auto* kind) {
             using T = std::remove_pointer_t<decltype(kind)>;
             return static_cast<int>(stage.getComponentsInChildren<T>(true).size());
         };
         return n((EnemyFireGroundedRobot*)nullptr) + n((TurretFireGrounded*)nullptr) + n((CarDamageAi*)nullptr) +
-               n((MuscleCarHealthFunctionality*)nullptr) + n((CollectPoint*)nullptr) + n((DonutCollision*)nullptr);
+               n((MuscleCarHealthFunctionality*)nullptr) + n((CollectPoint*)nullptr) + n((DonutCollision*)nullptr) +
+               n((EnemyInstantiatePosition*)nullptr);
     }
     // Why the level's stages cannot be played through as they are; empty when they can.
-    static std::vector<std::string> stageProblems(const LevelStatistics& stats) {
+    // The car level's first stage is up from the start: its game manager does not show it.
+    static std::vector<std::string> stageProblems(const LevelStatistics& stats, bool firstUpFromStart) {
         std::vector<std::string> out;
         auto say = [&](const std::string& what) { out.push_back(what); };
         if (stats.Checkpoints.size() != stats.NumberOfEnemies.size()) say("a count for each stage object");
@@ -54,7 +63,9 @@ protected:
                 say(stage + " has no object");
                 continue;
             }
-            if (stats.Checkpoints[k]->activeSelf()) say(stage + " is shown before the level starts");
+            if (stats.Checkpoints[k]->activeSelf() != (firstUpFromStart && k == 0))
+                say(stage +
+                    (k == 0 && firstUpFromStart ? " is not up from the start" : " is shown before the level starts"));
             if (countedIn(*stats.Checkpoints[k]) != stats.NumberOfEnemies[k])
                 say(stage + " holds " + std::to_string(countedIn(*stats.Checkpoints[k])) + " of the " +
                     std::to_string(stats.NumberOfEnemies[k]) + " it asks for");
@@ -85,7 +96,7 @@ TEST_F(LevelContent, EveryLevelStartsOnTheGroundAndItsStagesHoldWhatTheyAskFor) 
         auto* look = stats->getComponent<ms::Environment>();
         ASSERT_TRUE(look) << "no look of its own";
         EXPECT_TRUE(look->sun && look->sun->type == ms::LightType::Directional);
-        const auto problems = stageProblems(*stats);
+        const auto problems = stageProblems(*stats, index == 4);
         EXPECT_TRUE(problems.empty()) << joined(problems);
         // The start is on the navigation mesh of the level's ground (the jet's start is above it).
         frame();
@@ -141,6 +152,60 @@ TEST_F(LevelContent, CityTrafficRidesClearOfTheSceneryForTheWholeLevel) {
         frame();
     }
     EXPECT_GE(cities, 5);
+}
+
+// Each civilian walks its round corner after corner; each zombie spawner puts zombies on the
+// walkable ground around itself, more as time goes on.
+TEST_F(LevelContent, CiviliansWalkTheirRoundsAndZombieAreasFillUp) {
+    auto* nav = engine.addModule<ms::Navigation>();
+    int civilians = 0, spawners = 0;
+    for (int index = 0; index < 24; ++index) {
+        SCOPED_TRACE("LEVEL: " + std::to_string(index + 1));
+        LevelStatistics* stats = place(index);
+        ASSERT_TRUE(stats);
+        auto walkers = stats->gameObject()->getComponentsInChildren<CiviliansAI>();
+        auto areas = stats->gameObject()->getComponentsInChildren<Zombie_Respawn>();
+        if (walkers.empty() && areas.empty()) {
+            engine.destroy(stats->gameObject());
+            frame();
+            continue;
+        }
+        civilians += static_cast<int>(walkers.size());
+        spawners += static_cast<int>(areas.size());
+        player->transform()->setPosition(ms::Vec3(0, 0, -1000));  // nobody to chase or flee
+        frame();
+        ASSERT_TRUE(nav->rebuild());
+        std::vector<int> passed(walkers.size(), 0), last(walkers.size());
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            last[i] = walkers[i]->counter;
+            ASSERT_GE(walkers[i]->points.size(), 3u) << walkers[i]->name();
+            for (auto& point : walkers[i]->points) EXPECT_TRUE(point->gameObject()->compareTag("waypoint"));
+        }
+        auto zombiesNow = [&] { return engine.findObjectsOfType<ZombieAI>().size(); };
+        size_t early = 0;
+        for (int step = 0; step < 600; ++step) {  // 30 s
+            frame(0.05);
+            if (step == 200) early = zombiesNow();
+            for (size_t i = 0; i < walkers.size(); ++i)
+                if (walkers[i]->counter != last[i]) {
+                    last[i] = walkers[i]->counter;
+                    ++passed[i];
+                }
+        }
+        for (size_t i = 0; i < walkers.size(); ++i)
+            EXPECT_GE(passed[i], 2) << walkers[i]->name() << " stopped at point " << walkers[i]->counter;
+        if (!areas.empty()) {
+            EXPECT_GE(early, areas.size()) << "each area has a zombie after 10 s";
+            EXPECT_GT(zombiesNow(), early) << "and more later";
+            for (ZombieAI* z : engine.findObjectsOfType<ZombieAI>())
+                EXPECT_TRUE(z->agent && z->agent->isOnNavMesh()) << "a zombie off the walkable ground";
+        }
+        for (ZombieAI* z : engine.findObjectsOfType<ZombieAI>()) engine.destroy(z->gameObject());
+        engine.destroy(stats->gameObject());
+        frame();
+    }
+    EXPECT_GE(civilians, 18);
+    EXPECT_GE(spawners, 4);
 }
 
 TEST_F(LevelContent, DestroyingEveryStageWinsTheFirstLevel) {

@@ -74,6 +74,9 @@ TEST_F(GameManagerTest, StartingGameShowsTheFirstStageExceptInTheCarLevel) {
         SCOPED_TRACE(level);
         startLevel(level);
         engine->setTimeScale(0);
+        // Hidden whatever the level's layout (the shipped car level has its first stage up from
+        // the start): what is asked is whether the game manager shows it.
+        stats()->Checkpoints[0]->setActive(false);
         gm()->StartingGame();
         EXPECT_EQ(shown(stats()->Checkpoints[0]), level != 4);
         EXPECT_FALSE(shown(gm()->Levelinfopanel));
