@@ -358,34 +358,39 @@ def robot_stands():
 def robot_panel(mgr):
     vs = "#robotPanel"
 
+    # Laid out for a phone held either way: the robot on its stand fills the middle of the screen
+    # (wide when upright, tall when sideways), so the lists run along the top, the powers in a
+    # column at the right, and the price, lock, arrows and buttons along the bottom edge.
     def pick(i, pos, caption):
-        return button(f"Robot{i}", caption, [call(vs, "VehicleSelection", "RobotClickEvent", i)], pos, (200, 54),
-                      amin=(0, 0.5), color=BLUE, font=22, children=[
+        return button(f"Robot{i}", caption, [call(vs, "VehicleSelection", "RobotClickEvent", i)], pos, (140, 54),
+                      color=BLUE, font=20, children=[
                           node("Selected", [rect((0, 0), (1, 1), (0, 0), (8, 8)), image(GOLD, raycastTarget=False)],
                                active=False, id=f"robotSelected{i}")])
 
-    models = [pick(i * 3, (130, 140 - 80 * i), ROBOT_MODELS[i][0]) for i in range(3)]
+    row = [(-223, 190), (-71, 190), (81, 190)]   # and the paint/model toggle at (228, 190)
+    models = [pick(i * 3, row[i], ROBOT_MODELS[i][0]) for i in range(3)]
     for m in models:   # the marker sits behind the caption
         m["children"][0]["components"][0] = rect((0, 0), (0, 1), (-6, 0), (8, 0))
-    set1 = node("ModelList", [rect((0, 0.5), (0, 0.5), (0, 0), (0, 0))], models, id="robotModels")
+    set1 = node("ModelList", [rect()], models, id="robotModels")
     paints = []
     for g in range(3):
-        buttons = [pick(g * 3 + k, (130, 140 - 80 * k), PAINTS[g * 3 + k]) for k in range(3)]
+        buttons = [pick(g * 3 + k, row[k], PAINTS[g * 3 + k]) for k in range(3)]
         for b in buttons:
             b["children"][0]["components"][0] = rect((0, 0), (0, 1), (-6, 0), (8, 0))
         del buttons[0]["children"]   # the model's marker lives in the model list
-        paints.append(node(f"Paints{g + 1}", [rect((0, 0.5), (0, 0.5), (0, 0), (0, 0))], buttons, active=False,
+        paints.append(node(f"Paints{g + 1}", [rect()], buttons, active=False,
                            id=f"robotPaints{g + 1}"))
-    powers = [node(f"Powers{i}", [rect((1, 0.5), (1, 0.5), (-150, 40), (240, 260)), image(PANEL)], [
-        label("Title", f"{ROBOT_MODELS[i // 3][0]} {PAINTS[i]}", (0, 100), (230, 40), font=22, color=GOLD),
-        label("List", ROBOT_MODELS[i // 3][1], (0, -20), (220, 180), font=22)], active=i == 0,
+    powers = [node(f"Powers{i}", [rect(pos=(245, 30), size=(130, 200)), image(PANEL)], [
+        label("Title", f"{ROBOT_MODELS[i // 3][0]}\n{PAINTS[i]}", (0, 65), (124, 56), font=18, color=GOLD),
+        label("List", ROBOT_MODELS[i // 3][1], (0, -30), (124, 140), font=17)], active=i == 0,
         id=f"robotPowers{i}") for i in range(9)]
-    prices = [label(f"Price{i}", f"{robot_price(i)} COINS", (0, -150), (300, 44), font=28, color=GOLD)
+    prices = [label(f"Price{i}", f"{robot_price(i)} COINS", (200, 205), (220, 44), amin=(0.5, 0), font=26,
+                    color=GOLD)
               for i in range(1, 9)]
     for i, p in enumerate(prices, 1):
         p["active"] = False
         p["id"] = f"robotPrice{i}"
-    lock = node("Lock", [rect(pos=(0, 190), size=(200, 44)), image([0, 0, 0, 0.7], raycastTarget=False)], [
+    lock = node("Lock", [rect((0.5, 0), (0.5, 0), (-200, 205), (200, 44)), image([0, 0, 0, 0.7], raycastTarget=False)], [
         padlock((-70, 0)), label("Text", "LOCKED", (16, 0), (150, 44), font=26, color=GOLD)], active=False,
         id="robotLock")
     vsel = "VehicleSelection"
@@ -413,26 +418,25 @@ def robot_panel(mgr):
     return node("RobotPanel", [stretch(), {"type": "AudioSource", "fields": {"playOnAwake": False}},
                                {"type": "VehicleSelection", "fields": fields}], [
         node("Header", [rect((0, 1), (1, 1), (0, -50), (0, 100)), image(PANEL)]),
-        label("Title", "ROBOTS", (0, -50), (600, 70), amin=(0.5, 1), font=40, color=GOLD),
-        node("Coins", [rect((1, 1), (1, 1), (-150, -50), (260, 50)), text(" 0", 30, GOLD, "MiddleRight")],
+        label("Title", "ROBOTS", (0, -50), (280, 70), amin=(0.5, 1), font=40, color=GOLD),
+        node("Coins", [rect((1, 1), (1, 1), (-90, -50), (160, 50)), text(" 0", 30, GOLD, "MiddleRight")],
              id="robotCoins"),
-        node("Side", [rect((0, 0), (0, 1), (130, 0), (260, 0)), image(PANEL)]),
+        button("BackButton", "BACK", [call(mgr, "MianmenuUimanager", "Main_Menu")], (90, -50), (140, 50),
+               amin=(0, 1), color=GREY, font=22),
         set1, *paints, *powers, *prices, lock,
-        button("Left", "<", [call(vs, vsel, "ButtonClick", "left")], (-260, 40), (80, 80), color=BLUE, font=40,
-               id="robotLeft"),
-        button("Right", ">", [call(vs, vsel, "ButtonClick", "right")], (260, 40), (80, 80), color=BLUE, font=40,
-               id="robotRight"),
-        button("UnlockButton", "UNLOCK", [call(vs, vsel, "ButtonClick", "unlock")], (0, -220), (240, 64),
-               color=GOLD, active=False, id="robotUnlock"),
-        button("NextButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (0, -220), (240, 64),
-               color=GREEN, id="robotNext"),
-        played_robot("robotPlayedRobot", (0, -280), (440, 34), font=22),
-        button("CustomizeButton", "PAINT", [call(vs, vsel, "Customization")], (130, -160), (200, 54),
-               amin=(0, 0.5), color=ORANGE, font=22, id="robotCustomize"),
-        button("CustomizeBack", "MODELS", [call(vs, vsel, "SetRobots")], (130, -160), (200, 54), amin=(0, 0.5),
-               color=GREY, font=22, active=False, id="robotCustomizeBack"),
-        button("BackButton", "BACK", [call(mgr, "MianmenuUimanager", "Main_Menu")], (130, -290), (200, 54),
-               amin=(0, 0.5), color=GREY, font=22),
+        button("Left", "<", [call(vs, vsel, "ButtonClick", "left")], (-200, 145), (70, 64), amin=(0.5, 0), color=BLUE,
+               font=36, id="robotLeft"),
+        button("Right", ">", [call(vs, vsel, "ButtonClick", "right")], (200, 145), (70, 64), amin=(0.5, 0),
+               color=BLUE, font=36, id="robotRight"),
+        button("UnlockButton", "UNLOCK", [call(vs, vsel, "ButtonClick", "unlock")], (0, 145), (240, 64),
+               amin=(0.5, 0), color=GOLD, active=False, id="robotUnlock"),
+        button("NextButton", "PLAY", [call(mgr, "MianmenuUimanager", "Level_Selection")], (0, 145), (240, 64),
+               amin=(0.5, 0), color=GREEN, id="robotNext"),
+        played_robot("robotPlayedRobot", (0, 90), (440, 34), amin=(0.5, 0), font=22),
+        button("CustomizeButton", "PAINT", [call(vs, vsel, "Customization")], (228, 190), (130, 54), color=ORANGE,
+               font=20, id="robotCustomize"),
+        button("CustomizeBack", "MODELS", [call(vs, vsel, "SetRobots")], (228, 190), (130, 54), color=GREY, font=20,
+               active=False, id="robotCustomizeBack"),
         yes_no, short,
     ], active=False, id="robotPanel")
 
@@ -516,9 +520,9 @@ def level_selection_scene():
         button("RateButton", "RATE US", [call(mgr, "MianmenuUimanager", "Rateus")], (-150, -110), color=BLUE),
         button("ExitButton", "EXIT", [call(mgr, "MianmenuUimanager", "ExitGame")], (150, -110), color=RED),
         button("DailyButton", "DAILY REWARD", [call("#dailyPanel", "PanelSwitch", "Open")], (0, -190), color=GREEN),
-        node("IconAd1", [rect((0, 0), (0, 0), (80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+        node("IconAd1", [rect((0, 0), (0, 0), (80, 135), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd1"),
-        node("IconAd2", [rect((1, 0), (1, 0), (-80, 80), (110, 110)), image([0.9, 0.9, 0.9, 1])],
+        node("IconAd2", [rect((1, 0), (1, 0), (-80, 135), (110, 110)), image([0.9, 0.9, 0.9, 1])],
              [label("Text", "AD", (0, 0), (110, 110), font=30, color=INK)], id="iconAd2"),
     ], id="mainmenuPanel")
     robots = robot_panel(mgr)

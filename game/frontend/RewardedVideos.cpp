@@ -68,6 +68,8 @@ ms::Ref<RewardedVideoOffer> RewardedVideoOffer::playing_;
 void RewardedVideoOffer::onEnable() {
     Refresh();
     auto* s = ms::AdService::instance();
+    // none ready yet: ask for one now, so that NO VIDEO YET plays it once it has come
+    if (s && !s->isRewardedVideoReady(placement)) s->loadRewardedVideo();
     if (!s || service_ == s) return;  // one subscription, so that one video pays once
     service_ = s;
     completedToken_ = s->rewardedVideoCompleted.subscribe(this, [this](int) { completed(); });

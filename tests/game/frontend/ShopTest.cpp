@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/DailyRewards.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/frontend/VehicleSelection.h"
@@ -223,6 +224,60 @@ TEST_F(Shop, ALevelPlaysTheLastOwnedRobotShownAndTheMenusNameIt) {
         startLevel(1);
         ASSERT_TRUE(GameManager::instance);
         EXPECT_EQ(GameManager::instance->robotselection, c.plays);
+    }
+}
+
+// The panel at a phone held either way and at the desktop's size: every control and figure on
+// screen, none over another or over the advert banner, and the price and lock at the sides of
+// the robot's stand rather than on the robot.
+TEST_F(Shop, TheRobotPanelStaysApartAtPhoneSizes) {
+    openMenu(0);
+    ASSERT_TRUE(openRobots());
+    const char* parts[] = {"Title",
+                           "Coins",
+                           "BackButton",
+                           "ModelList/Robot0",
+                           "ModelList/Robot3",
+                           "ModelList/Robot6",
+                           "CustomizeButton",
+                           "Powers0",
+                           "Price1",
+                           "Lock",
+                           "Left",
+                           "Right",
+                           "NextButton",
+                           "PlayedRobot"};
+    auto overlap = [](const ms::Rect& a, const ms::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (ms::Vec2 screen : {ms::Vec2(1080, 2400), ms::Vec2(2400, 1080), ms::Vec2(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        const float banner = 60 * std::max(1.f, std::min(screen.x, screen.y) / 720.f);
+        std::vector<std::pair<std::string, ms::Rect>> rects;
+        for (const char* part : parts) {
+            auto* o = at(std::string(kRobots) + part);
+            ASSERT_TRUE(o) << part;
+            const ms::Rect r = o->getComponent<ms::RectTransform>()->screenRect(screen);
+            EXPECT_GE(r.x, 0) << part;
+            EXPECT_GE(r.y, banner) << part << " is above the banner";
+            EXPECT_LE(r.x + r.width, screen.x) << part;
+            EXPECT_LE(r.y + r.height, screen.y) << part;
+            rects.emplace_back(part, r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(overlap(rects[i].second, rects[j].second)) << rects[i].first << " and " << rects[j].first;
+        // the header band holds only the title, the coins and BACK
+        const ms::Rect header =
+            at(std::string(kRobots) + "Header")->getComponent<ms::RectTransform>()->screenRect(screen);
+        for (const char* part : {"ModelList/Robot0", "CustomizeButton", "Powers0"})
+            EXPECT_FALSE(
+                overlap(header, at(std::string(kRobots) + part)->getComponent<ms::RectTransform>()->screenRect(screen)))
+                << part;
+        for (const char* part : {"Price1", "Lock"}) {
+            const ms::Rect r = at(std::string(kRobots) + part)->getComponent<ms::RectTransform>()->screenRect(screen);
+            EXPECT_TRUE(r.x > screen.x / 2 || r.x + r.width < screen.x / 2) << part << " keeps off the robot's middle";
+        }
     }
 }
 
