@@ -127,6 +127,15 @@ def grass(x, y):
     return v * 0.9, v, v * 0.8
 
 
+def sea(x, y):
+    # Crossing swells with bright crests and a little foam.
+    a = math.sin((x * 3 + y * 2) * 2 * math.pi + 2 * fractal(8, x, y))
+    b = math.sin((x * -2 + y * 5) * 2 * math.pi + 1.5 * fractal(9, x, y))
+    crest = max(0.0, a + b - 1.1)
+    v = 185 + 35 * (a + b) / 2 + 90 * crest + (fractal(10, x, y, octaves=5) - 0.5) * 30
+    return v * 0.92, v * 0.97, v
+
+
 # ---------------------------------------------------------------- robot skins
 # Patterns that the shop's skins paint over the robot, its jet and its car (in the model's own
 # metres, so they ride along with it); light on the whole, so the skin's colour stays its own.
@@ -222,6 +231,7 @@ def main():
     texture("Asphalt", asphalt, 8)
     texture("Panel", panel, 3)
     texture("Grass", grass, 5)
+    texture("Sea", sea, 14)
 
 
 if __name__ == "__main__":
