@@ -49,9 +49,11 @@ template <class T> T readAt(const unsigned char* base, size_t offset) {
     return v;
 }
 
+// Coordinates within a million metres of the origin: Detour squares distances between them, and
+// a query that finds every distance infinite follows a null edge.
 bool finiteAll(const unsigned char* base, size_t offset, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(readAt<float>(base, offset + i * sizeof(float)))) return false;
+        if (!(std::fabs(readAt<float>(base, offset + i * sizeof(float))) <= 1e6f)) return false;
     return true;
 }
 
@@ -197,8 +199,9 @@ bool NavMeshBake::validDetourData(const unsigned char* data, size_t size, std::s
     // What our builds make: one tile, no off-mesh links, a bounding-volume tree.
     constexpr int kMax = 1 << 20;
     auto inRange = [](int n, int lo) { return n >= lo && n <= kMax; };
+    // Detour writes the last link when it takes the tile, so there must be one.
     if (h.x != 0 || h.y != 0 || h.layer != 0 || !inRange(h.polyCount, 1) || !inRange(h.vertCount, 3) ||
-        !inRange(h.maxLinkCount, 0) || h.detailMeshCount != h.polyCount || !inRange(h.detailVertCount, 0) ||
+        !inRange(h.maxLinkCount, 1) || h.detailMeshCount != h.polyCount || !inRange(h.detailVertCount, 0) ||
         !inRange(h.detailTriCount, 0) || !inRange(h.bvNodeCount, 0) || h.offMeshConCount != 0 ||
         h.offMeshBase != h.polyCount) {
         why = "Detour header counts out of range";
@@ -206,7 +209,7 @@ bool NavMeshBake::validDetourData(const unsigned char* data, size_t size, std::s
     }
     if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
         !std::isfinite(h.bvQuantFactor) || !finiteAll(data, offsetof(dtMeshHeader, bmin), 6)) {
-        why = "Detour header holds a number that is not finite";
+        why = "Detour header holds a number that is not finite, or bounds past a million metres";
         return false;
     }
     const size_t header = align4(sizeof(dtMeshHeader));
@@ -224,14 +227,15 @@ bool NavMeshBake::validDetourData(const unsigned char* data, size_t size, std::s
     }
     if (!finiteAll(data, verts, 3 * size_t(h.vertCount)) ||
         !finiteAll(data, detailVerts, 3 * size_t(h.detailVertCount))) {
-        why = "Detour vertex that is not finite";
+        why = "Detour vertex that is not finite or lies past a million metres";
         return false;
     }
     for (int i = 0; i < h.polyCount; ++i) {
         const auto p = readAt<dtPoly>(data, polys + sizeof(dtPoly) * size_t(i));
         const auto d = readAt<dtPolyDetail>(data, details + sizeof(dtPolyDetail) * size_t(i));
+        // Every polygon has a detail triangle: Detour's height and edge queries take one for granted.
         bool ok = p.getType() == DT_POLYTYPE_GROUND && p.vertCount >= 3 && p.vertCount <= DT_VERTS_PER_POLYGON &&
-                  size_t(d.vertBase) + d.vertCount <= size_t(h.detailVertCount) &&
+                  d.triCount >= 1 && size_t(d.vertBase) + d.vertCount <= size_t(h.detailVertCount) &&
                   size_t(d.triBase) + d.triCount <= size_t(h.detailTriCount);
         for (int j = 0; ok && j < p.vertCount; ++j) {
             ok = p.verts[j] < h.vertCount;
