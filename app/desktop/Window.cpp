@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include "app/desktop/Gl.h"
 
+#include "app/desktop/LeakCheck.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
@@ -36,6 +37,7 @@ bool startVideo(std::string& why) {
     if (!named(std::getenv("WAYLAND_DISPLAY")) && !named(videoDriver))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen");
 #endif
+    keepWindowLibrariesLoaded();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         why = SDL_GetError();
         return false;
