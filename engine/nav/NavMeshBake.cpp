@@ -242,9 +242,17 @@ bool NavMeshBake::validDetourData(const unsigned char* data, size_t size, std::s
             // Inside the tile a neighbour is a polygon number plus one; outside it, a flagged side.
             if (!(p.neis[j] & DT_EXT_LINK)) ok = ok && p.neis[j] <= h.polyCount;
         }
-        for (unsigned t = 0; ok && t < d.triCount; ++t)
-            for (size_t k = 0; k < 3; ++k)
-                ok = ok && data[detailTris + (d.triBase + t) * 4 + k] < p.vertCount + d.vertCount;
+        // ... and one of them on the polygon's outline: the closest point off the polygon is
+        // sought on those edges only.
+        bool outline = false;
+        for (unsigned t = 0; ok && t < d.triCount; ++t) {
+            const unsigned char* tri = data + detailTris + (d.triBase + t) * 4;
+            for (size_t k = 0; k < 3; ++k) {
+                ok = ok && tri[k] < p.vertCount + d.vertCount;
+                outline = outline || (dtGetDetailTriEdgeFlags(tri[3], static_cast<int>(k)) & DT_DETAIL_EDGE_BOUNDARY);
+            }
+        }
+        ok = ok && outline;
         if (!ok) {
             why = "Detour polygon " + std::to_string(i) + " points outside the mesh";
             return false;
