@@ -21,9 +21,10 @@ TEST(SanitizedWindow, APlayedWindowLeavesNoLeakReportedOfItsOwn) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path log = dir / "play.log";
-    const std::string cmd = "env -u LSAN_OPTIONS -u LD_PRELOAD SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
-                            "640x480x24' '" MECHSHIFT_BINARY "' play --data-dir '" +
-                            (dir / "data").string() + "' --level 1 --seconds 0.5 > '" + log.string() + "' 2>&1";
+    const std::string cmd =
+        "env -u LSAN_OPTIONS -u LD_PRELOAD SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
+        "640x480x24' '" MECHSHIFT_BINARY "' play --data-dir '" +
+        (dir / "data").string() + "' --level 1 --seconds 0.5 > '" + log.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::stringstream out;
     out << std::ifstream(log).rdbuf();
