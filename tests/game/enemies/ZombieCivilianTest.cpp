@@ -47,6 +47,23 @@ TEST_F(Zombies, ChasesThePlayerInRangeAndAttacksOnContact) {
     EXPECT_GT(flat(far->transform()->position(), ms::Vec3(0)), 34.0f);
 }
 
+TEST_F(Zombies, BitesOncePerContactAndAgainWhenItComesBack) {
+    // "Attack" comes once a contact: pressed against a player who stands still, the zombie bites
+    // once; when the player has stepped away and it has caught up, it bites again.
+    player->transform()->setPosition(ms::Vec3(0, 0, 0));
+    ZombieAI* z = zombie(ms::Vec3(0, 0, 6));
+    const float bite = z->getComponentInChildren<ZombieCombat>()->damage;
+    const float before = gm->playerHealth;
+    runFor(8);
+    ASSERT_FALSE(z->isInRange) << "it reached the player";
+    EXPECT_FLOAT_EQ(gm->playerHealth, before - bite);
+    runFor(6);
+    EXPECT_FLOAT_EQ(gm->playerHealth, before - bite) << "no second bite while it stays in contact";
+    player->transform()->setPosition(ms::Vec3(8, 0, 0));
+    runFor(8);
+    EXPECT_FLOAT_EQ(gm->playerHealth, before - 2 * bite);
+}
+
 TEST_F(Zombies, AttackVolumeAsksTheZombieEnabledLast) {
     ZombieAI* first = zombie(ms::Vec3(-20, 0, 20));
     ZombieAI* second = zombie(ms::Vec3(20, 0, 20));
