@@ -135,3 +135,16 @@ TEST_F(LevelRun, TimeOverStopsTimeAndRequestsItsScreenOnce) {
     EXPECT_EQ(probe("UIManager.LoseDialouge", 1)["active"], true);
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"time"}));
 }
+
+// The gift levels: a player who has not moved has collected nothing, whatever form the level
+// starts in (the car waits where the level scene keeps it).
+TEST_F(LevelRun, NoGiftIsCollectedBeforeThePlayerMoves) {
+    for (int level : {5, 13}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        events.clear();
+        json steps = {{{"t", 0.5}, {"call", "GameManager.StartingGame"}},
+                      {{"t", 3.0}, {"probe", "UIManager.giftcount"}}};
+        runScript({{"level", level}, {"steps", steps}}, 3.2);
+        EXPECT_EQ(probe("UIManager.giftcount", 0), 0);
+    }
+}
