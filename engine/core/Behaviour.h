@@ -83,11 +83,21 @@ public:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
     virtual void onTriggerEnter(Collider*) {}
-    virtual void onTriggerStay(Collider*) {}
+    // Stays come every step for as long as two things overlap; the default notes that it was not
+    // overridden, so that the engine sends no more to this behaviour (an override does not call it).
+    virtual void onTriggerStay(Collider*) {
+        staysUnheard_ = true;
+        ++unheardStays_;
+    }
     virtual void onTriggerExit(Collider*) {}
     virtual void onParticleCollision(GameObject*) {}
     // Called by an animator that applies root motion through its behaviours.
     virtual void onAnimatorMove() {}
+
+    // False once its onTriggerStay was found to be the default.
+    bool hearsTriggerStay() const { return !staysUnheard_; }
+    // Counts the behaviours found not to hear stays, for caches of who hears them.
+    static uint64_t unheardStays() { return unheardStays_; }
 
 private:
     friend class Engine;
@@ -102,7 +112,9 @@ private:
     bool started_ = false;
     bool live_ = false;  // onEnable has run without a matching onDisable
     bool startQueued_ = false;
-    bool hasRoutines_ = false;     // the scheduler holds routines of this behaviour
+    bool hasRoutines_ = false;   // the scheduler holds routines of this behaviour
+    bool staysUnheard_ = false;  // onTriggerStay is the default
+    static inline uint64_t unheardStays_ = 0;
     int slots_[3] = {-1, -1, -1};  // index in the engine's list of each FrameCall, or -1
 };
 

@@ -40,6 +40,31 @@ bool detail::ListenerCache::check(const GameObject* go) {
     return listens;
 }
 
+bool detail::ListenerCache::hearsStay(const GameObject* go) {
+    if (!check(go)) return false;
+    if (go == stayObject && go->componentVersion() == stayVersion && unheard == Behaviour::unheardStays())
+        return hearsStays;
+    stayObject = go;
+    stayVersion = go->componentVersion();
+    unheard = Behaviour::unheardStays();
+    hearsStays = false;
+    for (const auto& c : go->components()) {
+        auto* b = c->as<Behaviour>();
+        if (b && !b->as<Collider>() && !b->as<RigidBody>() && b->hearsTriggerStay()) {
+            hearsStays = true;
+            break;
+        }
+    }
+    return hearsStays;
+}
+
+bool ColliderSlot::hearsStay() {
+    GameObject* go = collider->gameObject();
+    if (ownListener.hearsStay(go)) return true;
+    GameObject* bo = body ? body->body->gameObject() : nullptr;
+    return bo && bo != go && bodyListener.hearsStay(bo);
+}
+
 bool ColliderSlot::listens() {
     GameObject* go = collider->gameObject();
     if (ownListener.check(go)) return true;
@@ -146,7 +171,9 @@ void PhysicsWorld::Impl::collectContacts() {
         } else if (i == was.size() || now[j].key < was[i].key) {
             events.push_back(makeEvent(EventKind::Enter, now[j++]));
         } else {
-            if (now[j].trigger) events.push_back(makeEvent(EventKind::Stay, now[j]));
+            // A stay that no behaviour of either side hears would call only defaults.
+            if (now[j].trigger && (now[j].a->hearsStay() || now[j].b->hearsStay()))
+                events.push_back(makeEvent(EventKind::Stay, now[j]));
             ++i;
             ++j;
         }
@@ -200,8 +227,9 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
                 if (!b || b->as<Collider>() || !go->activeInHierarchy()) continue;
                 if (e.trigger) {
                     if (e.kind == EventKind::Enter) b->onTriggerEnter(other);
-                    else if (e.kind == EventKind::Stay) b->onTriggerStay(other);
-                    else b->onTriggerExit(other);
+                    else if (e.kind == EventKind::Stay) {
+                        if (b->hearsTriggerStay()) b->onTriggerStay(other);
+                    } else b->onTriggerExit(other);
                 } else {
                     if (e.kind == EventKind::Enter) b->onCollisionEnter(col);
                     else if (e.kind == EventKind::Exit) b->onCollisionExit(col);

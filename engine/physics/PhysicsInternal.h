@@ -61,6 +61,13 @@ struct ListenerCache {
     const GameObject* object = nullptr;
     uint32_t version = 0;
     bool listens = false;
+    // Whether a behaviour of the object may hear trigger stays: as of its components' version
+    // and of `unheard` behaviours found not to.
+    const GameObject* stayObject = nullptr;
+    uint32_t stayVersion = 0;
+    uint64_t unheard = 0;
+    bool hearsStays = false;
+    bool hearsStay(const GameObject* go);
     bool check(const GameObject* go);
 };
 
@@ -86,6 +93,8 @@ struct ColliderSlot {
     // Contacts are kept and delivered only for pairs where a side listens.
     bool listens();
     bool listening = false;  // listens(), as of the last refresh
+    // A behaviour of its object or its body's may hear trigger stays (none ignores them all).
+    bool hearsStay();
 };
 
 struct BodySlot {

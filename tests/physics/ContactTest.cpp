@@ -259,3 +259,38 @@ TEST_F(PhysicsFixture, ListenerAddedWhileTouchingHearsTheContact) {
     steps(1);
     EXPECT_EQ(log.count("Ball.triggerExit:Zone"), 1);
 }
+
+namespace {
+// Hears trigger entries only; its stays are the default's.
+class EnterOnly : public Behaviour {
+public:
+    int* entered = nullptr;
+    void onTriggerEnter(Collider*) override { ++*entered; }
+};
+}  // namespace
+
+// Stays go on to whoever hears them while the other side's behaviours have only the default, and
+// reach a behaviour that hears them once it is added to such an object, or to its body's object.
+TEST_F(PhysicsFixture, StaysReachWhoeverHearsThemOnEitherSide) {
+    int entered = 0;
+    auto* zone = object("Zone", {0, 0, 0}, false)->addComponent<SphereCollider>();
+    zone->isTrigger = true;
+    zone->gameObject()->addComponent<EnterOnly>()->entered = &entered;
+    GameObject* rider = object("Rider", {0.5f, 0, 0}, false);
+    GameObject* part = engine.createObject("Part", rider->transform());
+    part->addComponent<SphereCollider>()->radius = 0.25f;
+    rider->addComponent<RigidBody>()->useGravity = false;
+    rider->addComponent<EnterOnly>()->entered = &entered;
+    steps(3);
+    EXPECT_EQ(entered, 2);
+    EXPECT_TRUE(log.lines.empty());
+    struct Step {
+        GameObject* hearer;
+        const char* line;
+    };
+    for (const Step& s : {Step{zone->gameObject(), "Zone.triggerStay:Part"}, Step{rider, "Rider.triggerStay:Zone"}}) {
+        s.hearer->addComponent<ContactListener>()->log = &log;
+        steps(3);
+        EXPECT_GE(log.count(s.line), 2) << s.line;
+    }
+}
