@@ -35,8 +35,7 @@ double frameCost(int enemies) {
     opts.scene = "EnemyArena";
     std::string error;
     opts.script = ms::app::parseScript(
-        R"({"steps": [{"t": 0.05, "set": "GameManager.playerHealth", "value": 100000000}]})",
-        error);
+        R"({"steps": [{"t": 0.05, "set": "GameManager.playerHealth", "value": 100000000}]})", error);
     if (!opts.script) {
         std::fprintf(stderr, "bench_enemies: %s\n", error.c_str());
         return 0;
