@@ -161,7 +161,8 @@ def pause_canvas():
 
 
 def pause_button():
-    return ui_button("PauseButton", "II", [arena_call("Pause")], (-60, -40), (72, 56), "#2961b8", amin=(1, 1), font=26)
+    # the painter draws the pause mark on a button of this name; no caption under it
+    return ui_button("PauseButton", "", [arena_call("Pause")], (-60, -40), (72, 56), "#2961b8", amin=(1, 1), font=26)
 
 
 def scene():

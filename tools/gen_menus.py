@@ -442,22 +442,24 @@ def robot_panel(mgr):
 
 
 def daily_panel():
+    # two rows (four days, then three), so that the box fits a phone held upright
+    cells = [(-198 + 132 * i, 75) for i in range(4)] + [(-132 + 132 * i, -35) for i in range(3)]
     days = []
     for d in range(1, 8):
         prize = {3: "ROBOT", 7: "ROBOT"}.get(d, str({1: 200, 2: 500, 4: 700, 5: 1000, 6: 1500}.get(d)))
-        days.append(node(f"Day{d}", [rect(pos=(-300 + 100 * (d - 1), 20), size=(90, 110)), image(BLUE)], [
-            label("Day", f"DAY {d}", (0, 30), (90, 30), font=18),
-            label("Prize", prize, (0, -10), (90, 30), font=18, color=GOLD),
-            node("Claimed", [rect(pos=(0, 0), size=(90, 110)), image([0, 0, 0, 0.45], raycastTarget=False)], [
-                label("Text", "TAKEN", (0, -40), (90, 24), font=16, color=GOLD)], active=False,
+        days.append(node(f"Day{d}", [rect(pos=cells[d - 1], size=(120, 100)), image(BLUE)], [
+            label("Day", f"DAY {d}", (0, 28), (120, 30), font=18),
+            label("Prize", prize, (0, -2), (120, 30), font=18, color=GOLD),
+            node("Claimed", [rect(pos=(0, 0), size=(120, 100)), image([0, 0, 0, 0.45], raycastTarget=False)], [
+                label("Text", "TAKEN", (0, -34), (120, 24), font=16, color=GOLD)], active=False,
                 id=f"dailyClaimed{d}")]))
-    status = node("Status", [rect(pos=(0, -60), size=(600, 40)), text("", 22)], id="dailyStatus")
+    status = node("Status", [rect(pos=(0, -120), size=(560, 40)), text("", 22)], id="dailyStatus")
     panel = dialog("DailyRewardPanel", "Daily reward", [
-        button("ClaimButton", "CLAIM", [call("#dailyPanel", "DailyRewards", "Claim")], (-120, -130), (200, 60),
+        button("ClaimButton", "CLAIM", [call("#dailyPanel", "DailyRewards", "Claim")], (-120, -185), (200, 60),
                color=GREEN, active=False, id="dailyClaim"),
-        button("CloseButton", "CLOSE", [call("#dailyPanel", "PanelSwitch", "Close")], (120, -130), (200, 60),
+        button("CloseButton", "CLOSE", [call("#dailyPanel", "PanelSwitch", "Close")], (120, -185), (200, 60),
                color=GREY),
-    ], id="dailyPanel", size=(760, 380), extra=days + [status])
+    ], id="dailyPanel", size=(600, 470), extra=days + [status])
     grant = [call("#dailyPanel", "DailyRewardGrant", "Updated_Coins")]
     panel["components"] += [{"type": "PanelSwitch"}, {"type": "DailyRewardGrant"}, {"type": "DailyRewards", "fields": {
         "onClaim": grant, "onDayBonus": [call("#dailyPanel", "DailyRewardGrant", "ClaimableDayCoins")],

@@ -3,6 +3,9 @@
 #include "app/ControlKeys.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HeldButton.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 #include "game/level/ArenaManager.h"
 #include "tests/support/GamePlayFixture.h"
 
@@ -99,6 +102,48 @@ TEST_F(Arena, EscapeOrThePauseButtonPausesTheFightWithAWayBackToTheMenu) {
         EXPECT_EQ(engine->activeScene()->name(), "ArenaMenu");
         EXPECT_EQ(engine->timeScale(), 1);
         EXPECT_EQ(ms::AudioListener::volume(), muted ? 0 : 1);
+    }
+}
+
+// Each fighter's controls, the health bar, the goal and the pause button, at a phone held either
+// way and at the desktop's size: on screen and none over another.
+TEST_F(Arena, TheHudStaysApartAtPhoneSizes) {
+    auto overlap = [](const ms::Rect& a, const ms::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (int form = 0; form < ArenaManager::kForms; ++form) {
+        ArenaManager* a = open(form, 0);
+        ASSERT_TRUE(a);
+        std::vector<ms::GameObject*> parts = {at("HudCanvas/HealthBack"), at("HudCanvas/GoalBack"),
+                                              at("HudCanvas/PauseButton")};
+        // every button and stick of the fighter's controls on screen, however they are grouped
+        std::vector<ms::Transform*> todo = {a->controls[static_cast<size_t>(form)]->transform()};
+        while (!todo.empty()) {
+            ms::Transform* t = todo.back();
+            todo.pop_back();
+            for (int i = 0; i < t->childCount(); ++i) todo.push_back(t->child(i));
+            ms::GameObject* go = t->gameObject();
+            if (!go->activeInHierarchy()) continue;  // shown in turn with another (take off, land)
+            if (go->getComponent<ms::Button>() || go->getComponent<ms::HeldButton>() ||
+                go->getComponent<ms::Joystick>())
+                parts.push_back(go);
+        }
+        for (ms::Vec2 screen : {ms::Vec2(1080, 2400), ms::Vec2(2400, 1080), ms::Vec2(1280, 720)}) {
+            SCOPED_TRACE(testing::Message() << "form " << form << " at " << screen.x << "x" << screen.y);
+            std::vector<ms::Rect> rects;
+            for (ms::GameObject* o : parts) {
+                ASSERT_TRUE(o);
+                const ms::Rect r = o->getComponent<ms::RectTransform>()->screenRect(screen);
+                EXPECT_GE(r.x, 0) << o->name();
+                EXPECT_GE(r.y, 0) << o->name();
+                EXPECT_LE(r.x + r.width, screen.x) << o->name();
+                EXPECT_LE(r.y + r.height, screen.y) << o->name();
+                rects.push_back(r);
+            }
+            for (size_t i = 0; i < rects.size(); ++i)
+                for (size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(overlap(rects[i], rects[j])) << parts[i]->name() << " and " << parts[j]->name();
+        }
     }
 }
 
