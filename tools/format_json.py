@@ -30,12 +30,19 @@ def render(value, indent):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
+def mark(doc, generator):
+    """`doc` with the generator that owns it named first ("generator": "tools/gen_levels.py")."""
+    return {"generator": f"tools/{generator}", **{k: v for k, v in doc.items() if k != "generator"}}
+
+
 def write_generated(root, docs, generator, args):
-    """Writes a generator's documents ({path under root: JSON value}) in the house style, or with
-    --check in args lists those that differ from what it would write and returns 1."""
+    """Writes a generator's documents ({path under root: JSON value}) in the house style, each
+    marked with the generator that owns it, or with --check in args lists those that differ from
+    what it would write and returns 1."""
     check = "--check" in args
     stale = []
     for rel, doc in docs.items():
+        doc = mark(doc, generator)
         path = root / rel
         new = render(doc, 0) + "\n"
         old = path.read_text(encoding="utf-8") if path.exists() else None

@@ -3,14 +3,19 @@
 the rewards, drawn from simple shapes, byte for byte the same each time.
 
     python3 tools/gen_icons.py
+    python3 tools/gen_icons.py --check    # exit 1 when a file differs from what it would write
 
 Each icon is a list of shapes painted in order on a transparent square; edit the lists to redraw.
 """
 import json
 import math
 import pathlib
+import sys
 import struct
 import zlib
+
+import generated
+from format_json import mark
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites"
 SIZE = 128
@@ -118,8 +123,8 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, shapes in ICONS.items():
         png(OUT / f"{name}.png", draw(shapes))
-        (OUT / f"{name}.json").write_text(json.dumps({"texture": f"{name}.png"}) + "\n")
+        (OUT / f"{name}.json").write_text(json.dumps(mark({"texture": f"{name}.png"}, "gen_icons.py")) + "\n")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(generated.run(main, sys.argv[1:], "gen_icons.py"))

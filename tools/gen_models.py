@@ -2,7 +2,8 @@
 """Builds the game's own models as binary glTF files (assets/models/<Name>.glb) with their
 descriptions (assets/models/<Name>.json), from simple solids put together part by part.
 
-    python3 tools/gen_models.py        # rewrites every model, byte for byte the same each time
+    python3 tools/gen_models.py          # rewrites every model, byte for byte the same each time
+    python3 tools/gen_models.py --check  # exit 1 when a file differs from what it would write
 
 Parts are written in the game's coordinates (X right, Y up, Z forward, metres, the model's feet at
 y = 0 and its front towards +Z) and turned into glTF's right-handed frame on the way out (x is
@@ -16,6 +17,9 @@ import pathlib
 import random
 import struct
 import sys
+
+import generated
+from format_json import mark
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from gen_textures import fractal, png_bytes  # noqa: E402
@@ -1082,8 +1086,8 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, make in MODELS.items():
         write_glb(OUT / f"{name}.glb", make())
-        (OUT / f"{name}.json").write_text(json.dumps({"gltf": f"{name}.glb"}) + "\n")
+        (OUT / f"{name}.json").write_text(json.dumps(mark({"gltf": f"{name}.glb"}, "gen_models.py")) + "\n")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(generated.run(main, sys.argv[1:], "gen_models.py"))

@@ -22,6 +22,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import music  # noqa: E402
+from format_json import mark  # noqa: E402
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sounds"
 # What main() writes: file name -> bytes (compared instead of written with --check).
@@ -42,7 +43,7 @@ def write(name, samples, peak=0.9):
     top = max((abs(s) for s in samples), default=0) or 1
     gain = peak / top
     FILES[f"{name}.wav"] = wav_bytes([s * gain for s in samples])
-    FILES[f"{name}.json"] = (json.dumps({"wav": f"{name}.wav"}) + "\n").encode()
+    FILES[f"{name}.json"] = (json.dumps(mark({"wav": f"{name}.wav"}, "gen_sounds.py")) + "\n").encode()
 
 
 def write_music(name, stereo):
@@ -55,7 +56,7 @@ def write_music(name, stereo):
         src.write_bytes(wav_bytes(stereo, music.RATE, 2))
         subprocess.run(["oggenc", "-Q", "-q", "4", "-s", "7", "-o", str(dst), str(src)], check=True)
         FILES[f"{name}.ogg"] = dst.read_bytes()
-    FILES[f"{name}.json"] = (json.dumps({"ogg": f"{name}.ogg"}) + "\n").encode()
+    FILES[f"{name}.json"] = (json.dumps(mark({"ogg": f"{name}.ogg"}, "gen_sounds.py")) + "\n").encode()
 
 
 def n_of(seconds):

@@ -3,6 +3,7 @@
 seeded noise, byte for byte the same each time.
 
     python3 tools/gen_textures.py
+    python3 tools/gen_textures.py --check    # exit 1 when a file differs from what it would write
 
 Textures are greyish detail that the material's colour tints; each tiles seamlessly.
 """
@@ -11,7 +12,11 @@ import math
 import pathlib
 import random
 import struct
+import sys
 import zlib
+
+import generated
+from format_json import mark
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "textures"
 SIZE = 128
@@ -78,7 +83,7 @@ def texture(name, shade, tile):
             row += [clamp(r), clamp(g), clamp(b)]
         rows.append(row)
     png(OUT / f"{name}.png", rows)
-    (OUT / f"{name}.json").write_text(json.dumps({"png": f"{name}.png", "tile": tile}) + "\n")
+    (OUT / f"{name}.json").write_text(json.dumps(mark({"png": f"{name}.png", "tile": tile}, "gen_textures.py")) + "\n")
 
 
 def sand(x, y):
@@ -235,4 +240,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(generated.run(main, sys.argv[1:], "gen_textures.py"))

@@ -5,9 +5,14 @@ skins 0-2, 3-5 and 6-8) in its colours, and its pattern (a texture of tools/gen_
 over the body, the jet and the car. Edit the palette below and run this again.
 
     python3 tools/make_skins.py
+    python3 tools/make_skins.py --check    # exit 1 when a file differs from what it would write
 """
 import json
 import pathlib
+import sys
+
+import generated
+from format_json import mark
 
 # body, head, jet, car: one row per skin index 0 to 8
 PALETTE = [
@@ -34,7 +39,7 @@ def main():
             material = {"color": colour}
             if part != "Head":
                 material["mainTexture"] = PATTERNS[i]
-            (root / f"Skin{part}{i}.json").write_text(json.dumps(material) + "\n")
+            (root / f"Skin{part}{i}.json").write_text(json.dumps(mark(material, "make_skins.py")) + "\n")
 
 if __name__ == "__main__":
-    main()
+    sys.exit(generated.run(main, sys.argv[1:], "make_skins.py"))

@@ -87,6 +87,10 @@ std::string formatError(const std::string& file, const std::string& pointer, con
     return out + message;
 }
 
+void dropGeneratorMark(nlohmann::json& doc) {
+    if (auto it = doc.find("generator"); doc.is_object() && it != doc.end() && it->is_string()) doc.erase(it);
+}
+
 std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::string& file,
                                             std::vector<std::string>& errors, int maxDepth) {
     // nlohmann parses iteratively, but everything downstream walks the tree, so refuse deep
@@ -378,6 +382,7 @@ std::shared_ptr<Asset> Assets::get(const std::string& kind, const std::string& n
     std::shared_ptr<Asset> asset;
     if (auto text = readFile(file, err)) {
         if (auto doc = parseJsonText(*text, file, errs)) {
+            dropGeneratorMark(*doc);
             std::vector<std::string> own;
             // A loader of another module must not take the whole load down with it.
             try {

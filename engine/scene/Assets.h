@@ -108,6 +108,9 @@ private:
 std::string formatError(const std::string& file, const std::string& pointer, const std::string& message);
 // Parses JSON text, refusing nesting deeper than `maxDepth`; on failure returns nothing and adds
 // an error with the line and column.
+// A generated file names the generator that owns it ("generator": "tools/gen_levels.py"), for the
+// people who would edit it; the mark is taken out before the file is read.
+void dropGeneratorMark(nlohmann::json& doc);
 std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::string& file,
                                             std::vector<std::string>& errors, int maxDepth = 96);
 

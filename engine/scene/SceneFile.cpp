@@ -53,6 +53,7 @@ std::unique_ptr<SceneData> parseScene(const std::string& text, const std::string
                                       std::vector<std::string>& errors) {
     auto doc = parseJsonText(text, file, errors);
     if (!doc) return nullptr;
+    dropGeneratorMark(*doc);
     return parseSceneJson(*doc, file, assets, errors);
 }
 
