@@ -16,6 +16,7 @@ void registerEnemiesTypes() {
     MS_REGISTER(DamageManager_Traffic);
     MS_REGISTER(DamageManager_Turret);
     MS_REGISTER(DamageManager_Vehicle);
+    MS_REGISTER(DamageManager_Zombie);
     MS_REGISTER(DragonArtificialIntelligence);
     MS_REGISTER(EnemyBullet);
     MS_REGISTER(EnemyCarAI);

@@ -64,6 +64,19 @@ TEST_F(Zombies, BitesOncePerContactAndAgainWhenItComesBack) {
     EXPECT_FLOAT_EQ(gm->playerHealth, before - 2 * bite);
 }
 
+TEST_F(Zombies, TheRobotsGunBulletsBringAZombieDown) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -100));  // too far to be chased
+    ZombieAI* z = zombie(ms::Vec3(0, 0, 10));
+    const float full = z->enemyHealth;
+    for (int shot = 0; shot < 6; ++shot) {
+        place("PlayerBullet", ms::Vec3(0, 1.2f, 4));
+        runFor(0.3);
+        EXPECT_FLOAT_EQ(z->enemyHealth, full - 10 * (shot + 1)) << "shot " << shot + 1;
+    }
+    EXPECT_TRUE(z->dead);
+    EXPECT_GT(ui->currentPoints, 0);
+}
+
 TEST_F(Zombies, AttackVolumeAsksTheZombieEnabledLast) {
     ZombieAI* first = zombie(ms::Vec3(-20, 0, 20));
     ZombieAI* second = zombie(ms::Vec3(20, 0, 20));
