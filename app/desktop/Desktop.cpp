@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Ads.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
 namespace ms::app {
@@ -124,6 +125,8 @@ public:
             drawMinimapMarkers(bg, *map, mapInWindow, screen.y);
         }
         painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), pointer, widgets);
+        drawSaveNotice(ImGui::GetForegroundDrawList(), SettingsStore::current().notSavingBecause(), screen,
+                       window_.uiFont());
         if (auto* ads = engine_.module<LocalAdService>())
             drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, house_, screen, window_.uiFont(), mouse);
         debug_.draw(engine_, renderer_.stats(), window_.glRenderer());

@@ -214,6 +214,18 @@ void drawCoveringAdvert(ImDrawList* dl, const AdOverlay& o, const HouseAdvert& c
 
 }  // namespace
 
+void drawSaveNotice(ImDrawList* dl, const std::string& why, ImVec2 screen, ImFont* font) {
+    if (why.empty()) return;
+    // Small and at the very bottom edge, below the on-screen controls.
+    const float unit = unitFor(screen), size = 15 * unit;
+    const std::string text = "Progress is not being saved: " + why;
+    const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    const float w = std::min(screen.x, ts.x + 20 * unit), h = ts.y + 6 * unit;
+    const float x = std::round((screen.x - w) / 2), y = screen.y - h - 2 * unit;
+    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(150, 30, 30, 225), 5 * unit);
+    centered(dl, font, size, screen.x / 2, y + 3 * unit, text, IM_COL32(255, 255, 255, 255));
+}
+
 void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, const HouseAdverts& house, ImVec2 screen, ImFont* font,
                     ImVec2 mouse) {
     const float unit = unitFor(screen);

@@ -39,6 +39,10 @@ private:
 // Interstitials and rewarded videos cover the screen until closed (an interstitial also closes
 // when its countdown runs out); banners and native adverts sit at the bottom. While an advert
 // covers the screen the game gets no pointer input.
+// While the settings store does not save (`why` says so in a few words), a strip at the bottom
+// of the screen tells the player, so that nobody plays on believing the progress is kept.
+void drawSaveNotice(ImDrawList* dl, const std::string& why, ImVec2 screen, ImFont* font);
+
 void drawAdOverlays(ImDrawList* dl, LocalAdService& ads, const HouseAdverts& house, ImVec2 screen, ImFont* font,
                     ImVec2 mouse);
 // The countdown of an interstitial, in whole seconds left (at least 1 while it is on screen);

@@ -146,6 +146,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
+        store->notSaving_ = "the data folder cannot be made";
         report("cannot create the data directory " + file.parent_path().string() + " (" + ec.message() +
                "); settings changed in this run will not be kept");
         return store;
@@ -183,6 +184,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     if (r == OpenResult::NotSettings) {
         std::string aside;
         if (!store->moveAside(aside, why)) {
+            store->notSaving_ = "the settings file is damaged";
             report(store->path_ + " is not a readable settings database and could not be moved aside (" + why +
                    "); progress will not be saved in this run");
             return store;
@@ -196,12 +198,15 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     // held past the timeout): keep its values for this run rather than start as a new player.
     const std::string writeWhy = r == OpenResult::Busy ? "it is locked by another program: " + why : why;
     if (store->readOnlyFallback(why)) {
+        store->notSaving_ =
+            r == OpenResult::Busy ? "another program holds the settings file" : "the settings file cannot be written";
         report(store->path_ + " cannot be written (" + writeWhy +
                "); playing with the progress it holds, but progress will not be saved in this run");
         return store;
     }
     store->closeDatabase();
     store->values_.clear();
+    store->notSaving_ = "the settings file cannot be opened";
     report("cannot open " + store->path_ + " (" + writeWhy + (why != writeWhy ? "; " + why : std::string()) +
            "); starting with empty settings, and progress will not be saved in this run");
     return store;
@@ -547,6 +552,7 @@ void SettingsStore::setPersistHook(std::function<void()> hook) { persistHook() =
 
 void SettingsStore::fallBackToMemory(const std::string& why) {
     closeDatabase();
+    notSaving_ = "writing the settings file failed";
     report("cannot write to " + path_ + " (" + why +
            "); keeping settings in memory, progress from now on will not be saved in this run");
 }

@@ -93,6 +93,9 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // The database file; empty for an in-memory store.
     const std::string& path() const { return path_; }
+    // Why a store opened from a directory does not save (empty while it does, and for an
+    // in-memory store, which is not meant to): short words a player can be shown.
+    const std::string& notSavingBecause() const { return notSaving_; }
 
 private:
     friend class StoreTransaction;
@@ -121,6 +124,7 @@ private:
 
     Map values_;
     std::string path_;
+    std::string notSaving_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     WriteListener listener_;

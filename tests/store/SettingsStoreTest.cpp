@@ -273,6 +273,7 @@ TEST_F(StoreFixture, UnwritableDirectoryRunsFromMemory) {
     s->setFloat("MusicSensitivity", 0.3f);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(s->persistent());
+    EXPECT_EQ(s->notSavingBecause(), "the data folder cannot be made");
     EXPECT_EQ(countLines(err), 1) << err;
     EXPECT_NE(err.find("plainfile"), std::string::npos) << err;
     EXPECT_EQ(s->getInt("totalGolds"), 200);
@@ -316,7 +317,7 @@ TEST_F(StoreFixture, FailedWriteSwitchesToMemoryOnce) {
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
         s->setInt("after", 2);
         s->setFloat("later", 0.5f);
-        if (s->persistent()) return 11;
+        if (s->persistent() || s->notSavingBecause() != "writing the settings file failed") return 11;
         if (s->getInt("after") != 2 || s->getFloat("later") != 0.5f || s->getInt("before") != 1) return 12;
         return 0;
     });
@@ -594,6 +595,7 @@ TEST_F(StoreFixture, AStoreLockedByAnotherProgramIsWaitedForThenReadWithoutSavin
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(s->getInt("totalGolds"), 2600) << "what the file holds is read either way";
         EXPECT_EQ(s->persistent(), c.saves) << err;
+        EXPECT_EQ(s->notSavingBecause(), c.saves ? "" : "another program holds the settings file");
         if (c.saves) {
             EXPECT_EQ(err, "");
         } else {
@@ -622,7 +624,7 @@ TEST_F(StoreFixture, AFullDiskAtStartKeepsTheSavedProgressForTheRun) {
         auto s = reopen();
         if (s->getInt("totalGolds") != 1550 || s->getInt("UnlockedLevels") != 9) return 11;
         s->setInt("totalGolds", 1600);
-        return s->persistent() ? 12 : 0;
+        return s->persistent() || s->notSavingBecause() != "the settings file cannot be written" ? 12 : 0;
     });
     ASSERT_TRUE(WIFEXITED(status)) << err;
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
