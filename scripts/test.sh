@@ -4,9 +4,10 @@
 # another build preset.
 #
 # With CI=true (or --all) it then runs the short kill test of the settings store, checks the
-# install and the Debian package (scripts/check-install.sh --deb), and runs the whole
-# suite again under the address and undefined-behaviour sanitizers, when the machine has the
-# cores for that within CI's time; it says so when it skips a part.
+# install and the Debian package (scripts/check-install.sh --deb), plays the web build in headless
+# Chromium (scripts/web-test.sh), and runs the whole suite again under the address and
+# undefined-behaviour sanitizers, when the machine has the cores for that within CI's time; it
+# says so when it skips a part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,6 +61,18 @@ python3 tools/killtest.py --kills "${MECHSHIFT_KILLS:-50}" --binary "build/$pres
 
 echo "== install: a temporary prefix, the installed game run from /, the Debian package and lintian"
 bash scripts/check-install.sh --deb "build/$preset"
+
+# The web version in headless Chromium (scripts/web-test.sh): emscripten's libraries are built
+# once and kept in ~/.cache/mechshift-web, the game's web build and the test take about five
+# minutes on four cores. MECHSHIFT_WEB=1 or 0 decides.
+if [ "${MECHSHIFT_WEB:-}" = 0 ]; then
+  echo "== browser test: SKIPPED (MECHSHIFT_WEB=0)"
+elif [ "$cores" -lt 4 ] && [ "${MECHSHIFT_WEB:-}" != 1 ]; then
+  echo "== browser test: SKIPPED: $cores cores, it needs 4 to fit CI's time (MECHSHIFT_WEB=1 forces it)"
+else
+  echo "== browser test: the web build played in headless Chromium"
+  MECHSHIFT_JOBS=$jobs bash scripts/web-test.sh
+fi
 
 # A sanitizer build of everything takes about four times the CPU of a release build; below
 # four cores it would not fit CI's 90 minutes beside the rest. MECHSHIFT_SANITIZE=1 or 0 decides.
