@@ -34,6 +34,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 void SdlAudioBackend::start(const Voice& v) {
     if (!v.clip || v.clip->frames() == 0) return;
+    v.clip->decode();  // here, not on the sound thread
     std::lock_guard lock(mutex_);
     Playing& p = voices_[v.id];
     p.clip = v.clip;

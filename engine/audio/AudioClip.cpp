@@ -149,6 +149,62 @@ std::shared_ptr<AudioClip> AudioClip::fromOgg(const std::string& b, std::vector<
     return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::encodedOgg(std::string b, std::vector<std::string>& errors) {
+    auto bad = [&](const std::string& why) {
+        errors.push_back("ogg: " + why);
+        return nullptr;
+    };
+    if (b.size() > static_cast<size_t>(INT32_MAX)) return bad("file too large");
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
+                                           &err, nullptr);
+    if (!v) return bad("not an Ogg Vorbis stream (decoder error " + std::to_string(err) + ")");
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.channels < 1 || info.channels > 2) return bad("expected 1 or 2 channels");
+    if (info.sample_rate < 8000 || info.sample_rate > 192000)
+        return bad("sample rate " + std::to_string(info.sample_rate) + " is out of range");
+    if (frames == 0) return bad("no samples");
+    if (static_cast<float>(frames) / static_cast<float>(info.sample_rate) > kMaxFileSeconds)
+        return bad("longer than " + std::to_string(static_cast<int>(kMaxFileSeconds)) + " seconds");
+    auto c = std::make_shared<AudioClip>();
+    c->sampleRate = static_cast<int>(info.sample_rate);
+    c->channels = info.channels;
+    c->pending_ = std::make_unique<Pending>();
+    c->pending_->bytes = std::move(b);
+    c->pending_->frames = frames;
+    return c;
+}
+
+bool AudioClip::decode(std::string* why) {
+    if (!pending_) return true;
+    const std::unique_ptr<Pending> p = std::move(pending_);
+    std::vector<std::string> errors;
+    auto full = fromOgg(p->bytes, errors);
+    if (!full) {
+        if (why) *why = errors.empty() ? "ogg: cannot be decoded" : errors.front();
+        samples.assign(p->frames * static_cast<size_t>(channels), 0.0f);
+        return false;
+    }
+    samples = std::move(full->samples);
+    fadeEnds(p->fade);
+    return true;
+}
+
+void AudioClip::fadeEnds(double seconds) {
+    // Short ramps at both ends keep synthesised tones from clicking.
+    const size_t n_frames = frames(), ch = static_cast<size_t>(channels);
+    size_t n = std::min(n_frames / 2, static_cast<size_t>(seconds * sampleRate));
+    for (size_t i = 0; i < n; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(n);
+        for (size_t c = 0; c < ch; ++c) {
+            samples[i * ch + c] *= g;
+            samples[(n_frames - 1 - i) * ch + c] *= g;
+        }
+    }
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* assets,
                                                std::vector<std::string>& errors) {
     size_t before = errors.size();
@@ -178,7 +234,7 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
             return nullptr;
         }
         std::vector<std::string> fileErrors;
-        clip = key == "wav" ? fromWav(*bytes, fileErrors) : fromOgg(*bytes, fileErrors);
+        clip = key == "wav" ? fromWav(*bytes, fileErrors) : encodedOgg(std::move(*bytes), fileErrors);
         for (auto& e : fileErrors) errors.push_back("/" + key + ": " + e);
     } else if (auto t = j.find("tone"); t != j.end()) {
         if (!t->is_object()) {
@@ -212,18 +268,8 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const nlohmann::json& j, Assets* 
     }
     if (auto f = j.find("fade"); f != j.end() && clip) {
         if (!f->is_number() || f->get<double>() < 0) errors.push_back("/fade: expected seconds, 0 or more");
-        else {
-            // Short ramps at both ends keep synthesised tones from clicking.
-            const size_t frames = clip->frames(), ch = static_cast<size_t>(clip->channels);
-            size_t n = std::min(frames / 2, static_cast<size_t>(f->get<double>() * clip->sampleRate));
-            for (size_t i = 0; i < n; ++i) {
-                float g = static_cast<float>(i) / static_cast<float>(n);
-                for (size_t c = 0; c < ch; ++c) {
-                    clip->samples[i * ch + c] *= g;
-                    clip->samples[(frames - 1 - i) * ch + c] *= g;
-                }
-            }
-        }
+        else if (clip->pending_) clip->pending_->fade = f->get<double>();
+        else clip->fadeEnds(f->get<double>());
     }
     return errors.size() == before ? clip : nullptr;
 }

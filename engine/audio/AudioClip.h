@@ -26,14 +26,30 @@ public:
 
     int sampleRate = kDefaultRate;
     int channels = 1;            // 1, or 2 with the samples interleaved left, right
-    std::vector<float> samples;  // -1..1
+    std::vector<float> samples;  // -1..1; empty until decode() for a clip still encoded
+
+    // A clip read from an Ogg Vorbis sound file is decoded when something first plays it through
+    // a backend that needs its samples (the backends call decode() when a voice starts): a run that
+    // plays no sound, as a headless one, never decodes its music. Until then `samples` is empty
+    // and frames() is the stream's own count. False (with the reason) when the stream cannot be
+    // decoded; the clip is then silence of the stream's length.
+    bool decode(std::string* why = nullptr);
+    bool decoded() const { return !pending_; }
 
     const std::string& name() const { return assetName(); }
-    size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    size_t frames() const {
+        if (pending_) return pending_->frames;
+        return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+    }
     float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0; }
-    // Channel `c` (0 left, 1 right; a mono clip has one for both) of frame `f` < frames().
+    // Channel `c` (0 left, 1 right; a mono clip has one for both) of frame `f` < frames(). A clip
+    // still encoded is decoded first (clips are made to be changed; a backend that samples on a
+    // thread of its own decodes when a voice starts, on the game's thread); past the end of a
+    // stream that decoded shorter than it said, silence.
     float sample(size_t f, int c) const {
-        return samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c < channels ? c : 0)];
+        if (pending_) const_cast<AudioClip*>(this)->decode();
+        const size_t i = f * static_cast<size_t>(channels) + static_cast<size_t>(c < channels ? c : 0);
+        return i < samples.size() ? samples[i] : 0.0f;
     }
 
     // A named clip of synthesised tone (tests, placeholders).
@@ -46,6 +62,18 @@ public:
     // "wav" and "ogg" files are read through `assets` from its sounds folder (plain names only).
     static std::shared_ptr<AudioClip> fromJson(const nlohmann::json& j, Assets* assets,
                                                std::vector<std::string>& errors);
+
+private:
+    // An Ogg Vorbis stream read and checked but not yet decoded, with the fade to apply after.
+    struct Pending {
+        std::string bytes;
+        size_t frames = 0;
+        double fade = 0;
+    };
+    // Checks an Ogg Vorbis stream's header and keeps its bytes to decode later.
+    static std::shared_ptr<AudioClip> encodedOgg(std::string bytes, std::vector<std::string>& errors);
+    void fadeEnds(double seconds);
+    std::unique_ptr<Pending> pending_;
 };
 
 }  // namespace ms

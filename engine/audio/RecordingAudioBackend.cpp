@@ -9,6 +9,7 @@ namespace ms {
 
 void RecordingAudioBackend::start(const Voice& v) {
     if (!v.clip) return;
+    v.clip->decode();
     Playing p;
     p.clip = v.clip;
     p.position = static_cast<double>(v.position) * v.clip->sampleRate;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/nav/NavMeshBake.h"
 #include "engine/scene/BuildList.h"
 #include "engine/scene/SceneFile.h"
@@ -80,6 +81,12 @@ int checkAssets(const std::string& assetsDir, std::ostream& out) {
         for (auto& name : assets.list(kind)) {
             ++files;
             assets.get(kind, name, &errors);
+        }
+    // The game decodes music only when it plays; here every stream is decoded whole.
+    for (auto& name : assets.list(AudioClip::kKind))
+        if (auto clip = assets.get<AudioClip>(name); clip && !clip->decoded()) {
+            std::string why;
+            if (!clip->decode(&why)) errors.push_back(formatError("sounds/" + name + ".json", "", why));
         }
     if (auto dir = assets.resolve("navmesh", err); dir && std::filesystem::is_directory(*dir, ec)) {
         for (auto it = std::filesystem::directory_iterator(*dir, ec);

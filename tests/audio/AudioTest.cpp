@@ -200,7 +200,12 @@ TEST(AudioClipOgg, DecodesTheMusicAndRefusesBrokenStreams) {
     EXPECT_EQ(music->channels, 2);
     EXPECT_EQ(music->sampleRate, 44100);
     EXPECT_GE(music->length(), 90.f);
+    // Read, not decoded, until something plays it; its length is the stream's all the same.
+    EXPECT_FALSE(music->decoded());
+    const float length = music->length();
     EXPECT_NE(music->sample(44100 * 20, 0), music->sample(44100 * 20, 1));  // really two sides
+    EXPECT_TRUE(music->decoded());
+    EXPECT_FLOAT_EQ(music->length(), length);
 
     std::string err;
     auto bytes = assets.readFile("sounds/menuMusic.ogg", err);
@@ -255,7 +260,10 @@ TEST(AudioClipFile, ShippedSoundsLoad) {
     ms::Assets assets(MECHSHIFT_SOURCE_DIR "/assets");
     for (auto& name : assets.list(ms::AudioClip::kKind)) {
         std::vector<std::string> errors;
-        EXPECT_TRUE(assets.get<ms::AudioClip>(name, &errors)) << name << ": " << (errors.empty() ? "" : errors[0]);
+        auto clip = assets.get<ms::AudioClip>(name, &errors);
+        EXPECT_TRUE(clip) << name << ": " << (errors.empty() ? "" : errors[0]);
+        std::string why;
+        if (clip) { EXPECT_TRUE(clip->decode(&why)) << name << ": " << why; }
     }
 }
 
