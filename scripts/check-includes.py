@@ -7,7 +7,8 @@
 - nothing in engine/ includes game/ or app/;
 - nothing in game/ includes a backend (Bullet, Recast/Detour, SDL, OpenGL/epoxy, ImGui, SQLite).
 
-The files directly in game/ (the registration lists) sit below every game folder.
+The files directly in game/ (the registration lists, the helpers every folder shares) sit below
+every game folder.
 
 Run from the repository root, or pass it as the first argument. Prints each fault and exits 1.
 """
@@ -81,7 +82,7 @@ for area in ("engine", "game"):
                 continue
             theirs = folder_of(area, path.split("/")[1:])
             if theirs is None or theirs == mine:
-                continue  # the registration lists, below everything; a folder's own files
+                continue  # the files directly in game/, below everything; a folder's own files
             if mine is None:
                 problems.append(f"{where}: a file directly in {area}/ includes {path}; only the folders include")
             elif mine in order and theirs in order and order[theirs] > order[mine]:

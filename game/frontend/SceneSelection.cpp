@@ -11,16 +11,9 @@ using frontend::show;
 
 ms::Ref<SceneSelection> SceneSelection::instance;
 
-namespace {
-void addCoins(int n) {
-    if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(n);
-}
-}  // namespace
+using progress::addCoins;
 
-int SceneSelection::balance() const {
-    auto pref = playerPreferenceManagerScript::instance;
-    return pref ? pref->GetTotalGolds() : 0;
-}
+int SceneSelection::balance() const { return progress::coins(); }
 
 void SceneSelection::awake() { instance = this; }
 

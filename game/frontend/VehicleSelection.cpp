@@ -21,13 +21,8 @@ void showOnly(const std::vector<frontend::ObjectRef>& list, int i) {
     if (auto* o = entry(list, i)) show(*o);
 }
 std::string key(int robot) { return "v" + std::to_string(robot); }
-int balance() {
-    auto pref = playerPreferenceManagerScript::instance;
-    return pref ? pref->GetTotalGolds() : 0;
-}
-void addCoins(int n) {
-    if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(n);
-}
+int balance() { return progress::coins(); }
+using progress::addCoins;
 void refreshPanelCoins() {
     if (auto v = VehicleSelection::instance) v->UpdateCoins();
 }

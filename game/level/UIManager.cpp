@@ -21,13 +21,11 @@ ms::Ref<UIManager> UIManager::instance;
 
 namespace {
 
-ms::SettingsStore& store() { return ms::SettingsStore::current(); }
+using game::store;
 void timeScale(float s) { ms::engine().setTimeScale(s); }
 AdsManager* ads() { return AdsManager::Instance.get(); }
 
-void addCoins(int n) {
-    if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(n);
-}
+using progress::addCoins;
 
 // How the level ended, for the run's event log: "won", "death" or "time".
 void reportResult(const char* outcome) { ms::engine().events().write("result", {{"outcome", outcome}}); }

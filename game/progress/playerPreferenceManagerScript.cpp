@@ -1,15 +1,26 @@
 #include "game/progress/playerPreferenceManagerScript.h"
 
 #include "engine/reflect/Reflect.h"
-#include "engine/store/SettingsStore.h"
+#include "game/Shown.h"
 
 using ms::SettingsStore;
 
 ms::Ref<playerPreferenceManagerScript> playerPreferenceManagerScript::instance;
 
-namespace {
-SettingsStore& store() { return SettingsStore::current(); }
-}  // namespace
+using game::store;
+
+namespace progress {
+
+void addCoins(int n) {
+    if (auto pref = playerPreferenceManagerScript::instance) pref->SetTotalGolds(n);
+}
+
+int coins() {
+    auto pref = playerPreferenceManagerScript::instance;
+    return pref ? pref->GetTotalGolds() : 0;
+}
+
+}  // namespace progress
 
 void playerPreferenceManagerScript::awake() {
     if (!instance) instance = this;

@@ -85,3 +85,10 @@ protected:
 private:
     int addInt(const std::string& key, int a);
 };
+
+namespace progress {
+// Adds `n` coins to the player's purse (spends them when negative); nothing without the manager.
+void addCoins(int n);
+// The coins in the purse; 0 without the manager.
+int coins();
+}  // namespace progress
