@@ -9,6 +9,10 @@ import json
 import pathlib
 import sys
 
+# The menus' generator picks its caption colours by the same measure.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
+from gen_menus import contrast  # noqa: E402
+
 DEFAULT_TEXT = [0.196, 0.196, 0.196, 1]  # the engine's default text colour
 DEFAULT_IMAGE = [1, 1, 1, 1]
 MINIMUM = 4.5
@@ -22,18 +26,6 @@ def colour(v, default):
         vals = [int(h[i:i + 2], 16) / 255 for i in range(0, len(h), 2)]
         return vals + [1] * (4 - len(vals))
     return list(v) + [1] * (4 - len(v))
-
-
-def luminance(c):
-    def lin(v):
-        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (lin(v) for v in c[:3])
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
 
 
 class Assets:
