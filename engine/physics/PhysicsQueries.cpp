@@ -187,6 +187,30 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     return true;
 }
 
+bool PhysicsWorld::raycastFirst(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                                uint32_t mask, bool hitTriggers, const std::function<bool(const Collider*)>& skip) {
+    Vec3 dir;
+    float dist = 0;
+    if (!castEnds(origin, direction, maxDistance, dir, dist)) return false;
+    Impl& m = *impl_;
+    m.sync();
+    RaycastHit best;
+    RayHits cb(
+        {&m, mask, hitTriggers, nullptr}, bt(origin), bt(origin + dir * dist),
+        [&best, &skip](const auto& ray, const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Collider* c) {
+            const float d = ray.distance(r);
+            if (best.collider &&
+                (d > best.distance || (d == best.distance && c->sequence() >= best.collider->sequence())))
+                return;
+            if (skip(c)) return;
+            best = ray.hit(r, normalInWorld, c);
+        });
+    m.world.rayTest(cb.from, cb.to, cb);
+    if (!best.collider) return false;
+    hit = best;
+    return true;
+}
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
                            bool hitTriggers) {
     RaycastHit h;

@@ -10,6 +10,7 @@
 //      its after-step subscribers (the particle systems that collide step there).
 // Units: metres, seconds, kilograms, degrees. No Bullet type shows in this header.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
                  uint32_t layerMask = kAllLayers, bool hitTriggers = true, const Transform* ignore = nullptr);
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f, uint32_t layerMask = kAllLayers,
                  bool hitTriggers = true);
+    // The first of raycastAll's hits that `skip` does not leave out, without gathering them all.
+    bool raycastFirst(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                      bool hitTriggers, const std::function<bool(const Collider*)>& skip);
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = 1e6f,
                                        uint32_t layerMask = kAllLayers, bool hitTriggers = true);

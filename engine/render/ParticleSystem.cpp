@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -128,6 +129,12 @@ void ParticleSystem::stepCollisions(float dt) {
     PhysicsWorld* world = (collision || sendCollisionMessages) ? PhysicsWorld::current() : nullptr;
     Vec3 gravity = (world ? world->gravity() : Vec3(0, -9.81f, 0)) * gravityModifier;
     std::vector<Collider*> touched;
+    // The system's own object and its parents (the gun that holds it) are not targets.
+    const std::function<bool(const Collider*)> own = [this](const Collider* c) {
+        for (const Transform* x = transform(); x; x = x->parent())
+            if (c->gameObject() == x->gameObject()) return true;
+        return false;
+    };
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
@@ -139,21 +146,7 @@ void ParticleSystem::stepCollisions(float dt) {
         float len = glm::length(step);
         if (world && len > 1e-6f) {
             RaycastHit hit;
-            // The system's own object and its parents (the gun that holds it) are not targets.
-            auto own = [&](Collider* c) {
-                for (const Transform* x = transform(); x; x = x->parent())
-                    if (c->gameObject() == x->gameObject()) return true;
-                return false;
-            };
-            bool found = false;
-            for (const RaycastHit& h :
-                 world->raycastAll(p.position, step, len, static_cast<uint32_t>(collidesWith), false))
-                if (!own(h.collider)) {
-                    hit = h;
-                    found = true;
-                    break;
-                }
-            if (found) {
+            if (world->raycastFirst(p.position, step, hit, len, static_cast<uint32_t>(collidesWith), false, own)) {
                 touched.push_back(hit.collider);
                 if (bounce > 0) {
                     Vec3 v = p.velocity - 2 * glm::dot(p.velocity, hit.normal) * hit.normal;

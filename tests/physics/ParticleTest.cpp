@@ -34,6 +34,21 @@ TEST_F(PhysicsFixture, ParticlesReportWhatTheyHitToBothObjects) {
     for (const Particle& q : p->particles()) EXPECT_LT(q.position.z, 5.0f);
 }
 
+// A hose held by a gun whose guard plate is in front of it: the particles pass through their
+// holder's collider and stop at the nearest wall in their way, not at one behind it.
+TEST_F(PhysicsFixture, ParticlesPassTheirHolderAndStopAtTheNearestWall) {
+    box("Far", {0, 0, 8}, {4, 4, 0.5f});
+    box("Near", {0, 0, 5}, {4, 4, 0.5f});
+    ms::BoxCollider* gun = box("Gun", {0, 0, 2}, {4, 4, 0.2f});
+    ParticleSystem* p = hose(*this, {0, 0, 0});
+    p->transform()->setParent(gun->transform());
+    p->sendCollisionMessages = true;
+    steps(50);
+    EXPECT_GT(log.count("Hose.particle:Near"), 10);
+    EXPECT_EQ(log.count("Hose.particle:Far"), 0);
+    EXPECT_EQ(log.count("Hose.particle:Gun"), 0);
+}
+
 TEST_F(PhysicsFixture, ParticlesCollideSilentlyWithoutMessages) {
     box("Wall", {0, 0, 5}, {4, 4, 0.5f});
     ParticleSystem* p = hose(*this, {0, 0, 0});
