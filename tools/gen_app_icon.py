@@ -11,9 +11,9 @@ Shapes are in 0..100 units, y down, painted in order; the colour is each shape's
 """
 import math
 import pathlib
-import struct
 import sys
-import zlib
+
+from pngenc import png_bytes
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "icons"
 SIZES = (16, 24, 32, 48, 64, 128, 256)
@@ -123,16 +123,6 @@ def raster(size):
     return rows
 
 
-def png(size, rows):
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    head = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
 def svg():
     def num(v):
         return f"{v:g}"
@@ -158,7 +148,7 @@ def svg():
 def files():
     yield OUT / "mechshift.svg", svg().encode()
     for size in SIZES:
-        yield OUT / f"mechshift-{size}.png", png(size, raster(size))
+        yield OUT / f"mechshift-{size}.png", png_bytes(raster(size), channels=4)
 
 
 def main():

@@ -11,11 +11,10 @@ import json
 import math
 import pathlib
 import sys
-import struct
-import zlib
 
 import generated
 from format_json import mark
+from pngenc import png_bytes
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites"
 SIZE = 128
@@ -23,13 +22,7 @@ SUB = 3  # samples per pixel along each axis, for smooth edges
 
 
 def png(path, rgba):
-    raw = b"".join(b"\x00" + bytes(row) for row in rgba)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    head = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    path.write_bytes(png_bytes(rgba, channels=4))
 
 
 def inside(shape, x, y):

@@ -11,26 +11,14 @@ import json
 import math
 import pathlib
 import random
-import struct
 import sys
-import zlib
 
 import generated
+from pngenc import png_bytes
 from format_json import mark
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "textures"
 SIZE = 128
-
-
-def png_bytes(pixels):
-    """An RGB picture (rows from the top, each [r, g, b, r, g, b, ...]) as PNG bytes."""
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    head = struct.pack(">IIBBBBB", len(pixels[0]) // 3, len(pixels), 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def png(path, pixels):
