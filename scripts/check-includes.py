@@ -5,7 +5,8 @@
   every folder of engine/ and game/ is ranked there, and docs/architecture.md lists the engine's
   modules in that order;
 - nothing in engine/ includes game/ or app/;
-- nothing in game/ includes a backend (Bullet, Recast/Detour, SDL, OpenGL/epoxy, ImGui, SQLite).
+- nothing in game/ includes a backend (Bullet, Recast/Detour, SDL, OpenGL/epoxy, ImGui, SQLite);
+- app/ reaches OpenGL through app/desktop/Gl.h only (the web build has WebGL 2, not libepoxy).
 
 The files directly in game/ (the registration lists, the helpers every folder shares) sit below
 every game folder.
@@ -87,6 +88,17 @@ for area in ("engine", "game"):
                 problems.append(f"{where}: a file directly in {area}/ includes {path}; only the folders include")
             elif mine in order and theirs in order and order[theirs] > order[mine]:
                 problems.append(f"{where}: {mine} includes {path}, of {area}/{theirs}/, which layers.txt ranks above it")
+
+# The window's code reaches OpenGL through app/desktop/Gl.h only: the browser build compiles the
+# same files against WebGL 2, where there is no libepoxy.
+for src in sorted((root / "app").rglob("*")):
+    if src.suffix not in sources or not src.is_file() or src.relative_to(root).as_posix() == "app/desktop/Gl.h":
+        continue
+    text = src.read_text(encoding="utf-8", errors="replace")
+    for m in include.finditer(text):
+        if m.group(2).startswith(("epoxy/", "GL/", "GLES")):
+            where = f"{src.relative_to(root).as_posix()}:{text.count(chr(10), 0, m.start()) + 1}"
+            problems.append(f"{where}: includes {m.group(2)}; include \"app/desktop/Gl.h\" instead (the web build has WebGL 2)")
 
 # The module table of docs/architecture.md follows the ranked list.
 docs = root / "docs" / "architecture.md"

@@ -3,7 +3,7 @@
 // direction and scaled up into the window, under widgets drawn at full resolution. A fixed scale,
 // or an automatic one that holds a frame budget: it lowers the scale while frames take longer
 // than the budget and raises it again when there is room, never below kLowest.
-#include <epoxy/gl.h>
+#include "app/desktop/Gl.h"
 
 #include <deque>
 #include <optional>
