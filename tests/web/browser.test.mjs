@@ -1,7 +1,8 @@
 // The web build played in Debian's Chromium, headless, drawing WebGL 2 on SwiftShader: the menu
-// shows, touches go through the consent and PLAY to level 1, a touch on the fire button fires
-// (with a second finger on the stick), the autopilot wins level 1 in the page, a reload keeps the
-// progress, a second tab waits for the first, and a browser without WebGL 2 is told so.
+// shows, the sound starts at the first touch, touches go through the consent and PLAY to level 1,
+// a touch on the fire button fires (with a second finger on the stick), the autopilot wins level 1
+// in the page, a reload keeps the progress, a second tab waits for the first, and a browser
+// without WebGL 2 is told so.
 //
 //   node --test tests/web/browser.test.mjs     (after scripts/web.sh --build-only)
 //
@@ -42,8 +43,7 @@ before(async () => {
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
 });
 
@@ -162,7 +162,11 @@ test('the menu shows on a portrait phone, and touches go through the consent and
   await new Promise((r) => setTimeout(r, 500));
   assertHasContent(await screenshot(page, 'menu-1080x2400.png'), 'the menu');
 
+  // The browsers' autoplay rule: the sound starts at the first touch.
+  const audio = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+  assert.equal(await audio(), 'suspended', 'sound before any touch');
   await tap(page, 'AcceptButton');
+  assert.equal(await waitFor('the sound', async () => (await audio()) === 'running' && 'running', 5000), 'running');
   await tap(page, 'PlayButton');
   await tap(page, 'Level1');
   // The first level's story, ended by its START, then the level's briefing.
