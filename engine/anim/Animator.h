@@ -23,7 +23,7 @@
 
 namespace ms {
 
-class Animator final : public Behaviour {
+class Animator final : public Behaviour, public LiveListed {
 public:
     std::shared_ptr<AnimatorController> controller;
     float speed = 1;
@@ -65,8 +65,6 @@ protected:
     void onDisable() override;
 
 private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled animators
     struct LayerState {
         int state = 0;
         float time = 0;  // seconds into the current pass

@@ -11,7 +11,7 @@
 
 namespace ms {
 
-class AudioSource final : public Behaviour {
+class AudioSource final : public Behaviour, public LiveListed {
 public:
     std::shared_ptr<AudioClip> clip;
     bool playOnAwake = true;
@@ -48,8 +48,6 @@ protected:
     void onDisable() override;
 
 private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled sources
     friend class AudioSystem;
     float volume_ = 1, pitch_ = 1;
     int mainVoice_ = 0;  // voice id in the AudioSystem, 0 for none

@@ -3,10 +3,9 @@
 // enabled. Each engine owns one list per type (Engine::live<T>()), so two engines never see each
 // other's components.
 //
-// A listed type holds its place in the list:
-//     template <class> friend class LiveList;
-//     size_t liveIndex_ = kNotListed;
-// Removing leaves a hole, closed the next time the list is read, so that switching off a whole
+// A listed type derives from LiveListed (beside Behaviour), which holds its place in the list,
+// calls listLive(this) / unlistLive(this) from onEnable / onDisable, and reads its list with
+// liveObjects<T>() (Engine.h). Removing leaves a hole, closed the next time the list is read, so that switching off a whole
 // scene stays linear and the order is kept. A walk that may switch items off should walk a copy.
 // version() changes whenever an item joins or leaves, so that others may cache what they learn
 // from the list.
@@ -21,6 +20,12 @@ inline constexpr size_t kNotListed = static_cast<size_t>(-1);
 class LiveListBase {
 public:
     virtual ~LiveListBase() = default;
+};
+
+// The place of a listed component in its engine's list.
+class LiveListed {
+    template <class> friend class LiveList;
+    size_t liveIndex_ = kNotListed;
 };
 
 template <class T> class LiveList final : public LiveListBase {

@@ -15,7 +15,7 @@ struct Ray {
     Vec3 direction{0, 0, 1};
 };
 
-class Camera final : public Behaviour {
+class Camera final : public Behaviour, public LiveListed {
 public:
     bool orthographic = false;
     float fieldOfView = 60;
@@ -41,10 +41,6 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
-
-private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled cameras
 };
 
 }  // namespace ms

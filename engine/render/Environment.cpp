@@ -1,27 +1,19 @@
 #include "engine/render/Environment.h"
 
-#include <algorithm>
-
+#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
 namespace ms {
 
-namespace {
-std::vector<Environment*>& live() {
-    static std::vector<Environment*> v;
-    return v;
-}
-}  // namespace
-
 Environment* Environment::active() {
-    const auto& v = live();
+    const auto& v = liveObjects<Environment>();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
         if ((*it)->isActiveAndEnabled()) return *it;
     return nullptr;
 }
 
-void Environment::onEnable() { live().push_back(this); }
-void Environment::onDisable() { std::erase(live(), this); }
+void Environment::onEnable() { listLive(this); }
+void Environment::onDisable() { unlistLive(this); }
 
 MS_REFLECT(Environment, Behaviour) {
     t.field("sun", &Environment::sun);

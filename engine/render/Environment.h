@@ -11,7 +11,7 @@
 
 namespace ms {
 
-class Environment final : public Behaviour {
+class Environment final : public Behaviour, public LiveListed {
 public:
     Ref<Light> sun;  // none: the scene's first directional light
     Color skyZenith{0.14f, 0.23f, 0.36f, 1};

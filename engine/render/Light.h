@@ -6,7 +6,7 @@ namespace ms {
 
 enum class LightType { Directional, Point, Spot };
 
-class Light final : public Behaviour {
+class Light final : public Behaviour, public LiveListed {
 public:
     LightType type = LightType::Directional;
     Color color;
@@ -19,10 +19,6 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
-
-private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled lights
 };
 
 }  // namespace ms

@@ -15,7 +15,7 @@ namespace ms {
 
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Plane };
 
-class MeshRenderer final : public Behaviour {
+class MeshRenderer final : public Behaviour, public LiveListed {
 public:
     PrimitiveShape shape = PrimitiveShape::Box;
     std::vector<std::shared_ptr<Material>> materials;  // slots; the first colours the shape
@@ -42,8 +42,6 @@ protected:
     void onDisable() override;
 
 private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled renderers
     std::vector<Quat> pose_;
 };
 

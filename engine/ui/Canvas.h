@@ -13,7 +13,7 @@ namespace ms {
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas final : public Behaviour {
+class Canvas final : public Behaviour, public LiveListed {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -32,10 +32,6 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
-
-private:
-    template <class> friend class LiveList;
-    size_t liveIndex_ = kNotListed;  // place in the engine's list of enabled canvases
 };
 
 }  // namespace ms
