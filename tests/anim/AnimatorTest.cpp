@@ -237,6 +237,20 @@ TEST(AnimatorControllerFile, BadFilesNameThePlace) {
          "/layers/0/states/0/events/0/time"},
         {R"({"parameters": [{"name": "x", "type": "vector"}], "layers": [{"states": [{"name": "A"}]}]})",
          "/parameters/0/type"},
+        {R"({"parameters": {}, "layers": [{"states": [{"name": "A"}]}]})", "/parameters"},
+        {R"({"layers": [{"states": [7]}]})", "/layers/0/states/0"},
+        {R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})", "/layers/0/states/1/name"},
+        {R"({"layers": [{"states": [{"name": "A", "events": {}}]}]})", "/layers/0/states/0/events"},
+        {R"({"layers": [{"states": [{"name": "A", "rootMotion": 1}]}]})", "/layers/0/states/0/rootMotion"},
+        {R"({"layers": [{"states": [{"name": "A", "rootMotion": {"velocity": [0, 1]}}]}]})",
+         "/layers/0/states/0/rootMotion/velocity"},
+        {R"({"layers": [{"states": [{"name": "A"}], "defaultState": "B"}]})", "/layers/0/defaultState"},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": {}}]})", "/layers/0/transitions"},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [3]}]}]})",
+         "/layers/0/transitions/0/conditions/0"},
+        {R"({"parameters": [{"name": "go", "type": "trigger"}], "layers": [{"states": [{"name": "A"}],
+            "transitions": [{"from": "Any", "to": "A", "conditions": [{"parameter": "go", "mode": "ifNot"}]}]}]})",
+         "/layers/0/transitions/0/conditions/0/mode"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.doc);
