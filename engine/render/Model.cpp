@@ -287,6 +287,259 @@ Mat4 localMatrix(const tinygltf::Node& n, bool& ok) {
     return kMirror * m * kMirror;
 }
 
+// Reads a glTF file (binary or text) into `g`; false, with the error, when it cannot be read.
+bool parseGltf(const std::string& bytes, Assets* assets, tinygltf::Model& g, std::vector<std::string>& errors) {
+    tinygltf::TinyGLTF loader;
+    FsContext ctx{assets};
+    loader.SetImageLoader(&keepImageBytes, &g);
+    loader.SetFsCallbacks({&fileExists, &expandPath, &readWhole, &writeWhole, &ctx});
+    std::string err, warn;
+    bool ok = false;
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+        errors.push_back("file too large");
+        return false;
+    }
+    try {
+        if (bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0) {
+            std::string why;
+            if (!checkGlbFrame(bytes, why)) {
+                errors.push_back(why);
+                return false;
+            }
+            ok = loader.LoadBinaryFromMemory(&g, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned int>(bytes.size()), "");
+        } else {
+            ok = loader.LoadASCIIFromString(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "");
+        }
+    } catch (const std::exception& e) {
+        errors.push_back(std::string("not a readable glTF file: ") + e.what());
+        return false;
+    }
+    if (!ok) {
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        std::replace(err.begin(), err.end(), '\n', ';');
+        errors.push_back("not a readable glTF file" + (err.empty() ? std::string() : ": " + err));
+    }
+    return ok;
+}
+
+// Flat shading from the faces, for a file that gives no normals.
+void flatNormals(ModelPrimitive& prim) {
+    for (auto& v : prim.vertices) v.normal = Vec3(0);
+    for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) {
+        auto& a = prim.vertices[prim.indices[i]];
+        auto& b = prim.vertices[prim.indices[i + 1]];
+        auto& c = prim.vertices[prim.indices[i + 2]];
+        Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        a.normal += n;
+        b.normal += n;
+        c.normal += n;
+    }
+    for (auto& v : prim.vertices) {
+        float len = glm::length(v.normal);
+        v.normal = len > 1e-12f ? v.normal / len : Vec3(0, 1, 0);
+    }
+}
+
+// The vertices of one triangle primitive, in the game's frame: positions, normals (from the faces
+// when the file has none), texture coordinates when its material has a picture, indices.
+// `vertices` counts those of the whole file, against the limit.
+bool primitiveVertices(const tinygltf::Model& g, Reader& rd, const tinygltf::Primitive& p, const std::string& what,
+                       size_t& vertices, ModelPrimitive& prim, std::vector<std::string>& errors) {
+    auto pos = p.attributes.find("POSITION");
+    if (pos == p.attributes.end()) {
+        errors.push_back(what + ": no POSITION attribute");
+        return false;
+    }
+    std::vector<Vec3> positions, normals;
+    if (!rd.vec3s(pos->second, positions, what + " POSITION")) return false;
+    if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
+        if (!rd.vec3s(n->second, normals, what + " NORMAL")) return false;
+        if (normals.size() != positions.size()) {
+            errors.push_back(what + ": NORMAL and POSITION counts differ");
+            return false;
+        }
+    }
+    vertices += positions.size();
+    if (vertices > Model::kMaxVertices) {
+        errors.push_back("more than " + std::to_string(Model::kMaxVertices) + " vertices");
+        return false;
+    }
+    std::vector<Vec2> uvs;
+    if (p.material >= 0 && p.material < static_cast<int>(g.materials.size())) {
+        const auto& base = g.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorTexture;
+        if (base.index >= 0) {
+            if (base.index >= static_cast<int>(g.textures.size())) {
+                errors.push_back(what + ": texture " + std::to_string(base.index) + " does not exist");
+                return false;
+            }
+            prim.texture = rd.picture(g.textures[static_cast<size_t>(base.index)].source, what);
+            if (!prim.texture) return false;
+            const std::string set = "TEXCOORD_" + std::to_string(base.texCoord);
+            auto uv = p.attributes.find(set);
+            if (uv == p.attributes.end()) {
+                errors.push_back(what + ": its material's texture needs " + set);
+                return false;
+            }
+            if (!rd.vec2s(uv->second, uvs, what + " " + set)) return false;
+            if (uvs.size() != positions.size()) {
+                errors.push_back(what + ": " + set + " and POSITION counts differ");
+                return false;
+            }
+        }
+    }
+    if (p.indices >= 0) {
+        if (!rd.indices(p.indices, positions.size(), prim.indices, what + " indices")) return false;
+    } else {
+        prim.indices.resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) prim.indices[i] = static_cast<uint32_t>(i);
+    }
+    prim.indices.resize(prim.indices.size() / 3 * 3);
+    prim.vertices.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        prim.vertices[i].position = {-positions[i].x, positions[i].y, positions[i].z};
+        if (!uvs.empty()) prim.vertices[i].uv = uvs[i];
+        if (!normals.empty()) {
+            Vec3 n(-normals[i].x, normals[i].y, normals[i].z);
+            float len = glm::length(n);
+            prim.vertices[i].normal = len > 1e-6f ? n / len : Vec3(0, 1, 0);
+        }
+    }
+    // The mirror turns the winding over; turn it back.
+    for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) std::swap(prim.indices[i + 1], prim.indices[i + 2]);
+    if (normals.empty()) flatNormals(prim);
+    return true;
+}
+
+// The colour, glow and paint of a primitive's material.
+bool primitiveMaterial(const tinygltf::Model& g, const tinygltf::Primitive& p, const std::string& what,
+                       ModelPrimitive& prim, std::vector<std::string>& errors) {
+    if (p.material < 0) return true;
+    if (p.material >= static_cast<int>(g.materials.size())) {
+        errors.push_back(what + ": material " + std::to_string(p.material) + " does not exist");
+        return false;
+    }
+    const auto& mat = g.materials[static_cast<size_t>(p.material)];
+    const auto& c = mat.pbrMetallicRoughness.baseColorFactor;
+    if (c.size() == 4)
+        prim.color = {clamp01(static_cast<float>(c[0])), clamp01(static_cast<float>(c[1])),
+                      clamp01(static_cast<float>(c[2])), clamp01(static_cast<float>(c[3]))};
+    if (mat.emissiveFactor.size() == 3)
+        prim.emissive = {clamp01(static_cast<float>(mat.emissiveFactor[0])),
+                         clamp01(static_cast<float>(mat.emissiveFactor[1])),
+                         clamp01(static_cast<float>(mat.emissiveFactor[2]))};
+    if (!std::isfinite(prim.color.r + prim.color.g + prim.color.b + prim.color.a)) prim.color = {};
+    if (!std::isfinite(prim.emissive.x + prim.emissive.y + prim.emissive.z)) prim.emissive = Vec3(0);
+    prim.paint = mat.name == "Paint";
+    return true;
+}
+
+// Every mesh's triangle primitives (points and lines have no surface to draw), with the bounds of
+// their vertices as the file places them.
+bool readMeshes(const tinygltf::Model& g, Reader& rd, Model& m, bool& anyVertex, std::vector<std::string>& errors) {
+    size_t vertices = 0;
+    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
+        std::vector<ModelPrimitive> prims;
+        for (size_t pi = 0; pi < g.meshes[mi].primitives.size(); ++pi) {
+            const auto& p = g.meshes[mi].primitives[pi];
+            const std::string what = "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi);
+            if (p.mode != -1 && p.mode != kTriangles) continue;
+            ModelPrimitive prim;
+            if (!primitiveVertices(g, rd, p, what, vertices, prim, errors)) return false;
+            for (auto& v : prim.vertices) {
+                if (!anyVertex) m.boundsMin = m.boundsMax = v.position;
+                anyVertex = true;
+                m.boundsMin = glm::min(m.boundsMin, v.position);
+                m.boundsMax = glm::max(m.boundsMax, v.position);
+            }
+            if (!primitiveMaterial(g, p, what, prim, errors)) return false;
+            prims.push_back(std::move(prim));
+        }
+        m.meshes.push_back(std::move(prims));
+    }
+    return true;
+}
+
+// The nodes the scene starts from: its own list, or, without a scene, every node that is nobody's
+// child.
+bool sceneRoots(const tinygltf::Model& g, std::vector<int>& roots, std::vector<std::string>& errors) {
+    int scene = g.defaultScene >= 0 ? g.defaultScene : 0;
+    if (scene < static_cast<int>(g.scenes.size())) {
+        roots = g.scenes[static_cast<size_t>(scene)].nodes;
+        return true;
+    }
+    if (!g.scenes.empty() || g.defaultScene >= 0) {
+        errors.push_back("scene " + std::to_string(scene) + " does not exist");
+        return false;
+    }
+    std::vector<bool> child(g.nodes.size());
+    for (auto& n : g.nodes)
+        for (int c : n.children)
+            if (c >= 0 && c < static_cast<int>(child.size())) child[static_cast<size_t>(c)] = true;
+    for (size_t i = 0; i < g.nodes.size(); ++i)
+        if (!child[i]) roots.push_back(static_cast<int>(i));
+    return true;
+}
+
+// The nodes, walked depth first from the roots; a node reached twice (a cycle, or two parents) is
+// an error.
+bool readNodes(const tinygltf::Model& g, const std::vector<int>& roots, Model& m, std::vector<std::string>& errors) {
+    std::vector<bool> seen(g.nodes.size());
+    std::vector<std::pair<int, int>> stack;  // (glTF node, parent in m.nodes)
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, -1});
+    while (!stack.empty()) {
+        auto [gi, parent] = stack.back();
+        stack.pop_back();
+        if (gi < 0 || gi >= static_cast<int>(g.nodes.size())) {
+            errors.push_back("node " + std::to_string(gi) + " does not exist");
+            return false;
+        }
+        if (seen[static_cast<size_t>(gi)]) {
+            errors.push_back("node " + std::to_string(gi) + " is reached twice (a cycle or two parents)");
+            return false;
+        }
+        seen[static_cast<size_t>(gi)] = true;
+        const auto& n = g.nodes[static_cast<size_t>(gi)];
+        ModelNode node;
+        node.name = n.name;
+        node.parent = parent;
+        bool okMatrix = true;
+        node.local = localMatrix(n, okMatrix);
+        if (!okMatrix) {
+            errors.push_back("node " + std::to_string(gi) + ": transform is not finite or its rotation is zero");
+            return false;
+        }
+        if (n.mesh >= static_cast<int>(m.meshes.size())) {
+            errors.push_back("node " + std::to_string(gi) + ": mesh " + std::to_string(n.mesh) + " does not exist");
+            return false;
+        }
+        node.mesh = n.mesh;
+        const int self = static_cast<int>(m.nodes.size());
+        m.nodes.push_back(std::move(node));
+        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.push_back({*c, self});
+    }
+    return true;
+}
+
+// The bounds in the model's frame, through the node transforms (kept as they are when no node
+// draws a mesh).
+void nodeBounds(Model& m) {
+    std::vector<Mat4> world;
+    m.nodeMatrices(world);
+    bool first = true;
+    for (size_t i = 0; i < m.nodes.size(); ++i) {
+        if (m.nodes[i].mesh < 0) continue;
+        for (auto& p : m.meshes[static_cast<size_t>(m.nodes[i].mesh)])
+            for (auto& v : p.vertices) {
+                Vec3 w = Vec3(world[i] * Vec4(v.position, 1));
+                if (first) m.boundsMin = m.boundsMax = w;
+                first = false;
+                m.boundsMin = glm::min(m.boundsMin, w);
+                m.boundsMax = glm::max(m.boundsMax, w);
+            }
+    }
+}
+
 }  // namespace
 
 int Model::findNode(const std::string& name) const {
@@ -315,229 +568,23 @@ size_t Model::vertexCount() const {
 std::shared_ptr<Model> Model::fromGltf(const std::string& bytes, Assets* assets, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     tinygltf::Model g;
-    tinygltf::TinyGLTF loader;
-    FsContext ctx{assets};
-    loader.SetImageLoader(&keepImageBytes, &g);
-    loader.SetFsCallbacks({&fileExists, &expandPath, &readWhole, &writeWhole, &ctx});
-    std::string err, warn;
-    bool ok = false;
-    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
-        errors.push_back("file too large");
-        return nullptr;
-    }
-    try {
-        if (bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0) {
-            std::string why;
-            if (!checkGlbFrame(bytes, why)) {
-                errors.push_back(why);
-                return nullptr;
-            }
-            ok = loader.LoadBinaryFromMemory(&g, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<unsigned int>(bytes.size()), "");
-        } else {
-            ok = loader.LoadASCIIFromString(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "");
-        }
-    } catch (const std::exception& e) {
-        errors.push_back(std::string("not a readable glTF file: ") + e.what());
-        return nullptr;
-    }
-    if (!ok) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        std::replace(err.begin(), err.end(), '\n', ';');
-        errors.push_back("not a readable glTF file" + (err.empty() ? std::string() : ": " + err));
-        return nullptr;
-    }
-
+    if (!parseGltf(bytes, assets, g, errors)) return nullptr;
     auto m = std::make_shared<Model>();
     Reader rd(g, errors);
     // Meshes first, so that nodes can be checked against them.
-    size_t vertices = 0;
     bool anyVertex = false;
-    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
-        std::vector<ModelPrimitive> prims;
-        for (size_t pi = 0; pi < g.meshes[mi].primitives.size(); ++pi) {
-            const auto& p = g.meshes[mi].primitives[pi];
-            const std::string what = "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi);
-            if (p.mode != -1 && p.mode != kTriangles) continue;  // points and lines have no surface to draw
-            auto pos = p.attributes.find("POSITION");
-            if (pos == p.attributes.end()) {
-                errors.push_back(what + ": no POSITION attribute");
-                return nullptr;
-            }
-            std::vector<Vec3> positions, normals;
-            if (!rd.vec3s(pos->second, positions, what + " POSITION")) return nullptr;
-            if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
-                if (!rd.vec3s(n->second, normals, what + " NORMAL")) return nullptr;
-                if (normals.size() != positions.size()) {
-                    errors.push_back(what + ": NORMAL and POSITION counts differ");
-                    return nullptr;
-                }
-            }
-            vertices += positions.size();
-            if (vertices > kMaxVertices) {
-                errors.push_back("more than " + std::to_string(kMaxVertices) + " vertices");
-                return nullptr;
-            }
-            ModelPrimitive prim;
-            std::vector<Vec2> uvs;
-            if (p.material >= 0 && p.material < static_cast<int>(g.materials.size())) {
-                const auto& base = g.materials[static_cast<size_t>(p.material)].pbrMetallicRoughness.baseColorTexture;
-                if (base.index >= 0) {
-                    if (base.index >= static_cast<int>(g.textures.size())) {
-                        errors.push_back(what + ": texture " + std::to_string(base.index) + " does not exist");
-                        return nullptr;
-                    }
-                    prim.texture = rd.picture(g.textures[static_cast<size_t>(base.index)].source, what);
-                    if (!prim.texture) return nullptr;
-                    const std::string set = "TEXCOORD_" + std::to_string(base.texCoord);
-                    auto uv = p.attributes.find(set);
-                    if (uv == p.attributes.end()) {
-                        errors.push_back(what + ": its material's texture needs " + set);
-                        return nullptr;
-                    }
-                    if (!rd.vec2s(uv->second, uvs, what + " " + set)) return nullptr;
-                    if (uvs.size() != positions.size()) {
-                        errors.push_back(what + ": " + set + " and POSITION counts differ");
-                        return nullptr;
-                    }
-                }
-            }
-            if (p.indices >= 0) {
-                if (!rd.indices(p.indices, positions.size(), prim.indices, what + " indices")) return nullptr;
-            } else {
-                prim.indices.resize(positions.size());
-                for (size_t i = 0; i < positions.size(); ++i) prim.indices[i] = static_cast<uint32_t>(i);
-            }
-            prim.indices.resize(prim.indices.size() / 3 * 3);
-            prim.vertices.resize(positions.size());
-            for (size_t i = 0; i < positions.size(); ++i) {
-                prim.vertices[i].position = {-positions[i].x, positions[i].y, positions[i].z};
-                if (!uvs.empty()) prim.vertices[i].uv = uvs[i];
-                if (!normals.empty()) {
-                    Vec3 n(-normals[i].x, normals[i].y, normals[i].z);
-                    float len = glm::length(n);
-                    prim.vertices[i].normal = len > 1e-6f ? n / len : Vec3(0, 1, 0);
-                }
-                if (!anyVertex) m->boundsMin = m->boundsMax = prim.vertices[i].position;
-                anyVertex = true;
-                m->boundsMin = glm::min(m->boundsMin, prim.vertices[i].position);
-                m->boundsMax = glm::max(m->boundsMax, prim.vertices[i].position);
-            }
-            // The mirror turns the winding over; turn it back.
-            for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) std::swap(prim.indices[i + 1], prim.indices[i + 2]);
-            if (normals.empty()) {
-                // Flat shading from the faces when the file gives no normals.
-                for (auto& v : prim.vertices) v.normal = Vec3(0);
-                for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) {
-                    auto& a = prim.vertices[prim.indices[i]];
-                    auto& b = prim.vertices[prim.indices[i + 1]];
-                    auto& c = prim.vertices[prim.indices[i + 2]];
-                    Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-                    a.normal += n;
-                    b.normal += n;
-                    c.normal += n;
-                }
-                for (auto& v : prim.vertices) {
-                    float len = glm::length(v.normal);
-                    v.normal = len > 1e-12f ? v.normal / len : Vec3(0, 1, 0);
-                }
-            }
-            if (p.material >= 0) {
-                if (p.material >= static_cast<int>(g.materials.size())) {
-                    errors.push_back(what + ": material " + std::to_string(p.material) + " does not exist");
-                    return nullptr;
-                }
-                const auto& mat = g.materials[static_cast<size_t>(p.material)];
-                const auto& c = mat.pbrMetallicRoughness.baseColorFactor;
-                if (c.size() == 4)
-                    prim.color = {clamp01(static_cast<float>(c[0])), clamp01(static_cast<float>(c[1])),
-                                  clamp01(static_cast<float>(c[2])), clamp01(static_cast<float>(c[3]))};
-                if (mat.emissiveFactor.size() == 3)
-                    prim.emissive = {clamp01(static_cast<float>(mat.emissiveFactor[0])),
-                                     clamp01(static_cast<float>(mat.emissiveFactor[1])),
-                                     clamp01(static_cast<float>(mat.emissiveFactor[2]))};
-                if (!std::isfinite(prim.color.r + prim.color.g + prim.color.b + prim.color.a)) prim.color = {};
-                if (!std::isfinite(prim.emissive.x + prim.emissive.y + prim.emissive.z)) prim.emissive = Vec3(0);
-                prim.paint = mat.name == "Paint";
-            }
-            prims.push_back(std::move(prim));
-        }
-        m->meshes.push_back(std::move(prims));
-    }
-
-    // Nodes, walked from the scene's roots; a node reached twice (a cycle, or two parents) is an error.
+    if (!readMeshes(g, rd, *m, anyVertex, errors)) return nullptr;
     if (g.nodes.size() > kMaxNodes) {
         errors.push_back("more than " + std::to_string(kMaxNodes) + " nodes");
         return nullptr;
     }
     std::vector<int> roots;
-    int scene = g.defaultScene >= 0 ? g.defaultScene : 0;
-    if (scene < static_cast<int>(g.scenes.size())) roots = g.scenes[static_cast<size_t>(scene)].nodes;
-    else if (!g.scenes.empty() || g.defaultScene >= 0) {
-        errors.push_back("scene " + std::to_string(scene) + " does not exist");
-        return nullptr;
-    } else {
-        // No scene: every node that is nobody's child is a root.
-        std::vector<bool> child(g.nodes.size());
-        for (auto& n : g.nodes)
-            for (int c : n.children)
-                if (c >= 0 && c < static_cast<int>(child.size())) child[static_cast<size_t>(c)] = true;
-        for (size_t i = 0; i < g.nodes.size(); ++i)
-            if (!child[i]) roots.push_back(static_cast<int>(i));
-    }
-    std::vector<bool> seen(g.nodes.size());
-    std::vector<std::pair<int, int>> stack;  // (glTF node, parent in m->nodes)
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, -1});
-    while (!stack.empty()) {
-        auto [gi, parent] = stack.back();
-        stack.pop_back();
-        if (gi < 0 || gi >= static_cast<int>(g.nodes.size())) {
-            errors.push_back("node " + std::to_string(gi) + " does not exist");
-            return nullptr;
-        }
-        if (seen[static_cast<size_t>(gi)]) {
-            errors.push_back("node " + std::to_string(gi) + " is reached twice (a cycle or two parents)");
-            return nullptr;
-        }
-        seen[static_cast<size_t>(gi)] = true;
-        const auto& n = g.nodes[static_cast<size_t>(gi)];
-        ModelNode node;
-        node.name = n.name;
-        node.parent = parent;
-        bool okMatrix = true;
-        node.local = localMatrix(n, okMatrix);
-        if (!okMatrix) {
-            errors.push_back("node " + std::to_string(gi) + ": transform is not finite or its rotation is zero");
-            return nullptr;
-        }
-        if (n.mesh >= static_cast<int>(m->meshes.size())) {
-            errors.push_back("node " + std::to_string(gi) + ": mesh " + std::to_string(n.mesh) + " does not exist");
-            return nullptr;
-        }
-        node.mesh = n.mesh;
-        const int self = static_cast<int>(m->nodes.size());
-        m->nodes.push_back(std::move(node));
-        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.push_back({*c, self});
-    }
+    if (!sceneRoots(g, roots, errors) || !readNodes(g, roots, *m, errors)) return nullptr;
     if (m->nodes.empty() || !anyVertex) {
         errors.push_back("the file holds no mesh to draw");
         return nullptr;
     }
-    // Bounds in the model's frame, through the node transforms.
-    std::vector<Mat4> world;
-    m->nodeMatrices(world);
-    bool first = true;
-    for (size_t i = 0; i < m->nodes.size(); ++i) {
-        if (m->nodes[i].mesh < 0) continue;
-        for (auto& p : m->meshes[static_cast<size_t>(m->nodes[i].mesh)])
-            for (auto& v : p.vertices) {
-                Vec3 w = Vec3(world[i] * Vec4(v.position, 1));
-                if (first) m->boundsMin = m->boundsMax = w;
-                first = false;
-                m->boundsMin = glm::min(m->boundsMin, w);
-                m->boundsMax = glm::max(m->boundsMax, w);
-            }
-    }
+    nodeBounds(*m);
     return errors.size() == before ? m : nullptr;
 }
 
