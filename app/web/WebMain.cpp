@@ -60,6 +60,9 @@ void frame(void* arg) {
     const int code = page->run->finish();
     std::printf("mechshift: the game ended (exit code %d)\n", code);
     std::fflush(stdout);
+    EM_ASM({
+        if (Module.gameEnded) Module.gameEnded();
+    });
     // The last picture stays on the page; the engine and the window are let go.
     ms::app::setProbeSession(nullptr);
     page->run.reset();

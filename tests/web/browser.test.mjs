@@ -204,6 +204,8 @@ test('the autopilot wins level 1 in the page, and a reload keeps the progress', 
   const unlocked = await probe(page, 'setting UnlockedLevels');
   assert.ok(unlocked >= 1, `UnlockedLevels is ${unlocked}`);
   await waitFor('the progress in IndexedDB', () => page.evaluate(() => !Module.saving && Module.savedWrites > 0), 10000);
+  await waitFor('the notice that the game ended',
+    () => page.evaluate(() => getComputedStyle(document.getElementById('ended')).display !== 'none'), 10000);
 
   await page.goto(base);  // the same tab, the page opened afresh
   await waitFor('the first frame after the reload', () => lines.filter((l) => l.includes('first frame')).length >= 2, 60000);
