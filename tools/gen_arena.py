@@ -184,7 +184,8 @@ def scene():
 
 
 def main(argv):
-    return write_generated(ROOT, {SCENE: scene()}, "gen_arena.py", argv)
+    return write_generated(ROOT, {SCENE: scene()}, "gen_arena.py", argv,
+                           part="the fights, their counts and the pause screen; the rest is laid out by hand")
 
 
 if __name__ == "__main__":
