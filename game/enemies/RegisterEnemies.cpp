@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/EnemyCarAI.h"
+#include "game/enemies/EnemyHealths.h"
 
 void registerEnemiesTypes() {
     MS_REGISTER(CarDamage);
@@ -42,4 +43,5 @@ void registerEnemiesTypes() {
     MS_REGISTER(ZombieCombat);
     MS_REGISTER(Zombie_Respawn);
     EnemyCarAI::answerTheLevel();
+    registerEnemyHealths();
 }

@@ -1,5 +1,7 @@
 #include "game/level/Combat.h"
 
+#include <vector>
+
 #include "engine/kits/Minimap.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -109,6 +111,52 @@ ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, const ms::Qu
     ms::GameObject* copy = ms::engine().instantiate(*tmpl, pos, rot);
     if (copy && lifetime > 0) ms::destroy(copy, lifetime);
     return copy;
+}
+
+namespace {
+
+struct Carrier {
+    FindHealth find;
+    TakeHit hit;
+};
+
+std::vector<Carrier>& carriers(Health kind) {
+    static std::vector<Carrier> all[static_cast<size_t>(Health::Count)];
+    return all[static_cast<size_t>(kind)];
+}
+
+}  // namespace
+
+void addHealth(Health kind, FindHealth find, TakeHit hit) {
+    auto& list = carriers(kind);
+    for (const Carrier& c : list)
+        if (c.find == find) return;
+    list.push_back({find, hit});
+}
+
+ms::Behaviour* healthOf(ms::GameObject& go, Health kind, bool above) {
+    for (const Carrier& c : carriers(kind))
+        if (ms::Behaviour* h = c.find(go, above)) return h;
+    return nullptr;
+}
+
+bool hurt(ms::GameObject& go, Health kind, float damage, bool above) {
+    for (const Carrier& c : carriers(kind))
+        if (ms::Behaviour* h = c.find(go, above)) {
+            c.hit(*h, damage);
+            return true;
+        }
+    return false;
+}
+
+void hurt(const ms::Ref<ms::Behaviour>& health, Health kind, float damage) {
+    ms::Behaviour* h = health.get();
+    if (!h) return;
+    for (const Carrier& c : carriers(kind))
+        if (c.find(*h->gameObject(), false) == h) {
+            c.hit(*h, damage);
+            return;
+        }
 }
 
 Answers& answers() {

@@ -60,6 +60,26 @@ inline ms::GameObject* spawn(const TemplateRef& tmpl, const ms::Vec3& pos, float
     return spawn(tmpl, pos, ms::Quat(1, 0, 0, 0), lifetime);
 }
 
+// ---- what the player's attacks strike
+// The healths the attacks tell apart. Which component carries each, and how it takes a hit, is
+// registered by game/enemies (addHealth, when its types are registered), so that no attack names
+// an enemy type: an enemy with a health of its own registers it under the kind whose attacks
+// should reach it.
+enum class Health { Robot, Turret, Vehicle, AiVehicle, Car, Tank, Zombie, Civilian, Count };
+using FindHealth = ms::Behaviour* (*)(ms::GameObject& go, bool above);
+using TakeHit = void (*)(ms::Behaviour& health, float damage);
+// Adds a carrier of `kind`: `find` gives its component on an object (with `above`, on it or an
+// object above it), `hit` lowers it. Carriers are tried in the order they were added; adding one
+// again changes nothing.
+void addHealth(Health kind, FindHealth find, TakeHit hit);
+// The health of `kind` on `go` (or above it), or null.
+ms::Behaviour* healthOf(ms::GameObject& go, Health kind, bool above = false);
+// Lowers the health of `kind` on `go` (or above it) by `damage` (a civilian only takes fright);
+// false when it has none.
+bool hurt(ms::GameObject& go, Health kind, float damage, bool above = false);
+// Lowers `health`, found as a `kind` earlier; nothing when it is gone.
+void hurt(const ms::Ref<ms::Behaviour>& health, Health kind, float damage);
+
 // ---- what the level asks of the fighters
 // Each answer is set by the folder that knows it, when its types are registered (game/player,
 // game/enemies); until then the level goes without.

@@ -4,10 +4,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/CiviliansAI.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/EnemyTank.h"
+#include "game/level/Combat.h"
+
+using combat::Health;
 
 MS_REFLECT(CombatDamage, ms::Behaviour) {
     t.field("damage", &CombatDamage::damage);
@@ -23,21 +22,19 @@ void CombatDamage::onTriggerEnter(ms::Collider* other) {
         if (go->compareTag("Enemy")) {
             hit = true;
             invoke(&CombatDamage::DelayHit, 1.0f);
-            if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(damage);
+            combat::hurt(*go, Health::Robot, damage);
         } else if (go->compareTag("RobotEnemy")) {
-            if (auto* robot = go->getComponentInParent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(damage);
+            combat::hurt(*go, Health::Robot, damage, true);
         }
     }
-    if (go->compareTag("TrafficCar"))
-        if (auto* car = go->getComponent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
-    if (go->name() == "Player Sensor")
-        if (auto* car = go->getComponentInParent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
+    if (go->compareTag("TrafficCar")) combat::hurt(*go, Health::Vehicle, damage);
+    if (go->name() == "Player Sensor") combat::hurt(*go, Health::Vehicle, damage, true);
     if (go->compareTag("EnemyTank")) {
-        if (auto* tank = go->getComponent<EnemyTank>()) tank->ReduceEnemyHealth(damage);
+        combat::hurt(*go, Health::Tank, damage);
         return;
     }
     if (go->compareTag("Civilian")) {
-        if (auto* civilian = go->getComponent<CiviliansAI>()) civilian->GetDamage();
+        combat::hurt(*go, Health::Civilian, damage);
     } else if (go->compareTag("Box")) {
         if (auto* rb = go->getComponent<ms::RigidBody>()) rb->addForce(transform()->forward(), ms::ForceMode::Impulse);
     }
@@ -48,16 +45,12 @@ void CombatDamage::onCollisionEnter(const ms::Collision& c) {
     if (!go) return;
     if (go->compareTag("TrafficCar")) {
         ms::debugLog("TT");
-        if (auto* car = go->getComponent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
+        combat::hurt(*go, Health::Vehicle, damage);
     }
     if (go->name() == "Player Sensor") {
         ms::debugLog("TT1");
-        if (auto* car = go->getComponentInParent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
+        combat::hurt(*go, Health::Vehicle, damage, true);
     }
-    if (go->compareTag("Civilian")) {
-        if (auto* civilian = go->getComponent<CiviliansAI>()) civilian->GetDamage();
-    }
-    if (go->compareTag("EnemyTank")) {
-        if (auto* tank = go->getComponent<EnemyTank>()) tank->ReduceEnemyHealth(damage);
-    }
+    if (go->compareTag("Civilian")) combat::hurt(*go, Health::Civilian, damage);
+    if (go->compareTag("EnemyTank")) combat::hurt(*go, Health::Tank, damage);
 }

@@ -3,9 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/TurretFireGrounded.h"
 #include "game/level/Combat.h"
 
 MS_REFLECT(KickEffect, ms::Behaviour) {
@@ -26,24 +23,20 @@ void KickEffect::onTriggerEnter(ms::Collider* other) {
             rb->mass = 50;
             rb->addForce(transform()->forward() * 250000.0f, ms::ForceMode::Force);
         }
-        col = go->getComponent<CarDamageNew>();
+        col = combat::healthOf(*go, combat::Health::Vehicle);
         invoke(&KickEffect::Damage, 1.0f);
     } else if (go->compareTag("Enemy")) {
-        if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) {
+        if (ms::Behaviour* robot = combat::healthOf(*go, combat::Health::Robot)) {
             combat::spawn(effect, at->position(), at->rotation());
             enemycol = robot;
             EnemyDamage();
-        } else if (auto* turret = go->getComponent<TurretFireGrounded>()) {
+        } else if (combat::healthOf(*go, combat::Health::Turret)) {
             combat::spawn(effect, at->position(), at->rotation());
-            turret->ReduceEnemyHealth(100);
+            combat::hurt(*go, combat::Health::Turret, 100);
         }
     }
 }
 
-void KickEffect::Damage() {
-    if (col) col->ReduceEnemyHealth(100);
-}
+void KickEffect::Damage() { combat::hurt(col, combat::Health::Vehicle, 100); }
 
-void KickEffect::EnemyDamage() {
-    if (enemycol) enemycol->ReduceEnemyHealth(50);
-}
+void KickEffect::EnemyDamage() { combat::hurt(enemycol, combat::Health::Robot, 50); }

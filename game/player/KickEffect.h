@@ -5,9 +5,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
 
-class CarDamageNew;
-class EnemyFireGroundedRobot;
-
 class KickEffect : public ms::Behaviour {
 public:
     std::shared_ptr<ms::Template> effect;
@@ -19,6 +16,6 @@ public:
     void onTriggerEnter(ms::Collider* other) override;
 
 private:
-    ms::Ref<CarDamageNew> col;
-    ms::Ref<EnemyFireGroundedRobot> enemycol;
+    ms::Ref<ms::Behaviour> col;       // the vehicle's health
+    ms::Ref<ms::Behaviour> enemycol;  // the robot's
 };

@@ -2,8 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageAi.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(LaserDestroyer, ms::Behaviour) {}
 
@@ -11,8 +10,8 @@ void LaserDestroyer::onTriggerEnter(ms::Collider* other) {
     if (!other) return;
     ms::GameObject* go = other->gameObject();
     if (go->compareTag("Enemy")) {
-        if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+        combat::hurt(*go, combat::Health::Robot, 1000);
     } else if (go->compareTag("VehicleAi")) {
-        if (auto* car = go->getComponent<CarDamageAi>()) car->ReduceEnemyHealth(1000);
+        combat::hurt(*go, combat::Health::AiVehicle, 1000);
     }
 }

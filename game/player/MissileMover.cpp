@@ -3,10 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamage.h"
-#include "game/enemies/CiviliansAI.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/EnemyTank.h"
 #include "game/level/Combat.h"
 
 MS_REFLECT(MissileMover, ms::Behaviour) {
@@ -24,17 +20,18 @@ void MissileMover::onEnable() {
 }
 
 bool MissileMover::hitRobotsCarsTanks(ms::GameObject& other, bool pushTank) {
+    using combat::Health;
     if (other.compareTag("Enemy")) {
-        if (auto* robot = other.getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+        combat::hurt(other, Health::Robot, 1000);
     } else if (other.compareTag("RobotEnemy")) {
-        if (auto* robot = other.getComponentInParent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+        combat::hurt(other, Health::Robot, 1000, true);
     } else if (other.compareTag("Car")) {
-        if (auto* car = other.getComponent<CarDamage>()) car->ReduceEnemyHealth(damage);
+        combat::hurt(other, Health::Car, damage);
     } else if (other.compareTag("EnemyTank")) {
         if (pushTank)
             if (auto* rb = other.getComponent<ms::RigidBody>())
                 rb->addForce(transform()->forward() * 15.0f, ms::ForceMode::Impulse);
-        if (auto* tank = other.getComponent<EnemyTank>()) tank->ReduceEnemyHealth(damage);
+        combat::hurt(other, Health::Tank, damage);
     } else {
         return false;
     }
@@ -50,7 +47,7 @@ void MissileMover::onCollisionEnter(const ms::Collision& c) {
     if (ms::GameObject* other = c.gameObject) {
         if (!hitRobotsCarsTanks(*other, true)) {
             if (other->compareTag("Civilian")) {
-                if (auto* civilian = other->getComponent<CiviliansAI>()) civilian->GetDamage();
+                combat::hurt(*other, combat::Health::Civilian, damage);
             } else if (other->compareTag("Player")) {
                 combat::hurtPlayer(damage);
             }

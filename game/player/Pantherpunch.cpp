@@ -4,36 +4,16 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageAi.h"
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/TurretFireGrounded.h"
 #include "game/level/Combat.h"
 
 namespace {
 
 // Strikes a target the panther's blows hurt; false for anything else.
 bool strike(ms::GameObject& go) {
-    if (go.compareTag("Enemy")) {
-        if (auto* robot = go.getComponent<EnemyFireGroundedRobot>()) {
-            robot->ReduceEnemyHealth(100);
-            return true;
-        }
-        if (auto* turret = go.getComponent<TurretFireGrounded>()) {
-            turret->ReduceEnemyHealth(50);
-            return true;
-        }
-    } else if (go.compareTag("Vehicle")) {
-        if (auto* car = go.getComponent<CarDamageNew>()) {
-            car->ReduceEnemyHealth(100);
-            return true;
-        }
-    } else if (go.compareTag("VehicleAi")) {
-        if (auto* car = go.getComponent<CarDamageAi>()) {
-            car->ReduceEnemyHealth(50);
-            return true;
-        }
-    }
+    using combat::Health;
+    if (go.compareTag("Enemy")) return combat::hurt(go, Health::Robot, 100) || combat::hurt(go, Health::Turret, 50);
+    if (go.compareTag("Vehicle")) return combat::hurt(go, Health::Vehicle, 100);
+    if (go.compareTag("VehicleAi")) return combat::hurt(go, Health::AiVehicle, 50);
     return false;
 }
 

@@ -3,9 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/TurretFireGrounded.h"
-#include "game/enemies/ZombieAI.h"
+#include "game/level/Combat.h"
 
 MS_REFLECT(PlayerBulletMover, ms::Behaviour) {
     t.field("Lifetime", &PlayerBulletMover::Lifetime);
@@ -22,14 +20,12 @@ void PlayerBulletMover::onEnable() {
 
 void PlayerBulletMover::onCollisionEnter(const ms::Collision& c) {
     if (ms::GameObject* other = c.gameObject; other && other->compareTag("Enemy")) {
-        if (auto* robot = other->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(damage);
-        else if (auto* turret = other->getComponent<TurretFireGrounded>()) turret->ReduceEnemyHealth(damage);
+        if (!combat::hurt(*other, combat::Health::Robot, damage)) combat::hurt(*other, combat::Health::Turret, damage);
     }
     ms::destroy(gameObject());
 }
 
 void PlayerBulletMover::onParticleCollision(ms::GameObject* other) {
-    if (other && other->compareTag("Enemy"))
-        if (auto* zombie = other->getComponent<ZombieAI>()) zombie->ReduceEnemyHealth(damage);
+    if (other && other->compareTag("Enemy")) combat::hurt(*other, combat::Health::Zombie, damage);
     ms::destroy(gameObject());
 }

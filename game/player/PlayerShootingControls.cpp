@@ -7,8 +7,6 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/enemies/CarDamageAi.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/level/Combat.h"
 
 MS_REFLECT(PlayerShootingControls, ms::Behaviour) {
@@ -196,10 +194,8 @@ void PlayerShootingControls::StompDamage() {
         ms::Collider* c = ref.get();
         if (!c) continue;
         ms::GameObject* go = c->gameObject();
-        if (go->compareTag("Enemy"))
-            if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(250);
-        if (go->compareTag("VehicleAi"))
-            if (auto* car = go->getComponent<CarDamageAi>()) car->ReduceEnemyHealth(250);
+        if (go->compareTag("Enemy")) combat::hurt(*go, combat::Health::Robot, 250);
+        if (go->compareTag("VehicleAi")) combat::hurt(*go, combat::Health::AiVehicle, 250);
     }
     invoke(&PlayerShootingControls::SetLayerWeight, 1.0f);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageAi.h"
+#include "game/level/Combat.h"
 #include "game/player/ShieldHit.h"
 
 MS_REFLECT(ShieldDestoyer, ms::Behaviour) {}
@@ -12,6 +12,5 @@ void ShieldDestoyer::onTriggerEnter(ms::Collider* other) {
     ms::GameObject* go = other->gameObject();
     if (shieldHit(*go, damage)) return;
     // Unlike the vehicle shield, this one also reaches enemy AI cars.
-    if (go->compareTag("VehicleAi"))
-        if (auto* car = go->getComponent<CarDamageAi>()) car->ReduceEnemyHealth(damage);
+    if (go->compareTag("VehicleAi")) combat::hurt(*go, combat::Health::AiVehicle, damage);
 }

@@ -1,15 +1,14 @@
 #include "game/player/ShieldHit.h"
 
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
-#include "game/enemies/TurretFireGrounded.h"
+#include "game/level/Combat.h"
+
+using combat::Health;
 
 bool shieldHit(ms::GameObject& go, float damage) {
     if (go.compareTag("Enemy")) {
-        if (auto* robot = go.getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(damage);
-        else if (auto* turret = go.getComponent<TurretFireGrounded>()) turret->ReduceEnemyHealth(damage);
+        if (!combat::hurt(go, Health::Robot, damage)) combat::hurt(go, Health::Turret, damage);
     } else if (go.compareTag("Vehicle")) {
-        if (auto* car = go.getComponent<CarDamageNew>()) car->ReduceEnemyHealth(damage);
+        combat::hurt(go, Health::Vehicle, damage);
     } else {
         return false;
     }

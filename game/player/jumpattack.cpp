@@ -2,10 +2,9 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/enemies/CarDamageAi.h"
-#include "game/enemies/CarDamageNew.h"
-#include "game/enemies/EnemyFireGroundedRobot.h"
 #include "game/level/Combat.h"
+
+using combat::Health;
 
 MS_REFLECT(jumpattack, ms::Behaviour) { t.field("effect", &jumpattack::effect); }
 
@@ -15,16 +14,16 @@ void jumpattack::onTriggerEnter(ms::Collider* other) {
     ms::Transform* at = go->transform();
     if (go->compareTag("Enemy")) {
         combat::spawn(effect, at->position(), at->rotation());
-        if (auto* robot = go->getComponent<EnemyFireGroundedRobot>()) robot->ReduceEnemyHealth(1000);
+        combat::hurt(*go, Health::Robot, 1000);
     } else if (go->compareTag("Vehicle")) {
-        if (auto* car = go->getComponent<CarDamageNew>()) {
+        if (combat::healthOf(*go, Health::Vehicle)) {
             combat::spawn(effect, at->position(), at->rotation());
-            car->ReduceEnemyHealth(100);
+            combat::hurt(*go, Health::Vehicle, 100);
         }
     } else if (go->compareTag("VehicleAi")) {
-        if (auto* car = go->getComponent<CarDamageAi>()) {
+        if (combat::healthOf(*go, Health::AiVehicle)) {
             combat::spawn(effect, at->position(), at->rotation());
-            car->ReduceEnemyHealth(1000);
+            combat::hurt(*go, Health::AiVehicle, 1000);
         }
     }
 }
