@@ -271,6 +271,7 @@ std::unique_ptr<DesktopRun> DesktopRun::start(Session& session, const DesktopOpt
         return nullptr;
     }
     RenderSystem::of(engine).setDrawn(true);
+    if (opts.touchFirst) state->picture->painter().setTouchInput(true);
 
     if (auto audio = SdlAudioBackend::open(why)) AudioSystem::of(engine).setBackend(std::move(audio));
     else std::cerr << "mechshift: no audio device (" << why << "); the game plays silently\n";

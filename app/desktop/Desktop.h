@@ -33,6 +33,9 @@ struct DesktopOptions {
     // The browser calls each frame when it is due: a frame that comes early runs no step rather
     // than waiting inside it.
     bool browserPaced = false;
+    // The screen is first of all a touch screen (a phone's browser): the controls start with their
+    // touch looks, without the keys that work them, until a key or the mouse is used.
+    bool touchFirst = false;
 };
 
 // One run of the window, a frame at a time: the desktop calls frame() in a loop (runDesktop), the

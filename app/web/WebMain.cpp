@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     DesktopOptions desk;
     desk.quality = query.quality;
     desk.browserPaced = true;
+    desk.touchFirst = EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
 
     // Every write of the settings store is handed on to IndexedDB at once.
     ms::SettingsStore::setPersistHook([] {
