@@ -190,6 +190,24 @@ bool buttonReady(const Ref<GameObject>& button) {
 
 }  // namespace
 
+// What one frame of the arena sees: the fighter, the foes around it and the one it fights.
+struct Autopilot::ArenaView {
+    GameObject& fighter;
+    double now;
+    Vec3 pos;
+    const std::vector<Foe>& foes;
+    const Foe& target;
+    Vec3 fwd;
+    float dist;
+    int crowd = 0;
+    float nearest = 0;
+    CrocShootingControls* croc = nullptr;
+    FlyerFighter* flyer = nullptr;
+    FlyingController* flight = nullptr;
+    bool moved = false;   // it moved since the last frame
+    bool hidden = false;  // its shots cannot reach the target
+};
+
 void Autopilot::arenaFrame(GameObject& fighter) {
     ArenaManager* arena = ArenaManager::instance.get();
     if (arena->over) {
@@ -198,7 +216,6 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         VirtualInput::release("FireMissile");
         return;
     }
-    const double now = engine_.time();
     const Vec3 pos = fighter.transform()->position();
     const std::vector<Foe> foes = foesAround(engine_, pos);
     const Foe* target = chooseFoe(foes, !fighter.getComponent<PantherController>(),
@@ -209,14 +226,24 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         VirtualInput::release("FireMissile");
         return;
     }
-    const Vec3 fwd = flatForward(fighter);
-    const float dist = target->dist;
-    int crowd = 0;
-    const float nearest = nearestDistance(foes, 3.0f, &crowd);
-    auto* croc = fighter.getComponent<CrocShootingControls>();
-    auto* flyer = fighter.getComponent<FlyerFighter>();
-    FlyingController* flight = flyer ? flyer->flight.get() : nullptr;
+    ArenaView v{fighter, engine_.time(), pos, foes, *target, flatForward(fighter), target->dist};
+    v.nearest = nearestDistance(foes, 3.0f, &v.crowd);
+    v.croc = fighter.getComponent<CrocShootingControls>();
+    v.flyer = fighter.getComponent<FlyerFighter>();
+    v.flight = v.flyer ? v.flyer->flight.get() : nullptr;
+    v.moved = arenaProgress(v);
+    v.hidden = arenaTargetHidden(v);
+    if (arenaDetour(v)) return;
+    if (v.croc) crocMoves(v);
+    else if (v.flyer) flyerMoves(v);
+    else pantherMoves(v);
+}
 
+bool Autopilot::arenaProgress(const ArenaView& v) {
+    const double now = v.now;
+    const Vec3 pos = v.pos;
+    const Vec3 fwd = v.fwd;
+    CrocShootingControls* croc = v.croc;
     // Walk round what blocks the way (a rock, a crate): when it has not moved for a while though
     // it wanted to, it heads off to one side for a moment, the other side next time.
     const bool moved = glm::length(Vec3(pos.x - arena_.lastPos.x, 0, pos.z - arena_.lastPos.z)) > 0.02f;
@@ -230,6 +257,14 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         arena_.detourUntil = now + (croc ? 4.0 : 2.0);
         arena_.blockedSince = -1;
     }
+    return moved;
+}
+
+bool Autopilot::arenaTargetHidden(const ArenaView& v) {
+    GameObject& fighter = v.fighter;
+    const double now = v.now;
+    const Foe* target = &v.target;
+    CrocShootingControls* croc = v.croc;
     // A rock between it and a woken robot stops its shots: it walks on, and so round the rock.
     // So does a woken robot it has not hurt for a few seconds, whatever is in the way.
     bool hidden = target->robot && target->hurtable && shotsBlocked(fighter, *target->go, croc ? kCrocGun : kFlyerGun);
@@ -241,6 +276,16 @@ void Autopilot::arenaFrame(GameObject& fighter) {
         }
         if (now - arena_.foeSince > 4) hidden = true;
     }
+    return hidden;
+}
+
+bool Autopilot::arenaDetour(const ArenaView& v) {
+    const double now = v.now;
+    const Vec3 pos = v.pos;
+    const Vec3 fwd = v.fwd;
+    CrocShootingControls* croc = v.croc;
+    FlyerFighter* flyer = v.flyer;
+    FlyingController* flight = v.flight;
     arena_.wantedToMove = false;
     if (!(flight && flight->fly) && now < arena_.detourUntil) {
         Vec3 to = arena_.detourTo - pos;
@@ -257,146 +302,169 @@ void Autopilot::arenaFrame(GameObject& fighter) {
                 VirtualInput::setAxis("Horizontal", std::clamp(angle / (croc ? 6.0f : 25.0f), -1.0f, 1.0f));
                 VirtualInput::setAxis("Vertical", arena_.wantedToMove ? 1.0f : 0.0f);
             }
-            return;
+            return true;
         }
         arena_.detourUntil = 0;
     }
+    return false;
+}
 
-    if (croc) {
-        // It turns slowly (30 degrees a second) but walks fast both ways: it keeps its guns on
-        // the target and backs away from whatever comes near.
-        const float angle = angleTo(fwd, rightGunAim(target->to, kCrocGun));
-        VirtualInput::setAxis("Horizontal", std::clamp(angle / 6.0f, -1.0f, 1.0f));
-        if (moved) arena_.stuckSince = -1;
-        float ahead = 0;
-        // Robots keep their distance and shoot; what bites is backed away from.
-        if (nearestDistance(foes, 0, nullptr, false) < 5 && now >= arena_.runUntil) {
-            if (!inField(pos - fwd * 2.0f)) {
-                // Its back to a wall: stand and fight for a moment, or, pinned there, break out
-                // towards the middle.
-                arena_.runUntil = now + 2.0;
-                if (nearestDistance(foes, 0, nullptr, false) < 2.5f) {
-                    arena_.detourTo = pos * 0.5f;
-                    arena_.detourUntil = now + 4.0;
-                }
-            } else {
-                ahead = -1;
-                if (arena_.stuckSince < 0) arena_.stuckSince = now;
-                else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
+void Autopilot::crocMoves(const ArenaView& v) {
+    const double now = v.now;
+    const Vec3 pos = v.pos;
+    const std::vector<Foe>& foes = v.foes;
+    const Foe* target = &v.target;
+    const Vec3 fwd = v.fwd;
+    const float dist = v.dist;
+    CrocShootingControls* croc = v.croc;
+    const bool moved = v.moved;
+    const bool hidden = v.hidden;
+    // It turns slowly (30 degrees a second) but walks fast both ways: it keeps its guns on
+    // the target and backs away from whatever comes near.
+    const float angle = angleTo(fwd, rightGunAim(target->to, kCrocGun));
+    VirtualInput::setAxis("Horizontal", std::clamp(angle / 6.0f, -1.0f, 1.0f));
+    if (moved) arena_.stuckSince = -1;
+    float ahead = 0;
+    // Robots keep their distance and shoot; what bites is backed away from.
+    if (nearestDistance(foes, 0, nullptr, false) < 5 && now >= arena_.runUntil) {
+        if (!inField(pos - fwd * 2.0f)) {
+            // Its back to a wall: stand and fight for a moment, or, pinned there, break out
+            // towards the middle.
+            arena_.runUntil = now + 2.0;
+            if (nearestDistance(foes, 0, nullptr, false) < 2.5f) {
+                arena_.detourTo = pos * 0.5f;
+                arena_.detourUntil = now + 4.0;
             }
-        } else if ((hidden || dist > (!target->robot     ? 16.0f
-                                      : target->hurtable ? 8.0f
-                                                         : 13.0f)) &&
-                   std::abs(angle) < 25) {
-            ahead = 1;
-            arena_.wantedToMove = true;
+        } else {
+            ahead = -1;
+            if (arena_.stuckSince < 0) arena_.stuckSince = now;
+            else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
         }
-        VirtualInput::setAxis("Vertical", ahead);
-        const bool guns = target->hurtable && onGunLine(fwd, target->to, kCrocGun, 0.5f, 40);
-        if (guns) VirtualInput::press("FireBullets");
-        else VirtualInput::release("FireBullets");
-        if (guns && target->robot) VirtualInput::press("FireMissile");
-        else VirtualInput::release("FireMissile");
-        if (target->robot && target->hurtable && now >= nextPower_) {
-            if (dist < 3.5f && buttonReady(croc->sweepButton)) {
-                press("Sweep");
-                nextPower_ = now + 1.0;
-            } else if (dist < 4 && std::abs(angle) < 20) {
-                press("Charge");
-                nextPower_ = now + 2.0;
-            } else if (dist < 6.5f && std::abs(angle) < 12) {
-                press("Flame");
-                nextPower_ = now + 3.0;
-            }
-        }
-        return;
+    } else if ((hidden || dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f)) && std::abs(angle) < 25) {
+        ahead = 1;
+        arena_.wantedToMove = true;
     }
+    VirtualInput::setAxis("Vertical", ahead);
+    const bool guns = target->hurtable && onGunLine(fwd, target->to, kCrocGun, 0.5f, 40);
+    if (guns) VirtualInput::press("FireBullets");
+    else VirtualInput::release("FireBullets");
+    if (guns && target->robot) VirtualInput::press("FireMissile");
+    else VirtualInput::release("FireMissile");
+    if (target->robot && target->hurtable && now >= nextPower_) {
+        if (dist < 3.5f && buttonReady(croc->sweepButton)) {
+            press("Sweep");
+            nextPower_ = now + 1.0;
+        } else if (dist < 4 && std::abs(angle) < 20) {
+            press("Charge");
+            nextPower_ = now + 2.0;
+        } else if (dist < 6.5f && std::abs(angle) < 12) {
+            press("Flame");
+            nextPower_ = now + 3.0;
+        }
+    }
+}
 
-    if (flyer) {
-        if (flight && flight->fly) {
-            // Steering waits for the stick to come back; then it flies to where it was going and
-            // comes down.
-            const bool steering = flight->LandingButton && flight->LandingButton->gameObject()->activeInHierarchy();
-            Vec3 to = arena_.runTo - pos;
-            to.y = 0;
-            if (!steering) {
-                stop();
-                return;
-            }
-            if (glm::length(to) < 3 || now - arena_.flightSince > 14) {
-                stop();
-                press("Flying");
-                return;
-            }
-            wishStick(glm::normalize(to));
-            return;
-        }
-        const float biting = nearestDistance(foes, 0, nullptr, false);
-        if (!flyer->blastTimer && (crowd >= 2 || biting < 2.5f) && now >= nextPower_) {
-            nextPower_ = now + 0.5;
-            press("Blast");
-        }
-        // Too close and the ring still filling: run a few metres, then turn back on them.
-        if (biting < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
-            Vec3 away = -target->to;
-            for (const Foe& f : foes)
-                if (f.dist < 6) away -= f.to / std::max(f.dist, 0.5f);
-            away.y = 0;
-            away = glm::length(away) > 1e-3f ? glm::normalize(away) : -fwd;
-            Vec3 spot = pos + away * 7.0f;
-            if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;  // towards the middle
-            arena_.runTo = spot;
-            arena_.runUntil = now + 1.6;
-        }
-        if (now < arena_.runUntil) {
-            Vec3 to = arena_.runTo - pos;
-            to.y = 0;
-            if (glm::length(to) > 0.5f) {
-                wishStick(glm::normalize(to));
-                arena_.wantedToMove = true;
-                return;
-            }
-            arena_.runUntil = 0;
-        }
-        // Far away and nothing near: fly there.
-        if (dist > 40 && nearest > 12 && press("Flying")) {
-            arena_.flightSince = now;
-            arena_.runTo = pos + target->to * ((dist - 26) / dist);
+void Autopilot::flyerMoves(const ArenaView& v) {
+    const double now = v.now;
+    const Vec3 pos = v.pos;
+    const std::vector<Foe>& foes = v.foes;
+    const Foe* target = &v.target;
+    const Vec3 fwd = v.fwd;
+    const float dist = v.dist;
+    const int crowd = v.crowd;
+    const float nearest = v.nearest;
+    FlyerFighter* flyer = v.flyer;
+    FlyingController* flight = v.flight;
+    const bool hidden = v.hidden;
+    if (flight && flight->fly) {
+        // Steering waits for the stick to come back; then it flies to where it was going and
+        // comes down.
+        const bool steering = flight->LandingButton && flight->LandingButton->gameObject()->activeInHierarchy();
+        Vec3 to = arena_.runTo - pos;
+        to.y = 0;
+        if (!steering) {
             stop();
             return;
         }
-        // Robots take its rocket, from the middle of its chest; the rest its guns.
-        // A body wider than the guns are apart takes both shots when aimed at its middle.
-        const bool middle = target->robot || target->radius > kFlyerGun + 0.1f;
-        const Vec3 aim = middle ? target->to : rightGunAim(target->to, kFlyerGun);
-        const float angle = angleTo(fwd, aim);
-        // Zombies and beasts come to it once it is near: it waits for them within range of
-        // its guns.
-        // While its rocket reloads it keeps moving across a woken robot's line of fire, side to
-        // side: the robots' shots go where it stood when they left the gun.
-        if (target->robot && target->hurtable && flyer->rocketTimer && !hidden) {
-            const float side = std::fmod(now, 3.0) < 1.5 ? 1.0f : -1.0f;
-            Vec3 across = Vec3(target->to.z, 0, -target->to.x) * (side / std::max(dist, 0.5f));
-            if (!inField(pos + across * 3.0f)) across = -across;
-            wishStick(across);
+        if (glm::length(to) < 3 || now - arena_.flightSince > 14) {
+            stop();
+            press("Flying");
+            return;
+        }
+        wishStick(glm::normalize(to));
+        return;
+    }
+    const float biting = nearestDistance(foes, 0, nullptr, false);
+    if (!flyer->blastTimer && (crowd >= 2 || biting < 2.5f) && now >= nextPower_) {
+        nextPower_ = now + 0.5;
+        press("Blast");
+    }
+    // Too close and the ring still filling: run a few metres, then turn back on them.
+    if (biting < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
+        Vec3 away = -target->to;
+        for (const Foe& f : foes)
+            if (f.dist < 6) away -= f.to / std::max(f.dist, 0.5f);
+        away.y = 0;
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : -fwd;
+        Vec3 spot = pos + away * 7.0f;
+        if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;  // towards the middle
+        arena_.runTo = spot;
+        arena_.runUntil = now + 1.6;
+    }
+    if (now < arena_.runUntil) {
+        Vec3 to = arena_.runTo - pos;
+        to.y = 0;
+        if (glm::length(to) > 0.5f) {
+            wishStick(glm::normalize(to));
             arena_.wantedToMove = true;
             return;
         }
-        const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
-        const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;  // a small wish only turns it
-        wishStick(glm::normalize(aim) * walk);
-        arena_.wantedToMove = walk > 0.5f;
-        if (target->robot) {
-            if (target->hurtable && std::abs(angle) < 3 && dist < 25 && !flyer->rocketTimer) press("Rocket");
-        } else if (target->hurtable && now >= nextFire_ &&
-                   (onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) ||
-                    (middle && onGunLine(fwd, target->to, 0, 0.2f, 35)))) {
-            nextFire_ = now + 0.15;
-            press("FireBullet");
-        }
+        arena_.runUntil = 0;
+    }
+    // Far away and nothing near: fly there.
+    if (dist > 40 && nearest > 12 && press("Flying")) {
+        arena_.flightSince = now;
+        arena_.runTo = pos + target->to * ((dist - 26) / dist);
+        stop();
         return;
     }
+    // Robots take its rocket, from the middle of its chest; the rest its guns.
+    // A body wider than the guns are apart takes both shots when aimed at its middle.
+    const bool middle = target->robot || target->radius > kFlyerGun + 0.1f;
+    const Vec3 aim = middle ? target->to : rightGunAim(target->to, kFlyerGun);
+    const float angle = angleTo(fwd, aim);
+    // Zombies and beasts come to it once it is near: it waits for them within range of
+    // its guns.
+    // While its rocket reloads it keeps moving across a woken robot's line of fire, side to
+    // side: the robots' shots go where it stood when they left the gun.
+    if (target->robot && target->hurtable && flyer->rocketTimer && !hidden) {
+        const float side = std::fmod(now, 3.0) < 1.5 ? 1.0f : -1.0f;
+        Vec3 across = Vec3(target->to.z, 0, -target->to.x) * (side / std::max(dist, 0.5f));
+        if (!inField(pos + across * 3.0f)) across = -across;
+        wishStick(across);
+        arena_.wantedToMove = true;
+        return;
+    }
+    const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
+    const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;  // a small wish only turns it
+    wishStick(glm::normalize(aim) * walk);
+    arena_.wantedToMove = walk > 0.5f;
+    if (target->robot) {
+        if (target->hurtable && std::abs(angle) < 3 && dist < 25 && !flyer->rocketTimer) press("Rocket");
+    } else if (target->hurtable && now >= nextFire_ &&
+               (onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) ||
+                (middle && onGunLine(fwd, target->to, 0, 0.2f, 35)))) {
+        nextFire_ = now + 0.15;
+        press("FireBullet");
+    }
+}
 
+void Autopilot::pantherMoves(const ArenaView& v) {
+    GameObject& fighter = v.fighter;
+    const double now = v.now;
+    const Foe* target = &v.target;
+    const Vec3 fwd = v.fwd;
+    const float dist = v.dist;
     // The panther: robots fall to its strikes, so it closes in on them; everything else is shot
     // at from a distance. It goes forward only when roughly facing (it slows right down while it
     // turns hard), and backs away from what comes too close.

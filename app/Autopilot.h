@@ -31,6 +31,16 @@ private:
     // a gun line crosses it and uses its moves up close; the crocodile backs off from what comes
     // near, the flyer runs from a crowd and flies to what is far away.
     void arenaFrame(GameObject& fighter);
+    // Its steps: whether it got anywhere (heading off to one side when it did not), whether its
+    // shots can reach the target, going round what blocks it (true while it does), then each
+    // fighter's moves.
+    struct ArenaView;
+    bool arenaProgress(const ArenaView& v);
+    bool arenaTargetHidden(const ArenaView& v);
+    bool arenaDetour(const ArenaView& v);
+    void crocMoves(const ArenaView& v);
+    void flyerMoves(const ArenaView& v);
+    void pantherMoves(const ArenaView& v);
     struct ArenaMemory {
         double runUntil = 0, flightSince = -1, stuckSince = -1, blockedSince = -1, detourUntil = 0;
         Vec3 lastPos{0}, runTo{0}, detourTo{0};
