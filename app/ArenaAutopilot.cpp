@@ -240,66 +240,53 @@ void Autopilot::arenaFrame(GameObject& fighter) {
 }
 
 bool Autopilot::arenaProgress(const ArenaView& v) {
-    const double now = v.now;
-    const Vec3 pos = v.pos;
-    const Vec3 fwd = v.fwd;
-    CrocShootingControls* croc = v.croc;
     // Walk round what blocks the way (a rock, a crate): when it has not moved for a while though
     // it wanted to, it heads off to one side for a moment, the other side next time.
-    const bool moved = glm::length(Vec3(pos.x - arena_.lastPos.x, 0, pos.z - arena_.lastPos.z)) > 0.02f;
-    arena_.lastPos = pos;
+    const bool moved = glm::length(Vec3(v.pos.x - arena_.lastPos.x, 0, v.pos.z - arena_.lastPos.z)) > 0.02f;
+    arena_.lastPos = v.pos;
     if (moved || !arena_.wantedToMove) arena_.blockedSince = -1;
-    else if (arena_.blockedSince < 0) arena_.blockedSince = now;
-    if (arena_.blockedSince >= 0 && now - arena_.blockedSince > 0.8 && now >= arena_.detourUntil) {
+    else if (arena_.blockedSince < 0) arena_.blockedSince = v.now;
+    if (arena_.blockedSince >= 0 && v.now - arena_.blockedSince > 0.8 && v.now >= arena_.detourUntil) {
         arena_.detourSide = -arena_.detourSide;
-        const Vec3 side(fwd.z * arena_.detourSide, 0, -fwd.x * arena_.detourSide);
-        arena_.detourTo = pos + side * 6.0f - fwd * 1.0f;
-        arena_.detourUntil = now + (croc ? 4.0 : 2.0);
+        const Vec3 side(v.fwd.z * arena_.detourSide, 0, -v.fwd.x * arena_.detourSide);
+        arena_.detourTo = v.pos + side * 6.0f - v.fwd * 1.0f;
+        arena_.detourUntil = v.now + (v.croc ? 4.0 : 2.0);
         arena_.blockedSince = -1;
     }
     return moved;
 }
 
 bool Autopilot::arenaTargetHidden(const ArenaView& v) {
-    GameObject& fighter = v.fighter;
-    const double now = v.now;
-    const Foe* target = &v.target;
-    CrocShootingControls* croc = v.croc;
     // A rock between it and a woken robot stops its shots: it walks on, and so round the rock.
     // So does a woken robot it has not hurt for a few seconds, whatever is in the way.
-    bool hidden = target->robot && target->hurtable && shotsBlocked(fighter, *target->go, croc ? kCrocGun : kFlyerGun);
-    if (auto* r = target->robot && target->hurtable ? target->go->getComponent<EnemyFireGroundedRobot>() : nullptr) {
-        if (target->go != arena_.foe || r->enemyHealth < arena_.foeHealth) {
-            arena_.foe = target->go;
+    bool hidden =
+        v.target.robot && v.target.hurtable && shotsBlocked(v.fighter, *v.target.go, v.croc ? kCrocGun : kFlyerGun);
+    if (auto* r = v.target.robot && v.target.hurtable ? v.target.go->getComponent<EnemyFireGroundedRobot>() : nullptr) {
+        if (v.target.go != arena_.foe || r->enemyHealth < arena_.foeHealth) {
+            arena_.foe = v.target.go;
             arena_.foeHealth = r->enemyHealth;
-            arena_.foeSince = now;
+            arena_.foeSince = v.now;
         }
-        if (now - arena_.foeSince > 4) hidden = true;
+        if (v.now - arena_.foeSince > 4) hidden = true;
     }
     return hidden;
 }
 
 bool Autopilot::arenaDetour(const ArenaView& v) {
-    const double now = v.now;
-    const Vec3 pos = v.pos;
-    const Vec3 fwd = v.fwd;
-    CrocShootingControls* croc = v.croc;
-    FlyerFighter* flyer = v.flyer;
-    FlyingController* flight = v.flight;
     arena_.wantedToMove = false;
-    if (!(flight && flight->fly) && now < arena_.detourUntil) {
-        Vec3 to = arena_.detourTo - pos;
+    if (!(v.flight && v.flight->fly) && v.now < arena_.detourUntil) {
+        Vec3 to = arena_.detourTo - v.pos;
         to.y = 0;
         if (glm::length(to) > 0.7f) {
             VirtualInput::release("FireBullets");
             VirtualInput::release("FireMissile");
-            const float angle = angleTo(fwd, to);
+            const float angle = angleTo(v.fwd, to);
             arena_.wantedToMove = std::abs(angle) < 30;
-            if (flyer) {
+            if (v.flyer) {
                 wishStick(glm::normalize(to));
                 arena_.wantedToMove = true;
             } else {
-                VirtualInput::setAxis("Horizontal", std::clamp(angle / (croc ? 6.0f : 25.0f), -1.0f, 1.0f));
+                VirtualInput::setAxis("Horizontal", std::clamp(angle / (v.croc ? 6.0f : 25.0f), -1.0f, 1.0f));
                 VirtualInput::setAxis("Vertical", arena_.wantedToMove ? 1.0f : 0.0f);
             }
             return true;
@@ -310,83 +297,66 @@ bool Autopilot::arenaDetour(const ArenaView& v) {
 }
 
 void Autopilot::crocMoves(const ArenaView& v) {
-    const double now = v.now;
-    const Vec3 pos = v.pos;
-    const std::vector<Foe>& foes = v.foes;
-    const Foe* target = &v.target;
-    const Vec3 fwd = v.fwd;
-    const float dist = v.dist;
-    CrocShootingControls* croc = v.croc;
-    const bool moved = v.moved;
-    const bool hidden = v.hidden;
     // It turns slowly (30 degrees a second) but walks fast both ways: it keeps its guns on
     // the target and backs away from whatever comes near.
-    const float angle = angleTo(fwd, rightGunAim(target->to, kCrocGun));
+    const float angle = angleTo(v.fwd, rightGunAim(v.target.to, kCrocGun));
     VirtualInput::setAxis("Horizontal", std::clamp(angle / 6.0f, -1.0f, 1.0f));
-    if (moved) arena_.stuckSince = -1;
+    if (v.moved) arena_.stuckSince = -1;
     float ahead = 0;
     // Robots keep their distance and shoot; what bites is backed away from.
-    if (nearestDistance(foes, 0, nullptr, false) < 5 && now >= arena_.runUntil) {
-        if (!inField(pos - fwd * 2.0f)) {
+    if (nearestDistance(v.foes, 0, nullptr, false) < 5 && v.now >= arena_.runUntil) {
+        if (!inField(v.pos - v.fwd * 2.0f)) {
             // Its back to a wall: stand and fight for a moment, or, pinned there, break out
             // towards the middle.
-            arena_.runUntil = now + 2.0;
-            if (nearestDistance(foes, 0, nullptr, false) < 2.5f) {
-                arena_.detourTo = pos * 0.5f;
-                arena_.detourUntil = now + 4.0;
+            arena_.runUntil = v.now + 2.0;
+            if (nearestDistance(v.foes, 0, nullptr, false) < 2.5f) {
+                arena_.detourTo = v.pos * 0.5f;
+                arena_.detourUntil = v.now + 4.0;
             }
         } else {
             ahead = -1;
-            if (arena_.stuckSince < 0) arena_.stuckSince = now;
-            else if (now - arena_.stuckSince > 0.7) arena_.runUntil = now + 2.0;
+            if (arena_.stuckSince < 0) arena_.stuckSince = v.now;
+            else if (v.now - arena_.stuckSince > 0.7) arena_.runUntil = v.now + 2.0;
         }
-    } else if ((hidden || dist > (!target->robot ? 16.0f : target->hurtable ? 8.0f : 13.0f)) && std::abs(angle) < 25) {
+    } else if ((v.hidden || v.dist > (!v.target.robot     ? 16.0f
+                                      : v.target.hurtable ? 8.0f
+                                                          : 13.0f)) &&
+               std::abs(angle) < 25) {
         ahead = 1;
         arena_.wantedToMove = true;
     }
     VirtualInput::setAxis("Vertical", ahead);
-    const bool guns = target->hurtable && onGunLine(fwd, target->to, kCrocGun, 0.5f, 40);
+    const bool guns = v.target.hurtable && onGunLine(v.fwd, v.target.to, kCrocGun, 0.5f, 40);
     if (guns) VirtualInput::press("FireBullets");
     else VirtualInput::release("FireBullets");
-    if (guns && target->robot) VirtualInput::press("FireMissile");
+    if (guns && v.target.robot) VirtualInput::press("FireMissile");
     else VirtualInput::release("FireMissile");
-    if (target->robot && target->hurtable && now >= nextPower_) {
-        if (dist < 3.5f && buttonReady(croc->sweepButton)) {
+    if (v.target.robot && v.target.hurtable && v.now >= nextPower_) {
+        if (v.dist < 3.5f && buttonReady(v.croc->sweepButton)) {
             press("Sweep");
-            nextPower_ = now + 1.0;
-        } else if (dist < 4 && std::abs(angle) < 20) {
+            nextPower_ = v.now + 1.0;
+        } else if (v.dist < 4 && std::abs(angle) < 20) {
             press("Charge");
-            nextPower_ = now + 2.0;
-        } else if (dist < 6.5f && std::abs(angle) < 12) {
+            nextPower_ = v.now + 2.0;
+        } else if (v.dist < 6.5f && std::abs(angle) < 12) {
             press("Flame");
-            nextPower_ = now + 3.0;
+            nextPower_ = v.now + 3.0;
         }
     }
 }
 
 void Autopilot::flyerMoves(const ArenaView& v) {
-    const double now = v.now;
-    const Vec3 pos = v.pos;
-    const std::vector<Foe>& foes = v.foes;
-    const Foe* target = &v.target;
-    const Vec3 fwd = v.fwd;
-    const float dist = v.dist;
-    const int crowd = v.crowd;
-    const float nearest = v.nearest;
-    FlyerFighter* flyer = v.flyer;
-    FlyingController* flight = v.flight;
-    const bool hidden = v.hidden;
-    if (flight && flight->fly) {
+    if (v.flight && v.flight->fly) {
         // Steering waits for the stick to come back; then it flies to where it was going and
         // comes down.
-        const bool steering = flight->LandingButton && flight->LandingButton->gameObject()->activeInHierarchy();
-        Vec3 to = arena_.runTo - pos;
+        const bool steering = v.flight->LandingButton && v.flight->LandingButton->gameObject()->activeInHierarchy();
+        Vec3 to = arena_.runTo - v.pos;
         to.y = 0;
         if (!steering) {
             stop();
             return;
         }
-        if (glm::length(to) < 3 || now - arena_.flightSince > 14) {
+        if (glm::length(to) < 3 || v.now - arena_.flightSince > 14) {
             stop();
             press("Flying");
             return;
@@ -394,25 +364,25 @@ void Autopilot::flyerMoves(const ArenaView& v) {
         wishStick(glm::normalize(to));
         return;
     }
-    const float biting = nearestDistance(foes, 0, nullptr, false);
-    if (!flyer->blastTimer && (crowd >= 2 || biting < 2.5f) && now >= nextPower_) {
-        nextPower_ = now + 0.5;
+    const float biting = nearestDistance(v.foes, 0, nullptr, false);
+    if (!v.flyer->blastTimer && (v.crowd >= 2 || biting < 2.5f) && v.now >= nextPower_) {
+        nextPower_ = v.now + 0.5;
         press("Blast");
     }
     // Too close and the ring still filling: run a few metres, then turn back on them.
-    if (biting < 2.2f && now >= arena_.runUntil && flyer->blastTimer) {
-        Vec3 away = -target->to;
-        for (const Foe& f : foes)
+    if (biting < 2.2f && v.now >= arena_.runUntil && v.flyer->blastTimer) {
+        Vec3 away = -v.target.to;
+        for (const Foe& f : v.foes)
             if (f.dist < 6) away -= f.to / std::max(f.dist, 0.5f);
         away.y = 0;
-        away = glm::length(away) > 1e-3f ? glm::normalize(away) : -fwd;
-        Vec3 spot = pos + away * 7.0f;
-        if (!inField(spot)) spot = pos + Vec3(-pos.x, 0, -pos.z) * 0.3f;  // towards the middle
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : -v.fwd;
+        Vec3 spot = v.pos + away * 7.0f;
+        if (!inField(spot)) spot = v.pos + Vec3(-v.pos.x, 0, -v.pos.z) * 0.3f;  // towards the middle
         arena_.runTo = spot;
-        arena_.runUntil = now + 1.6;
+        arena_.runUntil = v.now + 1.6;
     }
-    if (now < arena_.runUntil) {
-        Vec3 to = arena_.runTo - pos;
+    if (v.now < arena_.runUntil) {
+        Vec3 to = arena_.runTo - v.pos;
         to.y = 0;
         if (glm::length(to) > 0.5f) {
             wishStick(glm::normalize(to));
@@ -422,68 +392,63 @@ void Autopilot::flyerMoves(const ArenaView& v) {
         arena_.runUntil = 0;
     }
     // Far away and nothing near: fly there.
-    if (dist > 40 && nearest > 12 && press("Flying")) {
-        arena_.flightSince = now;
-        arena_.runTo = pos + target->to * ((dist - 26) / dist);
+    if (v.dist > 40 && v.nearest > 12 && press("Flying")) {
+        arena_.flightSince = v.now;
+        arena_.runTo = v.pos + v.target.to * ((v.dist - 26) / v.dist);
         stop();
         return;
     }
     // Robots take its rocket, from the middle of its chest; the rest its guns.
     // A body wider than the guns are apart takes both shots when aimed at its middle.
-    const bool middle = target->robot || target->radius > kFlyerGun + 0.1f;
-    const Vec3 aim = middle ? target->to : rightGunAim(target->to, kFlyerGun);
-    const float angle = angleTo(fwd, aim);
+    const bool middle = v.target.robot || v.target.radius > kFlyerGun + 0.1f;
+    const Vec3 aim = middle ? v.target.to : rightGunAim(v.target.to, kFlyerGun);
+    const float angle = angleTo(v.fwd, aim);
     // Zombies and beasts come to it once it is near: it waits for them within range of
     // its guns.
     // While its rocket reloads it keeps moving across a woken robot's line of fire, side to
     // side: the robots' shots go where it stood when they left the gun.
-    if (target->robot && target->hurtable && flyer->rocketTimer && !hidden) {
-        const float side = std::fmod(now, 3.0) < 1.5 ? 1.0f : -1.0f;
-        Vec3 across = Vec3(target->to.z, 0, -target->to.x) * (side / std::max(dist, 0.5f));
-        if (!inField(pos + across * 3.0f)) across = -across;
+    if (v.target.robot && v.target.hurtable && v.flyer->rocketTimer && !v.hidden) {
+        const float side = std::fmod(v.now, 3.0) < 1.5 ? 1.0f : -1.0f;
+        Vec3 across = Vec3(v.target.to.z, 0, -v.target.to.x) * (side / std::max(v.dist, 0.5f));
+        if (!inField(v.pos + across * 3.0f)) across = -across;
         wishStick(across);
         arena_.wantedToMove = true;
         return;
     }
-    const bool far = hidden || dist > (target->robot ? (target->hurtable ? 10.0f : 13.0f) : 24.0f);
+    const bool far = v.hidden || v.dist > (v.target.robot ? (v.target.hurtable ? 10.0f : 13.0f) : 24.0f);
     const float walk = far && std::abs(angle) < 20 ? 1.0f : 0.05f;  // a small wish only turns it
     wishStick(glm::normalize(aim) * walk);
     arena_.wantedToMove = walk > 0.5f;
-    if (target->robot) {
-        if (target->hurtable && std::abs(angle) < 3 && dist < 25 && !flyer->rocketTimer) press("Rocket");
-    } else if (target->hurtable && now >= nextFire_ &&
-               (onGunLine(fwd, target->to, kFlyerGun, 0.45f, 35) ||
-                (middle && onGunLine(fwd, target->to, 0, 0.2f, 35)))) {
-        nextFire_ = now + 0.15;
+    if (v.target.robot) {
+        if (v.target.hurtable && std::abs(angle) < 3 && v.dist < 25 && !v.flyer->rocketTimer) press("Rocket");
+    } else if (v.target.hurtable && v.now >= nextFire_ &&
+               (onGunLine(v.fwd, v.target.to, kFlyerGun, 0.45f, 35) ||
+                (middle && onGunLine(v.fwd, v.target.to, 0, 0.2f, 35)))) {
+        nextFire_ = v.now + 0.15;
         press("FireBullet");
     }
 }
 
 void Autopilot::pantherMoves(const ArenaView& v) {
-    GameObject& fighter = v.fighter;
-    const double now = v.now;
-    const Foe* target = &v.target;
-    const Vec3 fwd = v.fwd;
-    const float dist = v.dist;
     // The panther: robots fall to its strikes, so it closes in on them; everything else is shot
     // at from a distance. It goes forward only when roughly facing (it slows right down while it
     // turns hard), and backs away from what comes too close.
-    const bool aimed = onGunLine(fwd, target->to, kPantherGun, 0.4f, 35);
-    const Vec3 aim = rightGunAim(target->to, kPantherGun);
-    const float angle = angleTo(fwd, aim);
+    const bool aimed = onGunLine(v.fwd, v.target.to, kPantherGun, 0.4f, 35);
+    const Vec3 aim = rightGunAim(v.target.to, kPantherGun);
+    const float angle = angleTo(v.fwd, aim);
     const float turn = std::clamp(angle / 25.0f, -1.0f, 1.0f);
-    const bool melee = fighter.getComponent<PantherController>() && target->robot;
+    const bool melee = v.fighter.getComponent<PantherController>() && v.target.robot;
     const float closeTo = melee ? 2.0f : 9.0f, backFrom = melee ? 0.0f : 4.0f;
-    float ahead = dist > closeTo && std::abs(angle) < 20 ? 1.0f : dist < backFrom ? -1.0f : 0.0f;
+    float ahead = v.dist > closeTo && std::abs(angle) < 20 ? 1.0f : v.dist < backFrom ? -1.0f : 0.0f;
     VirtualInput::setAxis("Horizontal", ahead > 0 ? turn * 0.3f : turn);
     VirtualInput::setAxis("Vertical", ahead);
     arena_.wantedToMove = ahead > 0;
-    if (aimed && target->hurtable && now >= nextFire_) {
-        nextFire_ = now + 0.2;
+    if (aimed && v.target.hurtable && v.now >= nextFire_) {
+        nextFire_ = v.now + 0.2;
         press("FireBullet");
     }
-    if (dist < 3.5f && std::abs(angle) < 30 && now >= nextPower_) {
-        nextPower_ = now + 1.0;
+    if (v.dist < 3.5f && std::abs(angle) < 30 && v.now >= nextPower_) {
+        nextPower_ = v.now + 1.0;
         press("Attackpaw");
     }
 }
