@@ -16,6 +16,7 @@ namespace ms {
 
 class Collider;
 class RigidBody;
+class Scheduler;
 
 struct Collision {
     Collider* collider = nullptr;      // the other collider
@@ -105,6 +106,9 @@ private:
     void scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate);
     void cancelInvokes(InvokeKey key, bool byKey);
     int countInvokes(InvokeKey key, bool byKey) const;
+    // The scheduler of the engine that owns this behaviour's object (null when it has none).
+    Scheduler* homeScheduler() const;
+    Scheduler& requireScheduler(const char* what) const;
 
     static constexpr uint8_t callBit(FrameCall call) { return static_cast<uint8_t>(1u << static_cast<unsigned>(call)); }
     uint8_t skipped_ = 0;  // bits of the frame callbacks found not overridden

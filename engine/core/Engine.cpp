@@ -255,6 +255,7 @@ void Engine::sleep(GameObject* g, bool endRoutines) {
 GameObject* Engine::createObject(const std::string& name, Transform* parent) {
     auto* go = new GameObject();
     go->name_ = name;
+    go->engine_ = this;
     if (parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);

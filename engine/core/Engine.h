@@ -240,16 +240,22 @@ private:
     Engine* previous_ = nullptr;
 };
 
-// Shorthands for behaviours.
+// Shorthands for behaviours. Those that ask about time, the log or the engine itself mean the
+// running engine: a behaviour's frame callbacks run only inside its own engine's frame. Those that
+// act on an object go to the engine that owns it.
 inline Engine& engine() { return Engine::current(); }
 inline float time() { return static_cast<float>(Engine::current().time()); }
 inline float deltaTime() { return Engine::current().deltaTime(); }
 inline void debugLog(const std::string& text) { Engine::current().log(text); }
-inline void destroy(GameObject* o, float delay = 0) { Engine::current().destroy(o, delay); }
-inline void destroy(Component* c, float delay = 0) { Engine::current().destroy(c, delay); }
+inline void destroy(GameObject* o, float delay = 0) {
+    if (o && o->engine()) o->engine()->destroy(o, delay);
+}
+inline void destroy(Component* c, float delay = 0) {
+    if (c && c->gameObject() && c->gameObject()->engine()) c->gameObject()->engine()->destroy(c, delay);
+}
 
 // The enabled components of type T in the running engine, in the order they were enabled; empty
-// when no engine runs. Listed types call these from onEnable and onDisable.
+// when no engine runs.
 template <class T> const std::vector<T*>& liveObjects() {
     if (!Engine::exists()) {
         static const std::vector<T*> none;
@@ -259,11 +265,13 @@ template <class T> const std::vector<T*>& liveObjects() {
 }
 // Changes whenever a T joins or leaves the running engine's list.
 template <class T> uint64_t liveVersion() { return Engine::exists() ? Engine::current().live<T>().version() : 0; }
+// Listed types call these from onEnable and onDisable: the item joins and leaves the list of the
+// engine that owns its object.
 template <class T> void listLive(T* item) {
-    if (Engine::exists()) Engine::current().live<T>().add(item);
+    if (Engine* home = item->gameObject() ? item->gameObject()->engine() : nullptr) home->live<T>().add(item);
 }
 template <class T> void unlistLive(T* item) {
-    if (Engine::exists()) Engine::current().live<T>().remove(item);
+    if (Engine* home = item->gameObject() ? item->gameObject()->engine() : nullptr) home->live<T>().remove(item);
 }
 
 }  // namespace ms

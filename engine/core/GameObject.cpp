@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -54,7 +56,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     countPopulation(*raw);
     components_.push_back(std::move(c));
     componentsChanged();
-    if (!dormant_ && Engine::exists()) Engine::current().componentAdded(raw);
+    if (!dormant_ && engine_) engine_->componentAdded(raw);
     return raw;
 }
 
@@ -64,7 +66,7 @@ void GameObject::setActive(bool active) {
     if (dormant_) return;
     bool parentActive = !transform_.parent_ || transform_.parent_->gameObject()->activeInHierarchy_;
     bool now = active && parentActive;
-    if (now != activeInHierarchy_ && Engine::exists()) Engine::current().activeChanged(this, now);
+    if (now != activeInHierarchy_ && engine_) engine_->activeChanged(this, now);
 }
 
 void GameObject::setDeferredContents(std::shared_ptr<const DeferredContents> contents) {
@@ -194,7 +196,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (!go->dormant_) {
         bool parentActive = !parent_ || parent_->gameObject()->activeInHierarchy_;
         bool now = go->activeSelf_ && parentActive;
-        if (now != go->activeInHierarchy_ && Engine::exists()) Engine::current().activeChanged(go, now);
+        if (now != go->activeInHierarchy_ && go->engine_) go->engine_->activeChanged(go, now);
     }
 }
 
@@ -344,22 +346,38 @@ Transform* Collision::transform() const { return gameObject ? gameObject->transf
 void Behaviour::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (gameObject() && !gameObject()->dormant() && Engine::exists()) Engine::current().behaviourEnabledChanged(this);
+    if (gameObject() && !gameObject()->dormant())
+        if (Engine* home = gameObject()->engine()) home->behaviourEnabledChanged(this);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
 
-void Behaviour::startRoutine(Routine r) { Engine::current().scheduler().startRoutine(this, std::move(r)); }
-void Behaviour::stopAllRoutines() { Engine::current().scheduler().stopRoutines(this); }
+// Scheduling goes to the engine that owns the object, whichever engine was made last.
+Scheduler* Behaviour::homeScheduler() const {
+    Engine* home = gameObject() ? gameObject()->engine() : nullptr;
+    return home ? &home->scheduler() : nullptr;
+}
+
+Scheduler& Behaviour::requireScheduler(const char* what) const {
+    if (Scheduler* s = homeScheduler()) return *s;
+    throw std::logic_error(std::string(what) +
+                           ": the behaviour's object belongs to no engine (a template's objects never run)");
+}
+
+void Behaviour::startRoutine(Routine r) { requireScheduler("startRoutine").startRoutine(this, std::move(r)); }
+void Behaviour::stopAllRoutines() {
+    if (Scheduler* s = homeScheduler()) s->stopRoutines(this);
+}
 
 void Behaviour::scheduleInvoke(InvokeKey key, std::function<void()> fn, float delay, float rate) {
-    Engine::current().scheduler().scheduleInvoke(this, key, std::move(fn), delay, rate);
+    requireScheduler("invoke").scheduleInvoke(this, key, std::move(fn), delay, rate);
 }
 void Behaviour::cancelInvokes(InvokeKey key, bool byKey) {
-    Engine::current().scheduler().cancelInvokes(this, key, byKey);
+    if (Scheduler* s = homeScheduler()) s->cancelInvokes(this, key, byKey);
 }
 int Behaviour::countInvokes(InvokeKey key, bool byKey) const {
-    return Engine::current().scheduler().countInvokes(this, key, byKey);
+    Scheduler* s = homeScheduler();
+    return s ? s->countInvokes(this, key, byKey) : 0;
 }
 
 }  // namespace ms

@@ -231,6 +231,9 @@ public:
     Scene* scene() const;
     // True for objects held by a template: they never run.
     bool dormant() const { return dormant_; }
+    // The engine that made this object, and that runs its behaviours, their delayed calls and
+    // routines (null for a template's objects). It stays the same while other engines come and go.
+    Engine* engine() const { return engine_; }
     // Contents not built yet (null once built, or for an ordinary object). Given to an object
     // that is active, they are built at once.
     const std::shared_ptr<const DeferredContents>& deferredContents() const { return deferred_; }
@@ -303,6 +306,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dormant_ = false;
+    Engine* engine_ = nullptr;  // set by Engine::createObject, the only maker of live objects
     bool destroyQueued_ = false;
     bool keptAlive_ = false;
     uint32_t componentVersion_ = 0;

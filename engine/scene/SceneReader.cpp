@@ -67,12 +67,12 @@ public:
             std::cerr << "Template \"" << name_ << "\" of \"" << into.name() << "\" has errors; the scene stops:\n";
             for (auto& e : errors) std::cerr << "  " << e << "\n";
             assets_.lastSceneErrors = std::move(errors);
-            Engine::current().failScene();
+            into.engine()->failScene();
             return;
         }
-        copyContents(tmpl->root(), into, [](const std::string& name, Transform* parent) {
-            return Engine::current().createObject(name, parent);
-        });
+        Engine* home = into.engine();
+        copyContents(tmpl->root(), into,
+                     [home](const std::string& name, Transform* parent) { return home->createObject(name, parent); });
     }
 
 private:

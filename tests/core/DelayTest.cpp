@@ -22,6 +22,10 @@ public:
         co_await nextFrame();
         note("after stop");
     }
+    Routine later(float wait) {
+        co_await seconds(wait);
+        note("waited");
+    }
     Routine steps(float wait) {
         note("begin");
         co_await seconds(wait);
@@ -169,4 +173,35 @@ TEST_F(DelayFixture, CancelledLongDelaysDoNotPileUp) {
     EXPECT_TRUE(t->isInvoking(&Timed::Tick));
     frames(2);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"tick@2"}));
+}
+
+// A second engine made while the first still runs (as when levels are played one engine each):
+// an object's behaviours keep scheduling in, and being removed by, the engine that owns them.
+TEST_F(DelayFixture, SchedulingStaysWithTheObjectsEngine) {
+    frames(1);  // t = 0.02
+    {
+        Engine other;  // now the current engine
+        t->invoke(&Timed::Ping, 0.1f);
+        t->invokeRepeating(&Timed::Tick, 0.02f, 0.02f);
+        t->startRoutine(t->later(0.04f));
+        t->cancelInvoke(&Timed::Tick);
+        EXPECT_TRUE(t->isInvoking(&Timed::Ping));
+        EXPECT_FALSE(t->isInvoking(&Timed::Tick));
+        for (int i = 0; i < 10; ++i) other.runFrame(0.02);
+        EXPECT_TRUE(log.lines.empty()) << "the other engine ran " << log.lines.front();
+    }
+    frames(10);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"waited@3", "ping@6"}));
+}
+
+TEST_F(DelayFixture, RemovalGoesToTheObjectsEngine) {
+    GameObject* go = t->gameObject();
+    {
+        Engine other;
+        destroy(go);
+        other.runFrame(0.02);
+    }
+    ASSERT_EQ(engine.find("t"), go);
+    frames(1);
+    EXPECT_EQ(engine.find("t"), nullptr);
 }
