@@ -30,22 +30,19 @@ def render(value, indent):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
-def mark(doc, generator, part=None):
-    """`doc` with the generator that owns it named first ("generator": "tools/gen_levels.py"), and
-    the part it writes when it writes only a part."""
-    owner = f"tools/{generator}" + (f" ({part})" if part else "")
-    return {"generator": owner, **{k: v for k, v in doc.items() if k != "generator"}}
+def mark(doc, generator):
+    """`doc` with the generator that owns it named first ("generator": "tools/gen_levels.py")."""
+    return {"generator": f"tools/{generator}", **{k: v for k, v in doc.items() if k != "generator"}}
 
 
-def write_generated(root, docs, generator, args, part=None):
+def write_generated(root, docs, generator, args):
     """Writes a generator's documents ({path under root: JSON value}) in the house style, each
-    marked with the generator that owns it (and `part`, what it writes of a file it shares with
-    hand-made content), or with --check in args lists those that differ from
+    marked with the generator that owns it, or with --check in args lists those that differ from
     what it would write and returns 1."""
     check = "--check" in args
     stale = []
     for rel, doc in docs.items():
-        doc = mark(doc, generator, part)
+        doc = mark(doc, generator)
         path = root / rel
         new = render(doc, 0) + "\n"
         old = path.read_text(encoding="utf-8") if path.exists() else None

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the fifteen fights of the arena ("GameScene", stored "Level" 0 to 14) from the table
-below: the objects under Arena/Entry0 .. Entry14 and the arena manager's defeat counts, and the
-pause button and pause screen. The rest of the scene (ground, rocks, fighters, controls, win and
-loss panels) is laid out by hand and kept as it is.
+"""Writes the arena ("GameScene", stored "Level" 0 to 14) as a whole: the hand-made layout in
+assets/layouts/GameScene.json (ground, rocks, fighters, controls, win and loss panels) with the
+fifteen fights of the table below added to it: the objects under Arena/Entry0 .. Entry14, the
+arena manager's defeat counts, and the pause button and pause screen.
+Edit the layout, not the scene: the scene is this script's alone and is rewritten from it.
 The arena menu's level buttons (tools/gen_menus.py) show the same table.
 
     python3 tools/gen_arena.py            # rewrites assets/scenes/GameScene.json
@@ -17,6 +18,7 @@ from format_json import write_generated  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 SCENE = "scenes/GameScene.json"
+LAYOUT = "layouts/GameScene.json"
 
 # One row a fight, easiest first: zombies, then the robots (template, count) that wait at the
 # far end. Every fight also lets loose its beasts: one from the start, a second from the fifth
@@ -165,27 +167,45 @@ def pause_button():
     return ui_button("PauseButton", "", [arena_call("Pause")], (-60, -40), (72, 56), "#2961b8", amin=(1, 1), font=26)
 
 
+def with_after(fields, key, added):
+    """`fields` with `added` placed right after `key` (at the end when `key` is missing)."""
+    out = {}
+    for k, v in fields.items():
+        out[k] = v
+        if k == key:
+            out.update(added)
+    out.update({k: v for k, v in added.items() if k not in out})
+    return out
+
+
 def scene():
-    doc = json.loads((ROOT / SCENE).read_text(encoding="utf-8"))
+    doc = json.loads((ROOT / LAYOUT).read_text(encoding="utf-8"))
+    doc.pop("note", None)
     objects = doc["objects"]
-    objects[:] = [o for o in objects if o.get("name") != "PauseCanvas"] + [pause_canvas()]
+    generated = [o.get("name") for o in objects if o.get("name") == "PauseCanvas"]
     hud = next(o for o in objects if o.get("name") == "HudCanvas")
-    hud["children"] = [c for c in hud["children"] if c.get("name") != "PauseButton"] + [pause_button()]
     arena = next(o for o in objects if o.get("name") == "Arena")
-    arena["children"] = [c for c in arena["children"] if not c.get("name", "").startswith("Entry")]
-    arena["children"] += [entry(i) for i in range(len(ENTRIES))]
     manager = next(o for o in objects if o.get("name") == "ArenaManager")
-    fields = next(c for c in manager["components"] if c["type"] == "ArenaManager")["fields"]
-    fields["entries"] = [{"ref": f"Arena/Entry{i}"} for i in range(len(ENTRIES))]
-    fields["kills"] = [kills(i) for i in range(len(ENTRIES))]
+    component = next(c for c in manager["components"] if c["type"] == "ArenaManager")
+    fields = component.get("fields", {})
+    generated += [c.get("name") for c in hud["children"] if c.get("name") == "PauseButton"]
+    generated += [c.get("name") for c in arena["children"] if c.get("name", "").startswith("Entry")]
+    generated += [k for k in ("entries", "kills", "pausePanel", "pauseButton") if k in fields]
+    if generated:
+        raise SystemExit(f"assets/{LAYOUT} holds what this script writes ({', '.join(generated)}); take it out")
+    objects.append(pause_canvas())
+    hud["children"].append(pause_button())
+    arena["children"] += [entry(i) for i in range(len(ENTRIES))]
+    fields = with_after(fields, "controls", {"entries": [{"ref": f"Arena/Entry{i}"} for i in range(len(ENTRIES))],
+                                             "kills": [kills(i) for i in range(len(ENTRIES))]})
     fields["pausePanel"] = {"ref": "PauseCanvas/PausePanel"}
     fields["pauseButton"] = {"ref": "HudCanvas/PauseButton"}
+    component["fields"] = fields
     return doc
 
 
 def main(argv):
-    return write_generated(ROOT, {SCENE: scene()}, "gen_arena.py", argv,
-                           part="the fights, their counts and the pause screen; the rest is laid out by hand")
+    return write_generated(ROOT, {SCENE: scene()}, "gen_arena.py", argv)
 
 
 if __name__ == "__main__":
