@@ -5,27 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace ms::app {
 
-namespace {
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kShaderPreamble, source};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RenderScaler::RenderScaler(double budget, float start) : budget_(budget) {
     scale_ = std::clamp(std::round(start / kStep) * kStep, kLowest, 1.f);
@@ -77,24 +62,9 @@ Viewport SceneTarget::scaled(WindowSize fb, float scale) {
 
 bool SceneTarget::makeProgram() {
     if (program_) return true;
-    GLuint v = compile(GL_VERTEX_SHADER, shaders::kUpscaleVertex);
-    GLuint f = v ? compile(GL_FRAGMENT_SHADER, shaders::kUpscaleFragment) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        return false;
-    }
+    std::string error;
+    GLuint p = linkShaders(shaders::kUpscaleVertex, shaders::kUpscaleFragment, error);
+    if (!p) return false;
     program_ = p;
     glUseProgram(p);
     glUniform1i(glGetUniformLocation(p, "uScene"), 0);

@@ -48,7 +48,9 @@ GLuint compile(GLenum kind, const char* src, std::string& error, const std::stri
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines = "") {
+}  // namespace
+
+GLuint linkShaders(const char* vs, const char* fs, std::string& error, const std::string& defines) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error, defines);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
@@ -73,6 +75,8 @@ GLuint link(const char* vs, const char* fs, std::string& error, const std::strin
     }
     return p;
 }
+
+namespace {
 
 GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
@@ -202,12 +206,13 @@ bool Renderer::init(std::string& error) {
             return false;
         }
     }
-    depthProgram_ = link(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    depthProgram_ = linkShaders(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!depthProgram_) return false;
-    skyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (skyProgram_) plainSkyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, error, "#define NO_SUN\n");
+    skyProgram_ = linkShaders(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (skyProgram_)
+        plainSkyProgram_ = linkShaders(shaders::kSkyVertex, shaders::kSkyFragment, error, "#define NO_SUN\n");
     if (!plainSkyProgram_) return false;
-    particleProgram_ = link(shaders::kParticleVertex, shaders::kParticleFragment, error);
+    particleProgram_ = linkShaders(shaders::kParticleVertex, shaders::kParticleFragment, error);
     if (!particleProgram_) return false;
 
     const PrimitiveShape shapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
@@ -726,7 +731,7 @@ Renderer::LitProgram* Renderer::litProgram(unsigned features) {
     if (found != litPrograms_.end()) return found->second.id ? &found->second : nullptr;
     LitProgram& p = litPrograms_[features];
     if (features & kMapShapes) {
-        p.id = link(shaders::kMapVertex, shaders::kMapFragment, litError_);
+        p.id = linkShaders(shaders::kMapVertex, shaders::kMapFragment, litError_);
     } else {
         std::string defines;
         if (features & kPlanarTexture) defines += "#define PLANAR\n";
@@ -735,7 +740,7 @@ Renderer::LitProgram* Renderer::litProgram(unsigned features) {
         if (features & kGlow) defines += "#define GLOW\n";
         if (features & kPartGlow) defines += "#define PART_GLOW\n";
         if (features & kSomePaint) defines += "#define SOME_PAINT\n";
-        p.id = link(shaders::kLitVertex, shaders::kLitFragment, litError_, defines);
+        p.id = linkShaders(shaders::kLitVertex, shaders::kLitFragment, litError_, defines);
     }
     if (!p.id) return nullptr;
     p.model = loc(p.id, "uModel");
