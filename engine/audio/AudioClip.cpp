@@ -104,7 +104,11 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& b, std::vector<
     return bad("no data chunk");
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromOgg(const std::string& b, std::vector<std::string>& errors) {
+namespace {
+
+// Opens an Ogg Vorbis stream and checks what its header promises; null (with the reason in
+// `errors`) for anything the game will not play. The caller closes what it gets.
+stb_vorbis* openOgg(const std::string& b, std::vector<std::string>& errors, stb_vorbis_info& info, unsigned& frames) {
     auto bad = [&](const std::string& why) {
         errors.push_back("ogg: " + why);
         return nullptr;
@@ -114,60 +118,56 @@ std::shared_ptr<AudioClip> AudioClip::fromOgg(const std::string& b, std::vector<
     stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
                                            &err, nullptr);
     if (!v) return bad("not an Ogg Vorbis stream (decoder error " + std::to_string(err) + ")");
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
-    std::shared_ptr<AudioClip> c;
-    if (info.channels < 1 || info.channels > 2) bad("expected 1 or 2 channels");
+    info = stb_vorbis_get_info(v);
+    frames = stb_vorbis_stream_length_in_samples(v);
+    std::string why;
+    if (info.channels < 1 || info.channels > 2) why = "expected 1 or 2 channels";
     else if (info.sample_rate < 8000 || info.sample_rate > 192000)
-        bad("sample rate " + std::to_string(info.sample_rate) + " is out of range");
-    else if (frames == 0) bad("no samples");
-    else if (static_cast<float>(frames) / static_cast<float>(info.sample_rate) > kMaxFileSeconds)
-        bad("longer than " + std::to_string(static_cast<int>(kMaxFileSeconds)) + " seconds");
-    else {
-        c = std::make_shared<AudioClip>();
-        c->sampleRate = static_cast<int>(info.sample_rate);
-        c->channels = info.channels;
-        std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
-        size_t got = 0;  // frames
-        while (got < frames) {
-            const int n = stb_vorbis_get_samples_short_interleaved(
-                v, info.channels, pcm.data() + got * static_cast<size_t>(info.channels),
-                static_cast<int>((frames - got) * static_cast<size_t>(info.channels)));
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        // A stream cut short keeps what was decoded; one that gives nothing is broken.
-        if (got == 0) {
-            c.reset();
-            bad("the stream holds no audio it can decode");
-        } else {
-            c->samples.resize(got * static_cast<size_t>(info.channels));
-            for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
-        }
+        why = "sample rate " + std::to_string(info.sample_rate) + " is out of range";
+    else if (frames == 0) why = "no samples";
+    else if (static_cast<float>(frames) / static_cast<float>(info.sample_rate) > AudioClip::kMaxFileSeconds)
+        why = "longer than " + std::to_string(static_cast<int>(AudioClip::kMaxFileSeconds)) + " seconds";
+    if (why.empty()) return v;
+    stb_vorbis_close(v);
+    return bad(why);
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::fromOgg(const std::string& b, std::vector<std::string>& errors) {
+    stb_vorbis_info info{};
+    unsigned frames = 0;
+    stb_vorbis* v = openOgg(b, errors, info, frames);
+    if (!v) return nullptr;
+    auto c = std::make_shared<AudioClip>();
+    c->sampleRate = static_cast<int>(info.sample_rate);
+    c->channels = info.channels;
+    std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
+    size_t got = 0;  // frames
+    while (got < frames) {
+        const int n = stb_vorbis_get_samples_short_interleaved(
+            v, info.channels, pcm.data() + got * static_cast<size_t>(info.channels),
+            static_cast<int>((frames - got) * static_cast<size_t>(info.channels)));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
     stb_vorbis_close(v);
+    // A stream cut short keeps what was decoded; one that gives nothing is broken.
+    if (got == 0) {
+        errors.push_back("ogg: the stream holds no audio it can decode");
+        return nullptr;
+    }
+    c->samples.resize(got * static_cast<size_t>(info.channels));
+    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
     return c;
 }
 
 std::shared_ptr<AudioClip> AudioClip::encodedOgg(std::string b, std::vector<std::string>& errors) {
-    auto bad = [&](const std::string& why) {
-        errors.push_back("ogg: " + why);
-        return nullptr;
-    };
-    if (b.size() > static_cast<size_t>(INT32_MAX)) return bad("file too large");
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
-                                           &err, nullptr);
-    if (!v) return bad("not an Ogg Vorbis stream (decoder error " + std::to_string(err) + ")");
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_info info{};
+    unsigned frames = 0;
+    stb_vorbis* v = openOgg(b, errors, info, frames);
+    if (!v) return nullptr;
     stb_vorbis_close(v);
-    if (info.channels < 1 || info.channels > 2) return bad("expected 1 or 2 channels");
-    if (info.sample_rate < 8000 || info.sample_rate > 192000)
-        return bad("sample rate " + std::to_string(info.sample_rate) + " is out of range");
-    if (frames == 0) return bad("no samples");
-    if (static_cast<float>(frames) / static_cast<float>(info.sample_rate) > kMaxFileSeconds)
-        return bad("longer than " + std::to_string(static_cast<int>(kMaxFileSeconds)) + " seconds");
     auto c = std::make_shared<AudioClip>();
     c->sampleRate = static_cast<int>(info.sample_rate);
     c->channels = info.channels;
