@@ -219,7 +219,19 @@ std::optional<std::string> Assets::folderOf(const std::string& kind) {
 Assets::Assets(std::string root) : root_(std::move(root)) {}
 Assets::~Assets() = default;
 
-void Assets::clear() { cache_.clear(); }
+void Assets::clear() {
+    cache_.clear();
+    scenes_.clear();
+}
+
+std::shared_ptr<const SceneData> Assets::keptScene(const std::string& name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : it->second;
+}
+
+void Assets::keepScene(const std::string& name, std::shared_ptr<const SceneData> data) {
+    scenes_[name] = std::move(data);
+}
 
 bool Assets::isPlainName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;

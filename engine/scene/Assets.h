@@ -31,6 +31,7 @@
 namespace ms {
 
 class Assets;
+class SceneData;
 class Template;
 
 using AssetLoader = std::function<std::shared_ptr<Asset>(const nlohmann::json& doc, std::vector<std::string>& errors)>;
@@ -72,7 +73,7 @@ public:
     bool exists(const std::string& kind, const std::string& name) const;
     // Names of every file of a kind, sorted.
     std::vector<std::string> list(const std::string& kind) const;
-    // Forgets every cached asset (handles already given out stay valid).
+    // Forgets every cached asset and scene (handles already given out stay valid).
     void clear();
 
     // ---- safe paths, for loaders that read further files (sound data, textures)
@@ -93,6 +94,10 @@ public:
     // ---- the scene of the last failed scene build (see SceneFile.h), for the runner's message
     std::vector<std::string> lastSceneErrors;
 
+    // ---- scenes read so far, kept for their next load (SceneFile.h reads them: sceneData)
+    std::shared_ptr<const SceneData> keptScene(const std::string& name) const;
+    void keepScene(const std::string& name, std::shared_ptr<const SceneData> data);
+
 private:
     struct Entry {
         std::shared_ptr<Asset> asset;
@@ -102,6 +107,7 @@ private:
     std::string root_;
     mutable std::filesystem::path canonicalRoot_;  // the root with its symlinks followed, once known
     std::map<std::pair<std::string, std::string>, Entry> cache_;
+    std::map<std::string, std::shared_ptr<const SceneData>> scenes_;
 };
 
 // Errors of one file: each is "<file>: <pointer>: <message>".

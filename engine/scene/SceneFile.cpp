@@ -74,9 +74,16 @@ std::unique_ptr<SceneData> loadSceneFile(Assets& assets, const std::string& name
     return parseScene(*text, file, assets, errors);
 }
 
+std::shared_ptr<const SceneData> sceneData(Assets& assets, const std::string& name, std::vector<std::string>& errors) {
+    if (auto kept = assets.keptScene(name)) return kept;
+    std::shared_ptr<const SceneData> data = loadSceneFile(assets, name, errors);
+    if (data) assets.keepScene(name, data);
+    return data;
+}
+
 bool buildScene(Engine& engine, Assets& assets, const std::string& name, std::vector<std::string>& errors) {
     size_t before = errors.size();
-    auto data = loadSceneFile(assets, name, errors);
+    auto data = sceneData(assets, name, errors);
     if (!data) {
         assets.lastSceneErrors.assign(errors.begin() + static_cast<long>(before), errors.end());
         std::cerr << "Scene \"" << name << "\" has errors and does not start:\n";

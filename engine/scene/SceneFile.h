@@ -51,13 +51,18 @@ std::unique_ptr<SceneData> parseSceneJson(const nlohmann::json& doc, const std::
                                           std::vector<std::string>& errors);
 // Reads assets/scenes/<name>.json.
 std::unique_ptr<SceneData> loadSceneFile(Assets& assets, const std::string& name, std::vector<std::string>& errors);
+// The scene as loadSceneFile reads it, read once: a scene without errors is kept in `assets` (as
+// templates are) and every later load of it copies the same dormant objects. A scene with errors
+// is read again at each try, so that each failure reports its errors.
+std::shared_ptr<const SceneData> sceneData(Assets& assets, const std::string& name, std::vector<std::string>& errors);
 
 // Parses a template file (one root object). Templates are also reached through
 // assets.templ(name), which caches them.
 std::shared_ptr<Template> parseTemplate(const nlohmann::json& doc, const std::string& name, Assets& assets,
                                         std::vector<std::string>& errors);
 
-// Builds scene `name` into the engine's scene being built: the body of a scene builder.
+// Builds scene `name` (see sceneData) into the engine's scene being built: the body of a scene
+// builder.
 // On errors nothing is created, the errors are printed on stderr and kept in
 // assets.lastSceneErrors, and the result is false.
 bool buildScene(Engine& engine, Assets& assets, const std::string& name, std::vector<std::string>& errors);

@@ -301,6 +301,53 @@ TEST(SceneFile, BuildListScenesLoadByNameAndIndexAndABrokenOneDoesNotStart) {
                 HasSubstr("scenes/Bad.json: /objects/1/components/0/type: unknown component type"));
 }
 
+// A scene is read once per assets folder, and each load (in this engine or the next one on the
+// same assets) is a fresh copy: what play did to an earlier copy never reaches a later one. A
+// broken scene is not kept, so that it starts once it is mended.
+TEST(SceneFile, EveryLoadOfAKeptSceneIsAFreshCopyAndABrokenOneIsReadAgain) {
+    TempAssets dir;
+    dir.write("build.json", R"({"scenes": ["Level", "Bad"]})");
+    dir.write("scenes/Level.json", R"({"objects": [
+      {"name": "Boss", "components": [{"type": "Gadget", "fields": {"count": 9, "target": {"ref": "#minion"}}}]},
+      {"name": "Minion", "id": "minion"}]})");
+    dir.write("scenes/Bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    ms::Assets assets(dir.root());
+    auto load = [](ms::Engine& engine, const std::string& name) {
+        EXPECT_TRUE(engine.loadScene(name));
+        engine.runFrame(1.0 / 60);
+    };
+    {
+        ms::Engine engine;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(ms::registerBuildScenes(engine, assets, errors)) << joined(errors);
+        load(engine, "Level");
+        auto* g = engine.findObjectOfType<Gadget>();
+        ASSERT_NE(g, nullptr);
+        g->count = 42;
+        g->gameObject()->setName("Renamed");
+        engine.destroy(engine.find("Minion"));
+        load(engine, "Bad");
+        EXPECT_TRUE(engine.sceneFailed());
+    }
+    // The file changed on disk: the kept scene is what the next engine copies.
+    dir.write("scenes/Level.json", R"({"objects": [{"name": "Other"}]})");
+    dir.write("scenes/Bad.json", R"({"objects": [{"name": "Mended"}]})");
+    ms::Engine engine;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ms::registerBuildScenes(engine, assets, errors)) << joined(errors);
+    load(engine, "Level");
+    auto* g = engine.findObjectOfType<Gadget>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->count, 9);
+    EXPECT_EQ(g->gameObject()->name(), "Boss");
+    ms::GameObject* minion = engine.find("Minion");
+    ASSERT_NE(minion, nullptr);
+    EXPECT_EQ(g->target.get(), minion);  // the reference points at this load's copy
+    load(engine, "Bad");
+    EXPECT_FALSE(engine.sceneFailed());
+    EXPECT_NE(engine.find("Mended"), nullptr);
+}
+
 TEST(SceneFile, BuildListErrors) {
     TempAssets dir;
     dir.write("build.json", R"({"scenes": ["First", "First", "Missing", "../x"]})");
