@@ -209,6 +209,15 @@ private:
     TypeInfo& info_;
 };
 
+// A behaviour type that keeps Behaviour's own trigger callbacks, all three: it hears no trigger
+// contact. An override that is not public counts as an override.
+template <class T>
+concept KeepsTriggerDefaults = requires {
+    requires std::is_same_v<decltype(&T::onTriggerEnter), void (Behaviour::*)(Collider*)>;
+    requires std::is_same_v<decltype(&T::onTriggerStay), void (Behaviour::*)(Collider*)>;
+    requires std::is_same_v<decltype(&T::onTriggerExit), void (Behaviour::*)(Collider*)>;
+};
+
 // Registering a type twice changes nothing, so that every program and test may call the
 // registration lists without keeping track. A base must be registered before the types that
 // derive from it: a list in the wrong order fails here, not later as a missing field.
@@ -225,6 +234,7 @@ template <class T, class Base> void registerType(const char* name, void (*descri
         typeKeyOf<T> =
             Registry::get().assignKey(ti, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
         ti.isComponent = true;
+        if constexpr (std::is_base_of_v<Behaviour, T>) ti.triggerCallbacks = !KeepsTriggerDefaults<T>;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             ti.create = [] { return std::unique_ptr<Component>(new T()); };
     }

@@ -80,6 +80,8 @@ public:
     std::function<void(void*)> destroyRecord;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Behaviours: the type overrides a trigger callback (or may: true unless known otherwise).
+    bool triggerCallbacks = true;
     // Components: the id and is-a set that component lookups test (engine/core/TypeId.h); the
     // set is made when the first component of the type is attached.
     TypeKey key;
