@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/TriggerTags.h"
+#include "engine/reflect/Reflect.h"
 
 namespace ms {
 
@@ -30,13 +33,18 @@ bool detail::ListenerCache::check(const GameObject* go) {
     object = go;
     version = go->componentVersion();
     listens = false;
+    TagSet heard;
     for (const auto& c : go->components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && !dynamic_cast<Collider*>(b) && !dynamic_cast<RigidBody*>(b)) {
-            listens = true;
-            break;
-        }
+        if (!b || dynamic_cast<Collider*>(b) || dynamic_cast<RigidBody*>(b)) continue;
+        listens = true;
+        const TypeInfo* type = Registry::get().typeOf(*b);
+        if (type && !type->triggerCallbacks) continue;
+        if (auto* named = dynamic_cast<const TriggerTags*>(b)) named->triggerTags(heard);
+        else heard.addEvery();
     }
+    hears = heard.bits();
+    tag = TagSet::bitOf(go->tag());
     return listens;
 }
 
@@ -63,6 +71,21 @@ bool ColliderSlot::hearsStay() {
     if (ownListener.hearsStay(go)) return true;
     GameObject* bo = body ? body->body->gameObject() : nullptr;
     return bo && bo != go && bodyListener.hearsStay(bo);
+}
+
+bool ColliderSlot::refreshHearing() {
+    GameObject* go = collider->gameObject();
+    ownListener.check(go);
+    uint64_t h = ownListener.hears, t = ownListener.tag;
+    GameObject* bo = body ? body->body->gameObject() : nullptr;
+    if (bo && bo != go) {
+        bodyListener.check(bo);
+        h |= bodyListener.hears;
+    }
+    bool gained = (h & ~hears) != 0 || (t & ~tags) != 0;
+    hears = h;
+    tags = t;
+    return gained;
 }
 
 bool ColliderSlot::listens() {
@@ -112,6 +135,99 @@ void PhysicsWorld::Impl::refreshListeners() {
         else if (c.listening && c.body && c.body->rb)
             c.body->rb->setUserIndex(ObjectInfo::withListens(c.body->rb->getUserIndex(), true));
     }
+}
+
+// Brings every object's trigger hearing up to date with its components before a step. What now
+// hears more gets the pairs the filter turned away before, if their boxes meet.
+void PhysicsWorld::Impl::refreshHearing() {
+    if (!hearingStale && GameObject::componentEpoch() == seenHearing) return;
+    bool reask = hearingStale;
+    hearingStale = false;
+    seenHearing = GameObject::componentEpoch();
+    std::vector<btCollisionObject*> gained;
+    auto refresh = [reask](ColliderSlot& c) {
+        if (reask) c.ownListener.object = c.bodyListener.object = nullptr;
+        return c.refreshHearing();
+    };
+    for (auto& cp : colliders)
+        if (cp->object && refresh(*cp)) gained.push_back(cp->object.get());
+    for (auto& bp : bodies) {
+        detail::BodySlot& b = *bp;
+        uint64_t h = 0, t = 0;
+        for (ColliderSlot* c : b.solids) {
+            refresh(*c);
+            h |= c->hears;
+            t |= c->tags;
+        }
+        if (b.rb && b.inWorld && ((h & ~b.hears) != 0 || (t & ~b.tags) != 0)) gained.push_back(b.rb.get());
+        b.hears = h;
+        b.tags = t;
+    }
+    for (btCollisionObject* o : gained) admitPairs(o);
+}
+
+// A pair the filter turned away while a side of it listened was touching all along as the
+// listeners see it: it enters nobody now. Such pairs that touch are taken as known ones, and the
+// others come in as new ones at the next step.
+void PhysicsWorld::Impl::admitPairs(btCollisionObject* o) {
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    struct Gather : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+        std::vector<btBroadphaseProxy*> found;
+        bool process(const btBroadphaseProxy* other) override {
+            auto* p = const_cast<btBroadphaseProxy*>(other);
+            // Only trigger pairs are ever turned away.
+            auto* a = static_cast<const btCollisionObject*>(self->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(p->m_clientObject);
+            bool trigger = ObjectInfo::trigger(a->getUserIndex()) || ObjectInfo::trigger(b->getUserIndex());
+            if (p != self && trigger && !cache->findPair(self, p)) found.push_back(p);
+            return true;
+        }
+    } gather;
+    gather.self = proxy;
+    gather.cache = cache;
+    broadphase.aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), gather);
+
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        const Impl* impl = nullptr;
+        std::vector<Pair>* out = nullptr;
+        btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (pt.getDistance() > 0) return 0;
+            ColliderSlot* a = impl->slotOf(w0->getCollisionObject(), index0);
+            ColliderSlot* b = impl->slotOf(w1->getCollisionObject(), index1);
+            if (!a || !b || a == b || (!a->listening && !b->listening)) return 0;
+            uint64_t sa = a->collider->sequence(), sb = b->collider->sequence();
+            if (sa > sb) {
+                std::swap(a, b);
+                std::swap(sa, sb);
+            }
+            out->push_back({(sa << 32) | sb, a, b, true, Vec3(0), Vec3(0)});
+            return 0;
+        }
+    };
+    std::vector<Pair> known;
+    for (btBroadphaseProxy* other : gather.found) {
+        if (!cache->addOverlappingPair(proxy, other)) continue;  // still turned away
+        auto* b = static_cast<btCollisionObject*>(other->m_clientObject);
+        if (!ObjectInfo::listens(o->getUserIndex()) && !ObjectInfo::listens(b->getUserIndex())) continue;
+        Touching touching;
+        touching.impl = this;
+        touching.out = &known;
+        world.contactPairTest(o, b, touching);
+    }
+    if (known.empty()) return;
+    std::stable_sort(known.begin(), known.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    std::vector<Pair> merged;
+    merged.reserve(pairs.size() + known.size());
+    std::merge(pairs.begin(), pairs.end(), known.begin(), known.end(), std::back_inserter(merged),
+               [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    merged.erase(std::unique(merged.begin(), merged.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                 merged.end());
+    pairs.swap(merged);
 }
 
 void PhysicsWorld::Impl::collectContacts() {

@@ -67,6 +67,10 @@ struct ListenerCache {
     uint32_t stayVersion = 0;
     uint64_t unheard = 0;
     bool hearsStays = false;
+    // The tags of other colliders' objects whose trigger contacts its behaviours hear, and the
+    // bit of its own tag (TriggerTags.h), as of `version`.
+    uint64_t hears = 0;
+    uint64_t tag = 0;
     bool hearsStay(const GameObject* go);
     bool check(const GameObject* go);
 };
@@ -95,6 +99,10 @@ struct ColliderSlot {
     bool listening = false;  // listens(), as of the last refresh
     // A behaviour of its object or its body's may hear trigger stays (none ignores them all).
     bool hearsStay();
+    // Trigger hearing, as the pair filter reads it: the tags heard on its side, and its own.
+    uint64_t hears = 0, tags = 0;
+    // Brings hears and tags up to date; true when either gained a tag.
+    bool refreshHearing();
 };
 
 struct BodySlot {
@@ -116,6 +124,8 @@ struct BodySlot {
     bool dirty = true;
     bool inWorld = false;
     size_t index = 0;
+    // Trigger hearing of its solids together.
+    uint64_t hears = 0, tags = 0;
 };
 
 // A pair of colliders touching (or overlapping, for triggers) after a step; a.seq < b.seq.
@@ -168,6 +178,9 @@ struct PhysicsWorld::Impl {
     uint64_t seenWrites = ~uint64_t{0};
     uint64_t seenComponents = ~uint64_t{0};
     bool listenersStale = true;
+    // Trigger hearing is up to date with this component change (or stale, to ask every behaviour).
+    uint64_t seenHearing = ~uint64_t{0};
+    bool hearingStale = false;
     // The latest transform change the poses were compared after; posesStale forces a pass.
     uint64_t seenClock = 0;
     bool posesStale = true;
@@ -189,6 +202,9 @@ struct PhysicsWorld::Impl {
     detail::ColliderSlot* slotOf(const btCollisionObject* o, int childIndex) const;
     void wakeAround(const btVector3& min, const btVector3& max);
     void refreshListeners();
+    void refreshHearing();
+    // Adds the pairs the filter now admits between `o` and whatever its box meets.
+    void admitPairs(btCollisionObject* o);
     void markAwake(bool beforeStep);
     void writeBack();
     void collectContacts();

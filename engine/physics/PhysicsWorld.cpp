@@ -101,6 +101,27 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     if (ignore[ObjectInfo::layer(ia)] & (1u << ObjectInfo::layer(ib))) return false;
     // The parts of one body do not meet each other.
     if (a->getUserIndex2() != 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
+    // A trigger pair only sends callbacks: it is left out when no behaviour of either side hears
+    // the other side's tag (TriggerTags.h).
+    if (ta || tb) {
+        auto hearing = [](const btCollisionObject* o, uint64_t& hears, uint64_t& tags) {
+            if (o->getUserIndex3() == static_cast<int>(SlotTag::Collider)) {
+                const auto* c = static_cast<const ColliderSlot*>(o->getUserPointer());
+                hears = c->hears;
+                tags = c->tags;
+            } else if (o->getUserIndex3() == static_cast<int>(SlotTag::Body)) {
+                const auto* s = static_cast<const BodySlot*>(o->getUserPointer());
+                hears = s->hears;
+                tags = s->tags;
+            } else {
+                hears = tags = ~uint64_t{0};
+            }
+        };
+        uint64_t hearsA, tagsA, hearsB, tagsB;
+        hearing(a, hearsA, tagsA);
+        hearing(b, hearsB, tagsB);
+        if ((hearsA & tagsB) == 0 && (hearsB & tagsA) == 0) return false;
+    }
     return true;
 }
 
@@ -180,6 +201,8 @@ void PhysicsWorld::Impl::refilter() {
     auto& objs = world.getCollisionObjectArray();
     for (int i = 0; i < objs.size(); ++i) world.refreshBroadphaseProxy(objs[i]);
 }
+
+void PhysicsWorld::triggerTagsChanged() { impl_->hearingStale = true; }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
@@ -318,6 +341,7 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderSlot& c) {
     o->setUserIndex2(c.body ? static_cast<int>(c.body->body->sequence_ & 0x7FFFFFFF) : 0);
     o->setUserIndex3(static_cast<int>(SlotTag::Collider));
     o->setUserPointer(&c);
+    c.refreshHearing();
     world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.object = std::move(o);
 }
@@ -412,6 +436,12 @@ void PhysicsWorld::Impl::buildBody(BodySlot& s) {
     rb->setUserIndex2(static_cast<int>(b->sequence_ & 0x7FFFFFFF));
     rb->setUserIndex3(static_cast<int>(SlotTag::Body));
     rb->setUserPointer(&s);
+    s.hears = s.tags = 0;
+    for (ColliderSlot* c : s.solids) {
+        c->refreshHearing();
+        s.hears |= c->hears;
+        s.tags |= c->tags;
+    }
     world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (!b->useGravity) rb->setGravity(btVector3(0, 0, 0));
     s.inWorld = true;
@@ -597,6 +627,7 @@ void PhysicsWorld::Impl::syncPoses() {
 
 void PhysicsWorld::Impl::sync() {
     bool written = checkChanges();  // a new parent is written too
+    refreshHearing();
     if (rebuild() || written) findDependents();
     syncPoses();
 }

@@ -81,6 +81,10 @@ public:
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
                     uint32_t layerMask = kAllLayers, bool hitTriggers = true, const Transform* ignore = nullptr);
 
+    // Asks every behaviour again, at the next step, which trigger contacts it hears: for a
+    // TriggerTags behaviour whose answer changed (engine/physics/TriggerTags.h).
+    void triggerTagsChanged();
+
     // Applies pending component changes and moved transforms now (queries do it themselves).
     void syncTransforms();
 

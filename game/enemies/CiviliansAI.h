@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/physics/TriggerTags.h"
 
 namespace ms {
 class Animator;
@@ -10,7 +11,7 @@ class NavAgent;
 class RigidBody;
 }  // namespace ms
 
-class CiviliansAI : public ms::Behaviour {
+class CiviliansAI : public ms::Behaviour, public ms::TriggerTags {
 public:
     int destroyPoints = 0;
     bool isDead = false;
@@ -29,6 +30,7 @@ public:
     float currentHealth() const { return health_; }
 
     void onTriggerEnter(ms::Collider* other) override;
+    void triggerTags(ms::TagSet& tags) const override { tags.add("waypoint"); }
 
 protected:
     void onEnable() override;

@@ -6,11 +6,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
+#include "engine/physics/TriggerTags.h"
 #include "engine/ui/Image.h"
 
 class EnemyRobotShooter;
 
-class EnemyFireGroundedRobot : public ms::Behaviour {
+class EnemyFireGroundedRobot : public ms::Behaviour, public ms::TriggerTags {
 public:
     std::shared_ptr<ms::Template> destroyedEnemy;
     float enemyHealth = 0;
@@ -27,6 +28,7 @@ public:
     void MyUpdate();
 
     void onTriggerEnter(ms::Collider* other) override;
+    void triggerTags(ms::TagSet& tags) const override { tags.add("alldestroy"); }
 
 protected:
     void onEnable() override;

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Reflect.h"
 #include "game/enemies/EnemyFireGroundedRobot.h"
@@ -97,6 +98,10 @@ void EnemyRobotShooter::onEnable() {
 }
 
 void EnemyRobotShooter::update() {
+    if (static_cast<bool>(targetOther) != hadTargetOther_) {
+        hadTargetOther_ = !hadTargetOther_;
+        if (auto* world = ms::PhysicsWorld::current()) world->triggerTagsChanged();
+    }
     if (!playerTarget || cutscene) return;
     ms::GameObject* form = combat::activePlayer();
     if (!form) return;
@@ -216,6 +221,11 @@ void EnemyRobotShooter::DisableThings() {
         rgb->addForce(transform()->up() * 5.0f, ms::ForceMode::Impulse);
     }
     if (eFG) eFG->ReduceEnemyHealth(500);
+}
+
+void EnemyRobotShooter::triggerTags(ms::TagSet& tags) const {
+    if (targetOther) tags.addEvery();
+    else tags.add("Player");
 }
 
 void EnemyRobotShooter::onTriggerEnter(ms::Collider* other) {

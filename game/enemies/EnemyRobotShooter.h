@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/physics/TriggerTags.h"
 
 namespace ms {
 class RigidBody;
@@ -17,7 +18,7 @@ struct RobotWayPoints {
     std::vector<ms::Ref<ms::Transform>> wP;
 };
 
-class EnemyRobotShooter : public ms::Behaviour {
+class EnemyRobotShooter : public ms::Behaviour, public ms::TriggerTags {
 public:
     ms::Ref<ms::RigidBody> rgb;
     RobotWayPoints wayPoint;
@@ -55,6 +56,8 @@ public:
     void DisableThings();
 
     void onTriggerEnter(ms::Collider* other) override;
+    // The player; with a target of its own, anything.
+    void triggerTags(ms::TagSet& tags) const override;
 
 protected:
     void onEnable() override;
@@ -65,4 +68,5 @@ private:
     void setFloat(const char* name, float v);
     void flameOff();
     bool enabledOnce_ = false;
+    bool hadTargetOther_ = false;  // as the physics world was last told
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/TriggerTags.h"
 #include "engine/reflect/Reflect.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -293,4 +294,106 @@ TEST_F(PhysicsFixture, StaysReachWhoeverHearsThemOnEitherSide) {
         steps(3);
         EXPECT_GE(log.count(s.line), 2) << s.line;
     }
+}
+
+namespace {
+// Hears, by its own word, trigger contacts from objects with one tag only; writes down every
+// callback it is sent, so that a test sees which pairs it is sent at all.
+class TagListener : public ContactListener, public TriggerTags {
+public:
+    std::string heard = "Player";
+    void triggerTags(TagSet& tags) const override { tags.add(heard); }
+};
+
+struct HearingFixture : PhysicsFixture {
+    // A trigger volume tagged "Enemy" that hears only "Player".
+    GameObject* zone() {
+        GameObject* z = object("Zone", {0, 0, 0}, false);
+        z->setTag("Enemy");
+        z->addComponent<TagListener>()->log = &log;
+        auto* s = z->addComponent<SphereCollider>();
+        s->radius = 2;
+        s->isTrigger = true;
+        return z;
+    }
+};
+}  // namespace
+
+// A trigger pair goes to both sides when either side hears the other's tag (for a body, the tag
+// of the part that touches), and nowhere when neither does.
+TEST_F(HearingFixture, TriggerPairsReachBothSidesWhenEitherHearsTheOther) {
+    enum class Hears { Nothing, Enemy, Everything };
+    struct Case {
+        const char* tag;
+        Hears hears;
+        const char* partTag;  // a solid child of the body with this tag, or none
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Player", Hears::Nothing, nullptr, {"Zone.triggerEnter:Other"}},
+        {"Enemy", Hears::Nothing, nullptr, {}},
+        {"Enemy", Hears::Enemy, nullptr, {"Zone.triggerEnter:Other", "Other.triggerEnter:Zone"}},
+        {"Enemy", Hears::Everything, nullptr, {"Zone.triggerEnter:Other", "Other.triggerEnter:Zone"}},
+        {"Enemy", Hears::Nothing, "Player", {"Zone.triggerEnter:Part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(static_cast<int>(c.hears)) + " " +
+                     (c.partTag ? c.partTag : "-"));
+        GameObject* z = zone();
+        GameObject* other = object("Other", {1, 0, 0}, false);
+        other->setTag(c.tag);
+        if (c.hears == Hears::Enemy) {
+            auto* l = other->addComponent<TagListener>();
+            l->heard = "Enemy";
+            l->log = &log;
+        } else if (c.hears == Hears::Everything) {
+            other->addComponent<ContactListener>()->log = &log;
+        }
+        GameObject* solid = other;
+        if (c.partTag) {
+            solid = engine.createObject("Part", other->transform());
+            solid->setTag(c.partTag);
+            solid->transform()->setLocalPosition({0, 0.5f, 0});
+        }
+        solid->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        body(other->transform(), false, true);
+        steps(2);
+        std::vector<std::string> enters;
+        for (const std::string& l : log.lines)
+            if (l.find("triggerEnter") != std::string::npos) enters.push_back(l);
+        EXPECT_EQ(enters, c.lines);
+        engine.destroy(z);
+        engine.destroy(other);
+        steps(1);
+        log.clear();
+    }
+}
+
+// A side that comes to hear a pair it listened to all along gets no enter for it: the stays and
+// the exit follow as they would have. A pair new to it enters as usual.
+TEST_F(HearingFixture, HearingMoreLaterBringsNoEnterForWhatTouchedAllAlong) {
+    GameObject* z = zone();
+    GameObject* crate = object("Crate", {1, 0, 0}, false);
+    crate->setTag("Enemy");
+    crate->addComponent<TagListener>()->log = &log;
+    crate->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    body(crate->transform(), false, true);
+    steps(3);
+    EXPECT_TRUE(log.lines.empty());
+    z->getComponent<TagListener>()->heard = "Enemy";
+    world->triggerTagsChanged();
+    steps(2);
+    EXPECT_EQ(log.count("Zone.triggerEnter:Crate"), 0);
+    EXPECT_EQ(log.count("Crate.triggerEnter:Zone"), 0);
+    EXPECT_EQ(log.count("Zone.triggerStay:Crate"), 2);
+    EXPECT_EQ(log.count("Crate.triggerStay:Zone"), 2);
+    GameObject* late = object("Late", {-1, 0, 0}, false);
+    late->setTag("Enemy");
+    late->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    body(late->transform(), false, true);
+    crate->transform()->setPosition({10, 0, 0});
+    steps(1);
+    EXPECT_EQ(log.count("Zone.triggerEnter:Late"), 1);
+    EXPECT_EQ(log.count("Zone.triggerExit:Crate"), 1);
+    EXPECT_EQ(log.count("Crate.triggerExit:Zone"), 1);
 }

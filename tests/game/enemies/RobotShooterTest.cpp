@@ -80,6 +80,25 @@ TEST_F(RobotShooter, DetectsThePlayerOnceAndAimsByForm) {
     EXPECT_EQ(r->playerTarget.get(), jet->transform()->child(0));
 }
 
+// Robots do not set each other off; one given a target of its own goes for it when anything
+// enters its volume, but not for what stood in it before it was given one.
+TEST_F(RobotShooter, ATargetOfItsOwnIsTakenAtTheNextEntry) {
+    player->transform()->setPosition(ms::Vec3(0, 0, -40));
+    EnemyRobotShooter* a = robotAt(ms::Vec3(0, 0, 30));
+    EnemyRobotShooter* b = robotAt(ms::Vec3(8, 0, 30));
+    runFor(0.5);
+    EXPECT_FALSE(a->isTarget);
+    EXPECT_FALSE(b->isTarget);
+    ms::GameObject* escort = engine.createObject("Escort");
+    a->targetOther = escort->transform();
+    runFor(0.5);
+    EXPECT_FALSE(a->isTarget);
+    robotAt(ms::Vec3(-8, 0, 30));
+    runFor(0.2);
+    EXPECT_TRUE(a->isTarget);
+    EXPECT_FALSE(b->isTarget);
+}
+
 TEST_F(RobotShooter, ApproachesStopsAtTheTargetDistanceAndShoots) {
     player->transform()->setPosition(ms::Vec3(0, 0, -20));
     EnemyRobotShooter* r = robotAt(ms::Vec3(0, 0, 20));
