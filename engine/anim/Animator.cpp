@@ -334,11 +334,13 @@ void Animator::step(float dt) {
         tr->setRotation(tr->rotation() * deltaRotation_);
     }
     // The behaviours as they are now: one that a call adds waits for the next step. The list is
-    // borrowed from the animator so that a step allocates nothing.
+    // borrowed from the animator so that a step allocates nothing. Those found to have only the
+    // default onAnimatorMove are left out.
     std::vector<Ref<Behaviour>> bs = std::move(moveTargets_);
     bs.clear();
     for (auto& c : gameObject()->components())
-        if (Behaviour* b = c->as<Behaviour>(); b && b != this && !b->isDestroyed()) bs.emplace_back(b);
+        if (Behaviour* b = c->as<Behaviour>(); b && b != this && !b->isDestroyed() && b->hearsAnimatorMove())
+            bs.emplace_back(b);
     for (auto& r : bs)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->onAnimatorMove();
     if (Object::resolve(self)) moveTargets_ = std::move(bs);

@@ -92,11 +92,14 @@ public:
     }
     virtual void onTriggerExit(Collider*) {}
     virtual void onParticleCollision(GameObject*) {}
-    // Called by an animator that applies root motion through its behaviours.
-    virtual void onAnimatorMove() {}
+    // Called by an animator that applies root motion through its behaviours; the default notes
+    // that it was not overridden, so that animators call it no more.
+    virtual void onAnimatorMove() { animatorMoveUnheard_ = true; }
 
     // False once its onTriggerStay was found to be the default.
     bool hearsTriggerStay() const { return !staysUnheard_; }
+    // False once its onAnimatorMove was found to be the default.
+    bool hearsAnimatorMove() const { return !animatorMoveUnheard_; }
     // Counts the behaviours found not to hear stays, for caches of who hears them.
     static uint64_t unheardStays() { return unheardStays_; }
 
@@ -116,8 +119,9 @@ private:
     bool started_ = false;
     bool live_ = false;  // onEnable has run without a matching onDisable
     bool startQueued_ = false;
-    bool hasRoutines_ = false;   // the scheduler holds routines of this behaviour
-    bool staysUnheard_ = false;  // onTriggerStay is the default
+    bool hasRoutines_ = false;          // the scheduler holds routines of this behaviour
+    bool staysUnheard_ = false;         // onTriggerStay is the default
+    bool animatorMoveUnheard_ = false;  // onAnimatorMove is the default
     static inline uint64_t unheardStays_ = 0;
     int slots_[3] = {-1, -1, -1};  // index in the engine's list of each FrameCall, or -1
 };

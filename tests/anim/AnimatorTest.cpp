@@ -207,6 +207,24 @@ TEST(AnimatorRootMotion, MovesTheObjectOrLeavesItToBehaviours) {
     }
 }
 
+// A behaviour without its own onAnimatorMove is passed over from then on; the ones beside it
+// that have one, and one added later, still get every step.
+TEST(AnimatorRootMotion, BehavioursWithoutTheCallbackDoNotHideTheOnesWithIt) {
+    struct Plain : ms::Behaviour {};
+    Rig r;
+    ms::GameObject* go = r.engine.createObject("Rider");
+    go->addComponent<Plain>();
+    auto* first = go->addComponent<AnimEventProbe>();
+    auto* anim = go->addComponent<ms::Animator>();
+    anim->controller = controller(kRobot);
+    r.run(0.5f);
+    auto* later = go->addComponent<AnimEventProbe>();
+    r.run(0.5f);
+    EXPECT_EQ(first->moves, 60);
+    EXPECT_EQ(later->moves, 30);
+    EXPECT_EQ(r.probe->moves, 60);  // another animator's object, untouched
+}
+
 TEST(AnimatorPlay, SwitchesStateAndRejectsUnknownNames) {
     Rig r;
     r.anim->play("Dead");
