@@ -37,14 +37,15 @@ ObjectTable* ObjectTable::makeRunning(ObjectTable* table) {
 
 ObjectId ObjectTable::acquire(Object* object) {
     uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
+    if (freeHead_ != 0) {
+        slot = freeHead_;
+        freeHead_ = slots_[slot].nextFree;
+        --freeCount_;
     } else {
         slot = static_cast<uint32_t>(slots_.size());
         slots_.push_back({});
     }
-    slots_[slot] = {object, nextStamp()};
+    slots_[slot] = {object, nextStamp(), 0};
     return {slot | tag_, slots_[slot].stamp};
 }
 
@@ -52,8 +53,9 @@ void ObjectTable::release(ObjectId id, const Object* object) {
     if (!owns(id)) return;
     const uint32_t slot = id.index & ~kDetachedBit;
     if (slot >= slots_.size() || slots_[slot].object != object || slots_[slot].stamp != id.generation) return;
-    slots_[slot] = {};
-    free_.push_back(slot);
+    slots_[slot] = {nullptr, 0, freeHead_};
+    freeHead_ = slot;
+    ++freeCount_;
 }
 
 // An object is released by the table it was made in: the detached one, or the running engine's

@@ -49,7 +49,7 @@ public:
         return s.stamp == id.generation ? s.object : nullptr;
     }
     bool owns(ObjectId id) const { return id && (id.index & kDetachedBit) == tag_; }
-    size_t liveCount() const { return slots_.size() - 1 - free_.size(); }
+    size_t liveCount() const { return slots_.size() - 1 - freeCount_; }
 
     // The table of the running engine (null when none runs), and the table of detached objects.
     static ObjectTable* running() { return running_; }
@@ -63,9 +63,13 @@ private:
     struct Slot {
         Object* object = nullptr;
         uint32_t stamp = 0;
+        uint32_t nextFree = 0;  // a free slot's link to the one freed before it (0 ends the list)
     };
+    // Free slots are linked through the slots themselves, newest first, so that releasing one
+    // never allocates: a scene's unload frees tens of thousands in a row.
     std::vector<Slot> slots_;  // [0] is reserved, so that a zeroed id is never live
-    std::vector<uint32_t> free_;
+    uint32_t freeHead_ = 0;
+    size_t freeCount_ = 0;
     uint32_t tag_;
     static ObjectTable* running_;
 };

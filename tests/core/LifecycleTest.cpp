@@ -249,6 +249,28 @@ TEST(Handles, ReadNullAfterRemovalAndSlotReuse) {
     EXPECT_TRUE(Ref<GameObject>(b));
 }
 
+// Released slots come back newest first, each with a new stamp: handles taken before read as
+// null, the table does not grow, and a second release of a slot now in use changes nothing.
+TEST(Handles, ReleasedSlotsComeBackNewestFirstWithNewStamps) {
+    ObjectTable table;
+    int cells[10] = {};
+    auto cell = [&](int i) { return reinterpret_cast<Object*>(&cells[i]); };
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(table.acquire(cell(i)));
+    for (int i : {1, 4, 2}) table.release(ids[static_cast<size_t>(i)], cell(i));
+    EXPECT_EQ(table.liveCount(), 3u);
+    const ObjectId again[] = {table.acquire(cell(6)), table.acquire(cell(7)), table.acquire(cell(8))};
+    EXPECT_EQ(again[0].index, ids[2].index);
+    EXPECT_EQ(again[1].index, ids[4].index);
+    EXPECT_EQ(again[2].index, ids[1].index);
+    table.release(ids[1], cell(1));  // stale: the slot holds cell 8 now
+    for (int i : {1, 2, 4}) EXPECT_EQ(table.resolve(ids[static_cast<size_t>(i)]), nullptr) << i;
+    for (int i : {0, 3, 5}) EXPECT_EQ(table.resolve(ids[static_cast<size_t>(i)]), cell(i)) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.resolve(again[i]), cell(6 + i)) << i;
+    EXPECT_EQ(table.acquire(cell(9)).index, 7u) << "no slot was free, so the table grows by one";
+    EXPECT_EQ(table.liveCount(), 7u);
+}
+
 TEST(Handles, SceneUnloadNullsHandlesButKeptAliveSurvive) {
     Engine e;
     e.registerScene("One", 0, [](Scene&) {
