@@ -136,15 +136,18 @@ void ParticleSystem::stepCollisions(float dt) {
         return false;
     };
     size_t w = 0;
+    // Each particle is moved where it lies and then closes the gaps the dead ones left: a copy
+    // taken and written back whole costs more than the step itself.
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+        Particle& p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         p.velocity += gravity * dt;
         Vec3 step = p.velocity * dt;
         bool alive = true, bounced = false;
-        float len = glm::length(step);
-        if (world && len > 1e-6f) {
+        // The step's length only matters to a ray; without collisions it is not worked out.
+        float len = 0;
+        if (world && (len = glm::length(step)) > 1e-6f) {
             RaycastHit hit;
             if (world->raycastFirst(p.position, step, hit, len, static_cast<uint32_t>(collidesWith), false, own)) {
                 touched.push_back(hit.collider);
@@ -160,7 +163,8 @@ void ParticleSystem::stepCollisions(float dt) {
         }
         if (!alive) continue;
         if (!bounced) p.position += step;
-        particles_[w++] = p;
+        if (w != i) particles_[w] = p;
+        ++w;
     }
     particles_.resize(w);
     if (!emitting_ && particles_.empty()) playing_ = false;

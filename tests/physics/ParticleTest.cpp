@@ -92,3 +92,24 @@ TEST(ParticleSystem, MovesWithoutAPhysicsWorld) {
     ASSERT_GT(p->particleCount(), 5);
     EXPECT_GT(p->particles().front().position.z, 0.3f);
 }
+
+// The oldest particles die first: the survivors close up in the order they were born, each as
+// far along as its age takes it.
+TEST(ParticleSystem, SurvivorsKeepTheirOrderAndTheirOwnState) {
+    Engine engine;
+    GameObject* go = engine.createObject("Sparks");
+    auto* p = go->addComponent<ParticleSystem>();
+    p->emissionRate = 200;
+    p->shapeAngle = 0;
+    p->startSpeed = 2;
+    p->gravityModifier = 0;
+    p->startLifetime = 0.1f;
+    for (int i = 0; i < 30; ++i) engine.runFrame(Engine::kFixedDelta);
+    const auto& ps = p->particles();
+    ASSERT_GT(ps.size(), 3u);
+    for (size_t i = 0; i < ps.size(); ++i) {
+        EXPECT_LT(ps[i].age, p->startLifetime);
+        EXPECT_NEAR(ps[i].position.z, 2 * ps[i].age, 1e-4f);
+        if (i > 0) { EXPECT_LE(ps[i].age, ps[i - 1].age); }
+    }
+}
