@@ -24,6 +24,10 @@ namespace {
 // Contacts of solid pairs count as touching up to this gap; Bullet keeps points a little apart.
 constexpr float kTouchSlop = 0.005f;
 
+// What an event's id names, if it is still there: a handle resolves to the very object it was
+// taken from or to nothing, so the event's own record of the type holds.
+template <class T> T* live(ObjectId id) { return static_cast<T*>(Object::resolve(id)); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- listeners
@@ -318,8 +322,8 @@ void PhysicsWorld::Impl::dropPairs(ColliderSlot* s, bool deliverExits) {
 
 void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
     for (int side = 0; side < 2; ++side) {
-        auto* self = Ref<Collider>::fromId(e.collider[side]).get();
-        auto* other = Ref<Collider>::fromId(e.collider[1 - side]).get();
+        auto* self = live<Collider>(e.collider[side]);
+        auto* other = live<Collider>(e.collider[1 - side]);
         if (!self || !other) return;
         // Enter and stay only while both are still in the world; an exit goes out regardless.
         if (e.kind != EventKind::Exit && (!self->slot_ || !other->slot_)) return;
@@ -327,13 +331,13 @@ void PhysicsWorld::Impl::deliver(const ContactEvent& e) {
         if (!e.trigger) {
             col.collider = other;
             col.gameObject = other->gameObject();
-            col.rigidbody = Ref<RigidBody>::fromId(e.body[1 - side]).get();
+            col.rigidbody = live<RigidBody>(e.body[1 - side]);
             col.point = e.point;
             col.normal = side == 0 ? e.normal : -e.normal;
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
         }
         for (ObjectId objId : {e.object[side], e.bodyObject[side]}) {
-            auto* go = dynamic_cast<GameObject*>(Object::resolve(objId));
+            auto* go = live<GameObject>(objId);
             if (!go || !go->activeInHierarchy()) continue;
             // Contacts go to the objects touching: every behaviour of an active object hears them,
             // enabled or not.
