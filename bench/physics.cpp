@@ -519,6 +519,10 @@ MS_REFLECT(Walker, ms::Behaviour) {}
 
 int main(int argc, char** argv) {
     ms::registerEngineTypes();
+    // As a level's behaviours are: the engine knows their types.
+    MS_REGISTER_HERE(Hears);
+    MS_REGISTER_HERE(Mover);
+    MS_REGISTER_HERE(Walker);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
