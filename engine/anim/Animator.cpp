@@ -323,7 +323,12 @@ void Animator::step(float dt) {
             float sd = d * s.speed;
             Quat rot = transform()->rotation();
             deltaPosition_ = rot * (s.rootVelocity * sd);
-            deltaRotation_ = angleAxis(s.rootTurn * sd, kUp);
+            // Most states do not turn: no angle is worked out for them (the zero keeps its sign,
+            // as the rotation of a zero angle would).
+            const float turn = s.rootTurn * sd;
+            deltaRotation_ = turn != 0            ? angleAxis(turn, kUp)
+                             : std::signbit(turn) ? Quat(1, -0.0f, -0.0f, -0.0f)
+                                                  : Quat(1, 0, 0, 0);
         }
         advance(static_cast<int>(li), d);
         if (!Object::resolve(self) || !isActiveAndEnabled() || bound_ != controller.get()) return;
