@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <vector>
+
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 
@@ -23,8 +25,12 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::screenRect(Vec2 screenSize) const {
-    // Walk up to the canvas, then lay out downwards in screen pixels.
-    std::vector<const RectTransform*> chain;
+    // Walk up to the canvas, then lay out downwards in screen pixels. The chain is held on the
+    // stack for the depths widgets have; a deeper one spills into the heap.
+    constexpr size_t kShallow = 24;
+    const RectTransform* shallow[kShallow];
+    std::vector<const RectTransform*> deep;
+    size_t depth = 0;
     const Canvas* cv = nullptr;
     for (const Transform* t = gameObject()->transform(); t; t = t->parent()) {
         GameObject* g = t->gameObject();
@@ -32,13 +38,21 @@ Rect RectTransform::screenRect(Vec2 screenSize) const {
             cv = c;
             break;
         }
-        if (auto* r = g->getComponent<RectTransform>()) chain.push_back(r);
+        if (auto* r = g->getComponent<RectTransform>()) {
+            if (depth < kShallow) shallow[depth] = r;
+            else {
+                if (deep.empty()) deep.assign(shallow, shallow + kShallow);
+                deep.push_back(r);
+            }
+            ++depth;
+        }
     }
+    const RectTransform* const* chain = deep.empty() ? shallow : deep.data();
     float scale = 1;
     Rect rect{0, 0, screenSize.x, screenSize.y};
     if (cv && !cv->rootRect(screenSize, rect, scale)) return {};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const RectTransform* r = *it;
+    for (size_t i = depth; i-- > 0;) {
+        const RectTransform* r = chain[i];
         // Offsets and sizes are in canvas units: lay out in units, then convert.
         Rect units{rect.x / scale, rect.y / scale, rect.width / scale, rect.height / scale};
         Rect own = r->rectIn(units);

@@ -78,6 +78,24 @@ TEST(RectLayout, AnchorsPivotAndCanvasScale) {
     EXPECT_EQ(krt->screenRect({800, 600}), (ms::Rect{540, 440, 200, 100}));
 }
 
+// Every parent between a widget and its canvas takes part in its rect, however deep it sits.
+TEST(RectLayout, NestedPanelsEachTakeTheirInset) {
+    for (int depth : {1, 24, 25, 40}) {
+        mstest::UiScreen s;
+        ms::GameObject* parent = nullptr;
+        ms::RectTransform* inner = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            parent = s.widget("Panel" + std::to_string(i), {0, 0}, {0, 0}, parent);
+            inner = parent->getComponent<ms::RectTransform>();
+            inner->anchorMin = {0, 0};
+            inner->anchorMax = {1, 1};  // stretched over its parent, 2 px in on each side
+            inner->sizeDelta = {-4, -4};
+        }
+        const float in = 2.0f * static_cast<float>(depth);
+        EXPECT_EQ(inner->screenRect({800, 600}), (ms::Rect{in, in, 800 - 2 * in, 600 - 2 * in})) << depth;
+    }
+}
+
 struct ButtonScreen : mstest::UiScreen {
     ms::GameObject* target = nullptr;
     UiReceiver* rx = nullptr;
