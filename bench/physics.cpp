@@ -1,6 +1,6 @@
 // Physics step cost through the engine against raw Bullet on the same scene: dynamic spheres
-// and boxes dropped onto a ground with 200 trigger volumes, the same shapes and solver settings
-// on both sides. Each size is timed while the bodies fall ("moving") and once the pile has come
+// and boxes dropped onto a ground with 200 trigger volumes that nothing hears (so neither side
+// makes pairs with them), the same shapes and solver settings on both sides. Each size is timed while the bodies fall ("moving") and once the pile has come
 // to rest ("settled"), where the engine's own per-step work shows most. After the benchmarks the
 // program steps both scenes in turn, state for state, and prints one line per case:
 //   physics step ratio engine/raw at N bodies, moving: R
@@ -9,8 +9,9 @@
 // bodies and kinematic movers whose behaviours hear their collisions, trigger zones that hear
 // what enters, stays and leaves, a character controller walking round, and particles that collide
 // and report what they hit. On the raw side the same listeners are plain counters fed from
-// Bullet's manifolds, the walker is a capsule swept along its move and down, and each particle
-// casts a ray a step. It prints
+// Bullet's manifolds, the walker is a capsule swept along its move and down (through triggers),
+// and each particle casts a ray a step; it makes the engine's pairs and gives its statics and
+// movers the engine's friction. It prints
 //   physics step ratio engine/raw, level-like: R
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -81,6 +82,18 @@ struct EngineScene {
     void step() { engine.runFrame(kDt); }
 };
 
+// Nothing hears the trigger volumes of the first scene: the engine makes no pairs with them, and
+// neither does the raw side.
+struct SolidPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) && a->hasContactResponse() &&
+               b->hasContactResponse();
+    }
+};
+
 struct RawScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -91,11 +104,13 @@ struct RawScene {
     btBoxShape cube{btVector3(0.5f, 0.5f, 0.5f)};
     btBoxShape ground{btVector3(500, 0.5f, 500)};
     btBoxShape zone{btVector3(1, 1, 1)};
+    SolidPairs pairs;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit RawScene(int n) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&pairs);
         world.setForceUpdateAllAabbs(false);
         cube.setMargin(0.04f);
         ground.setMargin(0.04f);
@@ -286,6 +301,18 @@ struct EngineLevel {
     void step() { engine.runFrame(kDt); }
 };
 
+// The pairs the engine makes: static things never meet, and kinematic things meet static or
+// kinematic ones only through a trigger.
+struct LevelPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->isStaticObject() && b->isStaticObject()) return false;
+        const bool moves = !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+        return moves || !a->hasContactResponse() || !b->hasContactResponse();
+    }
+};
+
 struct RawLevel {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -296,6 +323,7 @@ struct RawLevel {
     btBoxShape cube{btVector3(0.5f, 0.5f, 0.5f)}, ground{btVector3(100, 0.5f, 100)}, zone{btVector3(1, 1, 1)},
         wall{btVector3(0.5f, 1.5f, 2.5f)}, slab{btVector3(1, 0.5f, 1)};
     btCapsuleShape capsule{0.5f, 1.0f};
+    LevelPairs pairs;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies, movers;
     btCollisionObject walker;
@@ -314,6 +342,7 @@ struct RawLevel {
 
     RawLevel() {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getPairCache()->setOverlapFilterCallback(&pairs);
         world.setForceUpdateAllAabbs(false);
         for (btBoxShape* s : {&cube, &ground, &zone, &wall, &slab}) s->setMargin(0.04f);
         addStatic(&ground, {0, -0.5f, 0}, false);
@@ -338,6 +367,7 @@ struct RawLevel {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &slab);
             ms::Vec3 p = moverPos(m, 0);
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+            info.m_friction = 0.6f;  // a body's default
             auto rb = std::make_unique<btRigidBody>(info);
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
@@ -360,6 +390,9 @@ struct RawLevel {
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->setCollisionFlags(flags);
         o->setActivationState(ISLAND_SLEEPING);
+        // Statics leave friction and bounce to the body (Bullet multiplies the two sides').
+        o->setFriction(1);
+        o->setRestitution(1);
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         statics.push_back(std::move(o));
@@ -376,7 +409,14 @@ struct RawLevel {
     }
     // How far (as a fraction) a capsule gets from `from` to `to` before it meets something solid.
     float sweep(const btVector3& from, const btVector3& to) {
-        btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+        // Trigger volumes do not stop it.
+        struct Solid : btCollisionWorld::ClosestConvexResultCallback {
+            using ClosestConvexResultCallback::ClosestConvexResultCallback;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return ClosestConvexResultCallback::needsCollision(proxy) &&
+                       static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
+            }
+        } cb(from, to);
         cb.m_collisionFilterGroup = btBroadphaseProxy::KinematicFilter;
         cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
         world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
