@@ -497,7 +497,7 @@ void Engine::removeComponentNow(Component* c) {
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) {
-        v.erase(it);
+        v.erase(static_cast<size_t>(it - v.begin()));
         go->componentsChanged();
     }
 }

@@ -86,6 +86,71 @@ private:
     bool destroyed_ = false;  // removal has run its callbacks
 };
 
+// The components of an object. The first few are held in the object itself, so that going over
+// an object's components (every lookup, and each pass of its removal) reads no memory of their
+// own; an object with more keeps them all in one block on the heap. It behaves as the vector it
+// replaces: removal and clearing destroy the same components in the same order.
+class ComponentList {
+public:
+    using value_type = std::unique_ptr<Component>;
+
+    ComponentList() {}
+    ~ComponentList() {
+        clear();
+        if (data_ != inline_) ::operator delete(data_);
+    }
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+
+    const value_type* begin() const { return data_; }
+    const value_type* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const value_type& operator[](size_t i) const { return data_[i]; }
+    const value_type& front() const { return data_[0]; }
+    const value_type& back() const { return data_[size_ - 1]; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    static constexpr uint32_t kInline = 4;
+
+    void push_back(value_type c) {
+        if (size_ == capacity_) grow();
+        new (data_ + size_) value_type(std::move(c));
+        ++size_;
+    }
+    // Removes the component at `i` (which its slot's reassignment deletes) and closes the gap.
+    void erase(size_t i) {
+        for (size_t k = i; k + 1 < size_; ++k) data_[k] = std::move(data_[k + 1]);
+        data_[size_ - 1].~value_type();
+        --size_;
+    }
+    // Deletes the components front to back.
+    void clear() {
+        for (size_t k = 0; k < size_; ++k) data_[k].~value_type();
+        size_ = 0;
+    }
+    void grow() {
+        const uint32_t capacity = capacity_ * 2;
+        auto* data = static_cast<value_type*>(::operator new(capacity * sizeof(value_type)));
+        for (size_t k = 0; k < size_; ++k) {
+            new (data + k) value_type(std::move(data_[k]));
+            data_[k].~value_type();
+        }
+        if (data_ != inline_) ::operator delete(data_);
+        data_ = data;
+        capacity_ = capacity;
+    }
+
+    value_type* data_ = inline_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    union {
+        value_type inline_[kInline];
+    };
+};
+
 class Transform final : public Component {
 public:
     Transform* parent() const { return parent_; }
@@ -270,7 +335,7 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Changes whenever a component is added or removed, so that others may cache what they
     // learn from the list.
     uint32_t componentVersion() const { return componentVersion_; }
@@ -318,7 +383,7 @@ private:
     Scene* scene_ = nullptr;
     std::shared_ptr<const DeferredContents> deferred_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;  // [0] is never the transform
+    ComponentList components_;  // [0] is never the transform
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;
 
     static inline std::vector<uint64_t> populations_;  // by type id

@@ -224,6 +224,41 @@ TEST(Lifecycle, RemoveComponentAtRuntime) {
     EXPECT_TRUE(log.has("a.destroy"));
 }
 
+// An object keeps a few components in itself and moves them all to the heap when it has more;
+// either way they keep their order through removals and additions, and each is deleted once.
+TEST(Lifecycle, ComponentsKeepTheirOrderThroughRemovalsAndAdditions) {
+    struct Case {
+        int made;
+        std::vector<int> removed;
+        std::string left;  // the labels after the removals and one addition ("+")
+    };
+    const Case cases[] = {
+        {1, {0}, "+"},       {4, {1}, "023+"},
+        {4, {3}, "012+"},  // the addition after a removal stays in the object
+        {5, {0, 4}, "123+"}, {9, {2, 5, 8}, "013467+"},
+    };
+    for (const Case& c : cases) {
+        CallLog log;
+        Engine e;
+        GameObject* go = e.createObject("a");
+        std::vector<Recorder*> made;
+        for (int i = 0; i < c.made; ++i) made.push_back(addRecorder(go, log, std::to_string(i)));
+        e.runFrame(1.0 / 60);
+        for (int i : c.removed) e.destroy(made[static_cast<size_t>(i)]);
+        e.runFrame(1.0 / 60);
+        addRecorder(go, log, "+");
+        std::string left, order;
+        for (Recorder* r : go->getComponents<Recorder>()) left += r->label;
+        EXPECT_EQ(left, c.left) << c.made;
+        for (int i : c.removed) EXPECT_EQ(log.count(std::to_string(i) + ".destroy"), 1) << c.made << " " << i;
+        log.lines.clear();
+        e.destroyImmediate(go);
+        for (const std::string& l : log.lines)
+            if (l.size() > 8 && l.compare(l.size() - 8, 8, ".destroy") == 0) order += l.substr(0, l.size() - 8);
+        EXPECT_EQ(order, c.left) << "removed front to back, each once: " << c.made;
+    }
+}
+
 TEST(Lifecycle, FixedStepsFollowScaledTime) {
     CallLog log;  // outlives the engine, whose teardown still reports
     Engine e;
