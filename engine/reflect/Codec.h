@@ -164,15 +164,31 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !IsRef<T>::value && 
     }
 };
 
+// Field types whose reading and writing through a Value gives back what was read, and that hold
+// no reference to an object: a copy of one instance's field into another's is a plain assignment.
+template <class T, class = void> struct PlainCopy : std::false_type {};
+template <class T>
+struct PlainCopy<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                                     std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
+                                     std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Color> ||
+                                     std::is_same_v<T, Curve> || std::is_enum_v<T>>> : std::true_type {};
+template <class A> struct PlainCopy<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>>
+    : std::true_type {};
+template <class E, class Al> struct PlainCopy<std::vector<E, Al>> : PlainCopy<E> {};
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M> TypeBuilder& field(const std::string& name, M T::*member) {
         using C = FieldCodec<M>;
-        info_.fields.push_back({name, C::type(),
-                                [member](const void* o) { return C::get(static_cast<const T*>(o)->*member); },
-                                [member](void* o, const Value& v) { C::set(static_cast<T*>(o)->*member, v); }});
+        FieldInfo f{name, C::type(), [member](const void* o) { return C::get(static_cast<const T*>(o)->*member); },
+                    [member](void* o, const Value& v) { C::set(static_cast<T*>(o)->*member, v); }};
+        if constexpr (PlainCopy<M>::value)
+            f.copy = [member](const void* from, void* to) {
+                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+            };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 

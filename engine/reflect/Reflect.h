@@ -55,6 +55,10 @@ struct FieldInfo {
     FieldType type;
     std::function<Value(const void*)> get;
     std::function<void(void*, const Value&)> set;
+    // For fields of plain values (no references, no watched values): copies the field from one
+    // instance to another, as set(to, get(from)) would, without going through a Value. Empty
+    // for every other field.
+    std::function<void(const void* from, void* to)> copy;
 };
 
 struct OpInfo {

@@ -56,9 +56,13 @@ public:
     }
 
     // Field values go in once every object exists, so that references can be pointed at copies.
+    // Plain values are assigned directly; the rest go through a Value, remapped.
     void finish() {
         for (auto& p : pairs_)
-            for (const FieldInfo* f : p.type->allFields()) f->set(p.to, remap(f->get(p.from)));
+            for (const FieldInfo* f : p.type->allFields()) {
+                if (f->copy) f->copy(p.from, p.to);
+                else f->set(p.to, remap(f->get(p.from)));
+            }
     }
 
 private:

@@ -56,6 +56,60 @@ TEST(Templates, CopiesPointAtTheirOwnObjects) {
     }
 }
 
+// Every kind of field comes over into a copy, values as they are and references pointed at the
+// copy's own objects; the copy's containers are its own.
+TEST(Templates, CopiesCarryEveryKindOfFieldAndOwnTheirValues) {
+    ms::Engine engine;
+    ms::GameObject* root = engine.createObject("Root");
+    ms::GameObject* child = engine.createObject("Child", root->transform());
+    auto* g = root->addComponent<Gadget>();
+    g->flag = false;
+    g->count = -7;
+    g->speed = -0.0f;
+    g->label = "a longer label than fits in place";
+    g->v2 = {1, 2};
+    g->v3 = {3, 4, 5};
+    g->v4 = {6, 7, 8, 9};
+    g->tint = ms::Color{0.1f, 0.2f, 0.3f, 0.4f};
+    g->mode = GadgetMode::Jet;
+    g->target = child;
+    g->weights = {0.25f, 4};
+    g->curve.keys = {{0, 1}, {1, 3}};
+    g->paint = std::make_shared<TestPaint>();
+    g->stats.kills = 3;
+    g->stats.marks = {1, 2};
+    g->history = {g->stats};
+    g->group = {root, child};
+    ms::GameObject* copy = engine.instantiate(*root, {0, 0, 0}, ms::Quat(1, 0, 0, 0));
+    auto* c = copy->getComponent<Gadget>();
+    ASSERT_NE(c, nullptr);
+    ms::GameObject* copyChild = copy->transform()->find("Child")->gameObject();
+    EXPECT_FALSE(c->flag);
+    EXPECT_EQ(c->count, -7);
+    EXPECT_TRUE(std::signbit(c->speed));
+    EXPECT_EQ(c->label, g->label);
+    EXPECT_EQ(c->v2, g->v2);
+    EXPECT_EQ(c->v3, g->v3);
+    EXPECT_EQ(c->v4, g->v4);
+    EXPECT_EQ(c->tint.a, 0.4f);
+    EXPECT_EQ(c->mode, GadgetMode::Jet);
+    EXPECT_EQ(c->target.get(), copyChild);
+    EXPECT_EQ(c->weights, g->weights);
+    EXPECT_EQ(c->curve.keys, g->curve.keys);
+    EXPECT_EQ(c->paint, g->paint);
+    EXPECT_EQ(c->stats.kills, 3);
+    EXPECT_EQ(c->stats.marks, g->stats.marks);
+    ASSERT_EQ(c->history.size(), 1u);
+    EXPECT_EQ(c->history[0].marks, g->stats.marks);
+    ASSERT_EQ(c->group.size(), 2u);
+    EXPECT_EQ(c->group[0].get(), copy);
+    EXPECT_EQ(c->group[1].get(), copyChild);
+    c->weights.push_back(9);
+    c->label += "!";
+    EXPECT_EQ(g->weights, (std::vector<float>{0.25f, 4}));
+    EXPECT_EQ(g->label, "a longer label than fits in place");
+}
+
 TEST(Templates, InstancesInAScene) {
     TempAssets dir;
     dir.write("templates/Turret.json", kTurret);
