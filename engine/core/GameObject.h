@@ -365,26 +365,28 @@ private:
     Component* attach(std::unique_ptr<Component> c);
     static void countPopulation(const Component& c);
 
+    // Laid out for removal, which reads these first lines of every object of a scene: what it
+    // touches comes first, the transform's own first fields included, and the rest after it.
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
+    std::shared_ptr<const DeferredContents> deferred_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dormant_ = false;
-    Engine* engine_ = nullptr;  // set by Engine::createObject, the only maker of live objects
     bool destroyQueued_ = false;
     bool keptAlive_ = false;
+    ComponentList components_;  // [0] is never the transform
+    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+    Transform transform_;
+    int layer_ = 0;
     uint32_t componentVersion_ = 0;
+    Engine* engine_ = nullptr;  // set by Engine::createObject, the only maker of live objects
+    Scene* scene_ = nullptr;
     static inline uint64_t componentEpoch_ = 0;
     void componentsChanged() {
         ++componentVersion_;
         ++componentEpoch_;
     }
-    Scene* scene_ = nullptr;
-    std::shared_ptr<const DeferredContents> deferred_;
-    Transform transform_;
-    ComponentList components_;  // [0] is never the transform
-    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
 
     static inline std::vector<uint64_t> populations_;  // by type id
     static inline uint64_t untypedPopulation_ = 0;     // components whose is-a set is unknown or out of date
