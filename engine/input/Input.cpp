@@ -104,17 +104,21 @@ void InputSystem::removePointerListener(int id) {
     std::erase_if(pointerListeners_, [id](auto& p) { return p.first == id; });
 }
 
-bool InputSystem::key(const std::string& k) const { return held_.count(k) > 0; }
+bool InputSystem::key(const std::string& k) const { return !held_.empty() && held_.count(k) > 0; }
 bool InputSystem::keyWentDown(const std::string& k) const { return down_.count(k) > 0; }
 bool InputSystem::keyWentUp(const std::string& k) const { return up_.count(k) > 0; }
 
 float InputSystem::axis(const std::string& name) const {
+    // Asked every frame for the player's stick, mostly with no key held and no stick moved: the
+    // empty sets answer without a look-up.
     auto analog = [&](const char* n) {
+        if (analog_.empty()) return 0.0f;
         auto it = analog_.find(n);
         return it == analog_.end() ? 0.0f : it->second;
     };
     auto keys = [&](std::initializer_list<const char*> neg, std::initializer_list<const char*> pos) {
         float v = 0;
+        if (held_.empty()) return v;
         for (auto* k : neg)
             if (key(k)) {
                 v -= 1;
