@@ -28,6 +28,7 @@
 
 #include "app/Session.h"
 #include "app/desktop/Overlays.h"
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/UiPainter.h"
 #include "app/desktop/Window.h"
@@ -73,6 +74,9 @@ struct Desk {
     std::unique_ptr<ms::app::Renderer> renderer;
     std::unique_ptr<ms::app::TextureCache> textures;
     std::unique_ptr<ms::app::UiPainter> painter;
+    // As in the game, the scene and the minimap are drawn into layers of their own.
+    std::unique_ptr<ms::app::SceneTarget> target;
+    std::unique_ptr<ms::app::PictureLayer> mapLayer;
     std::string error;
     std::string dataDir =
         (std::filesystem::temp_directory_path() / ("ms_bench_render_" + std::to_string(getpid()))).string();
@@ -111,6 +115,8 @@ struct Desk {
         if (!renderer->init(error)) return false;
         textures = std::make_unique<ms::app::TextureCache>(session->assets());
         painter = std::make_unique<ms::app::UiPainter>(session->engine(), *textures);
+        target = std::make_unique<ms::app::SceneTarget>();
+        mapLayer = std::make_unique<ms::app::PictureLayer>();
         return true;
     }
 
@@ -126,11 +132,18 @@ struct Desk {
         for (const ms::Rect& r : painter->opaqueRects(widgets, pointer))
             covered.push_back(ms::app::pixelsInside(r, 1, 1));
         if (map) covered.push_back(ms::app::minimapViewport(map, fb.width, fb.height));
-        renderer->drawScene(engine, {0, 0, fb.width, fb.height}, covered);
-        if (map) renderer->drawMinimap(engine, *map, ms::app::minimapViewport(map, fb.width, fb.height));
+        const ms::app::Viewport at = map ? ms::app::minimapViewport(map, fb.width, fb.height) : ms::app::Viewport{};
+        const bool mapDrawn = map && mapLayer->begin(at.width, at.height);
+        if (mapDrawn) renderer->drawMinimap(engine, *map, {0, 0, at.width, at.height});
+        ms::app::Viewport view;
+        target->begin(fb, 1, view);
+        renderer->drawScene(engine, view, covered);
+        target->finish(fb);
+        if (mapDrawn) mapLayer->put(at, target->interfaceFramebuffer());
         painter->draw(ImGui::GetBackgroundDrawList(), window->uiFont(), ms::Vec2(fb.width, fb.height), pointer,
                       widgets);
         window->drawUi();
+        target->present(fb);
         window->swap();
         glFinish();
     }

@@ -98,6 +98,10 @@ public:
             mapView = {static_cast<int>(mapInWindow.x * sx), static_cast<int>(mapInWindow.y * sy),
                        static_cast<int>(mapInWindow.width * sx), static_cast<int>(mapInWindow.height * sy)};
         }
+        // The minimap's layer first: the scene's rasterising, which putting the scene into the
+        // window waits for, is then not held up behind it when the map is put in after.
+        const bool mapDrawn = map && mapLayer_.begin(mapView.width, mapView.height);
+        if (mapDrawn) renderer_.drawMinimap(engine_, *map, {0, 0, mapLayer_.width(), mapLayer_.height()});
         // The scene, at the render scale, leaves out what the minimap and the opaque widgets paint
         // over. Scaled up, a pixel takes in its neighbours: a scaled scene leaves one pixel more
         // round each such rect drawn.
@@ -118,21 +122,24 @@ public:
             cover({static_cast<float>(mapView.x), static_cast<float>(mapView.y), static_cast<float>(mapView.width),
                    static_cast<float>(mapView.height)});
         drawScene(view, covered);
-        target_.finish(fb);
+        // The widgets' lists are made while the driver's threads draw the scene; it goes into the
+        // window only then, as putting a picture in waits for it to be drawn.
         ImDrawList* bg = ImGui::GetBackgroundDrawList();
-        if (map) {
-            renderer_.drawMinimap(engine_, *map, mapView);
-            drawMinimapMarkers(bg, *map, mapInWindow, screen.y);
-        }
+        if (map) drawMinimapMarkers(bg, *map, mapInWindow, screen.y);
         painter_.draw(bg, window_.uiFont(), Vec2(screen.x, screen.y), pointer, widgets);
         drawSaveNotice(ImGui::GetForegroundDrawList(), SettingsStore::current().notSavingBecause(), screen,
                        window_.uiFont());
         if (auto* ads = engine_.module<LocalAdService>())
             drawAdOverlays(ImGui::GetForegroundDrawList(), *ads, house_, screen, window_.uiFont(), mouse);
         debug_.draw(engine_, renderer_.stats(), window_.glRenderer());
+        target_.finish(fb);
+        if (mapDrawn) mapLayer_.put(mapView, target_.interfaceFramebuffer());
         drew = true;
         seconds = secondsSince(start);
     }
+
+    // Into the window, once the interface is drawn (see SceneTarget::present).
+    void present() { target_.present(window_.drawable()); }
 
     bool drew = false;
     double seconds = 0;  // this frame's drawing, inside the engine's frame
@@ -164,6 +171,7 @@ private:
     DebugPanel& debug_;
     Renderer renderer_;
     SceneTarget target_;
+    PictureLayer mapLayer_;  // the minimap's picture, drawn with a depth buffer of its own
     float scale_ = 1;
     TextureCache textures_;
     UiPainter painter_;
@@ -338,6 +346,7 @@ bool DesktopRun::frame() {
     if (!picture.drew) picture.draw();  // a frame that stopped early still shows what there is
     const auto presentStart = Clock::now();
     window.drawUi();
+    picture.present();
 
     if (router.takeScreenshotRequest()) {
         std::string why;

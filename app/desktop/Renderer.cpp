@@ -941,12 +941,11 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
-    // In the frame's half of the depth range, cleared to its far end: the next frame finds the
-    // map's square behind all it draws too.
-    if (depthHeld_) {
-        useFrameDepth();
-        glClearDepth(depth_.farValue);
-    }
+    // The map has a depth buffer of its own (it is drawn into its own layer): the whole range,
+    // cleared, whatever turn the scene's depth halves are at.
+    const FrameDepth sceneDepth = depth_;
+    depth_ = FrameDepth{};
+    useFrameDepth();
     const Color bg{0.08f, 0.10f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -966,6 +965,7 @@ void Renderer::drawMinimap(Engine& engine, const Minimap& map, Viewport vp) {
     drawMeshes(RenderSystem::of(engine).renderItems(), pass);
     stats_ = keep;  // the frame's count is the main view's
     glDisable(GL_SCISSOR_TEST);
+    depth_ = sceneDepth;
     useDefaultDepth();
 }
 

@@ -70,7 +70,8 @@ public:
     // pixels (rects in the framebuffer) that the frame paints over opaquely afterwards: the
     // widgets' opaque images and the minimap. Nothing is shaded there.
     void drawScene(Engine& engine, Viewport vp, const std::vector<Viewport>& covered = {});
-    // The minimap's top-down view of the scene into `vp` (a corner of the screen).
+    // The minimap's top-down view of the scene into `vp` of a framebuffer with a depth buffer of
+    // the map's own (its layer).
     void drawMinimap(Engine& engine, const Minimap& map, Viewport vp);
 
     const RenderStats& stats() const { return stats_; }

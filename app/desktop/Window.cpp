@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -55,6 +58,14 @@ bool startVideo(std::string& why) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::string& why, bool* openGlMissing) {
+#ifdef __GLIBC__
+    // A software rasteriser allocates and frees megabytes of work lists every frame; by default
+    // the allocator hands freed memory back to the system each time and takes the page faults
+    // again next frame, milliseconds of a 720p frame on two cores. Kept, it is reused.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     if (openGlMissing) *openGlMissing = false;
     std::unique_ptr<Window> w(new Window);
     w->sdl_ = true;  // SDL_Quit is right even after a failed SDL_Init
@@ -74,8 +85,11 @@ std::unique_ptr<Window> Window::open(WindowSize size, bool fullscreen, std::stri
     const Uint32 highDensity = 0;
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // No depth or stencil: the 3D view and the minimap are drawn into framebuffers of their own
+    // (PictureLayer), and a window without them lets a software rasteriser put those pictures and
+    // the interface's rectangles in on its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | highDensity;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->windowed_ = {std::max(size.width, 64), std::max(size.height, 64)};

@@ -1,4 +1,6 @@
+// A texture read and nothing else (alpha too): what a software rasteriser copies or stretches on
+// its fast path.
 uniform sampler2D uScene;
 in vec2 vUv;
 out vec4 outColor;
-void main() { outColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { outColor = texture(uScene, vUv); }

@@ -1,8 +1,9 @@
-// One triangle over the whole window, made from the vertex number: the scaled scene's picture
-// spread over the window's pixels.
+// Two triangles over the whole viewport, made from the vertex number: a layer's picture put into
+// the window's pixels, as one axis-aligned rectangle.
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    vec2 p = corners[gl_VertexID];
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }

@@ -38,12 +38,19 @@ struct Pixels {
     }
 };
 
-// A frame over one filled with magenta, as a frame left over from before may look.
-Pixels frameOverMagenta(Renderer& renderer, Engine& engine, const std::vector<Viewport>& covered = {}) {
+// A frame over one filled with magenta, as a frame left over from before may look: drawn as the
+// game draws it, into the scene's own layer at full size, then put into the window.
+Pixels frameOverMagenta(Renderer& renderer, Engine& engine, SceneTarget& target,
+                        const std::vector<Viewport>& covered = {}) {
+    Viewport view;
+    EXPECT_TRUE(target.begin({kW, kH}, 1, view));
+    EXPECT_EQ(view, (Viewport{0, 0, kW, kH}));
     glViewport(0, 0, kW, kH);
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    renderer.drawScene(engine, {0, 0, kW, kH}, covered);
+    renderer.drawScene(engine, view, covered);
+    target.finish({kW, kH});
+    target.present({kW, kH});
     Pixels p;
     p.rgba.resize(static_cast<size_t>(kW * kH * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -93,8 +100,9 @@ int frameScenario() {
     Engine engine;
     GameObject* cam = nullptr;
     GameObject* box = buildScene(engine, cam);
+    SceneTarget target;  // kept from frame to frame, as the game keeps it
 
-    Pixels first = frameOverMagenta(renderer, engine);
+    Pixels first = frameOverMagenta(renderer, engine, target);
     EXPECT_EQ(first.magenta(), 0) << "every pixel is drawn: the ground, the box, or the sky";
     const unsigned char* centre = first.at(kW / 2, kH / 2 - 4);
     EXPECT_GT(centre[0], centre[2] + 30);
@@ -114,7 +122,8 @@ int frameScenario() {
     const Viewport hidden{kW / 2 - 20, kH / 2 - 15, 40, 30};  // over the box, the ground and the sky
     for (int i = 0; i < 4; ++i) {
         const bool cover = i < 2;
-        Pixels p = frameOverMagenta(renderer, engine, cover ? std::vector<Viewport>{hidden} : std::vector<Viewport>{});
+        Pixels p =
+            frameOverMagenta(renderer, engine, target, cover ? std::vector<Viewport>{hidden} : std::vector<Viewport>{});
         EXPECT_EQ(p.magenta(), cover ? hidden.width * hidden.height : 0) << "frame " << i;
         if (cover) {
             EXPECT_EQ(p.at(hidden.x, hidden.y)[1], 0) << "frame " << i << ": the corners are left";
@@ -126,7 +135,7 @@ int frameScenario() {
     box->transform()->setPosition(Vec3(0, -50, 0));
     engine.runFrame(1.0 / 60);
     for (int i = 0; i < 3; ++i) {
-        Pixels after = frameOverMagenta(renderer, engine);
+        Pixels after = frameOverMagenta(renderer, engine, target);
         EXPECT_EQ(after.magenta(), 0) << "frame " << i;
         const unsigned char* was = after.at(kW / 2, kH / 2 - 4);
         EXPECT_LT(was[0], was[2]) << "frame " << i << ": the sky's blue where the box was";
@@ -136,7 +145,7 @@ int frameScenario() {
     cam->transform()->setPosition(Vec3(200, 30, 0));
     cam->transform()->lookAt(Vec3(200, 0, 0.01f), Vec3(0, 1, 0));
     engine.runFrame(1.0 / 60);
-    Pixels down = frameOverMagenta(renderer, engine);
+    Pixels down = frameOverMagenta(renderer, engine, target);
     EXPECT_EQ(down.magenta(), 0) << "nothing under the view but the sky's floor";
     return ::testing::Test::HasFailure() ? 1 : 0;
 }
@@ -171,6 +180,7 @@ int scaledScenario() {
         EXPECT_EQ(view, SceneTarget::scaled({kW, kH}, scale));
         renderer.drawScene(engine, view);
         target.finish({kW, kH});
+        target.present({kW, kH});
         Pixels p;
         p.rgba.resize(static_cast<size_t>(kW * kH * 4));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
