@@ -69,6 +69,14 @@ bool PictureLayer::makeProgram() {
 
 int PictureLayer::bgraTrial_ = -1;
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kBgra = GL_RGBA;  // WebGL 2 has no BGRA
+#else
+constexpr GLenum kBgra = GL_BGRA;
+#endif
+}  // namespace
+
 bool PictureLayer::bgraTrial() {
 #ifdef __EMSCRIPTEN__
     return false;  // WebGL 2 has no BGRA
@@ -138,9 +146,9 @@ bool PictureLayer::begin(int width, int height) {
         glGenRenderbuffers(1, &depth_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, color_);
-        if (bgraTrial_ > 0)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const bool bgra = bgraTrial_ > 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, bgra ? GL_RGBA : GL_RGBA8, width, height, 0, bgra ? kBgra : GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
         filter_ = GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_);
