@@ -51,6 +51,7 @@ private:
     friend class AudioSystem;
     float volume_ = 1, pitch_ = 1;
     int mainVoice_ = 0;  // voice id in the AudioSystem, 0 for none
+    int voices_ = 0;     // voices of this source the AudioSystem holds
     float delay_ = -1;   // pending playDelayed
     bool paused_ = false;
 };

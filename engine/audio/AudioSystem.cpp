@@ -78,6 +78,7 @@ int AudioSystem::startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, b
     v.pitch = src.pitch();
     v.paused = src.paused_ || paused_;
     voices_.push_back(v);
+    ++src.voices_;
     backend_->start(voices_.back());
     return v.id;
 }
@@ -85,6 +86,7 @@ int AudioSystem::startVoice(AudioSource& src, std::shared_ptr<AudioClip> clip, b
 void AudioSystem::stopVoice(int id) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
     if (it == voices_.end()) return;
+    if (auto* src = dynamic_cast<AudioSource*>(Object::resolve(it->source))) --src->voices_;
     voices_.erase(it);
     backend_->stop(id);
 }
@@ -97,6 +99,8 @@ void AudioSystem::stopVoicesOf(const AudioSource& src) {
 }
 
 void AudioSystem::refresh(const AudioSource& src) {
+    // Every source is refreshed each frame, and most play nothing.
+    if (src.voices_ == 0) return;
     for (auto& v : voices_) {
         if (v.source != src.id()) continue;
         const auto [gain, pan] = spatial(src);

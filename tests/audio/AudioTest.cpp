@@ -90,6 +90,32 @@ TEST(AudioSource, SoundsEndOnRealTimeLoopOrStopWithTheirSource) {
     EXPECT_TRUE(r.audio->voices().empty());
 }
 
+// A source's voices keep following its volume however many of them came and went, and a
+// source whose sounds all ended is followed again once it plays.
+TEST(AudioSource, VoicesFollowTheirSourceAsTheyComeAndGo) {
+    AudioRig r;
+    auto* gun = r.source("Gun", 1, false, ms::AudioClip::tone("hum", 5));
+    auto* other = r.source("Other", 1, false, ms::AudioClip::tone("other", 5));
+    auto shot = ms::AudioClip::tone("shot", 0.05f);
+    gun->play();
+    gun->playOneShot(shot);
+    gun->playOneShot(shot);
+    other->playOneShot(shot);
+    for (int i = 0; i < 6; ++i) r.engine.runFrame(1.0 / 60);  // the shots end
+    ASSERT_EQ(r.audio->voices().size(), 1u);
+    gun->setVolume(0.25f);
+    EXPECT_FLOAT_EQ(r.volumeOf(gun), 0.25f);
+    gun->stop();
+    gun->play();
+    gun->mute = true;
+    r.engine.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(r.volumeOf(gun), 0);
+    other->clip = ms::AudioClip::tone("other", 5);
+    other->play();
+    other->setVolume(0.5f);
+    EXPECT_FLOAT_EQ(r.volumeOf(other), 0.5f);
+}
+
 TEST(AudioSource, PlayOnAwakeAndFieldsByName) {
     AudioRig r;
     auto* go = r.engine.createObject("Ambience");
