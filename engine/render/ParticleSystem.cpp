@@ -136,25 +136,27 @@ void ParticleSystem::stepCollisions(float dt) {
         return false;
     };
     size_t w = 0;
-    // Each particle is moved where it lies and then closes the gaps the dead ones left: a copy
-    // taken and written back whole costs more than the step itself.
+    // Each particle's new state is worked out aside and written once, into the place that closes
+    // the gaps the dead ones left: a particle read back whole just after parts of it were written
+    // stalls on every one, and costs more than the step itself.
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += gravity * dt;
-        Vec3 step = p.velocity * dt;
+        const Particle& p = particles_[i];
+        const float age = p.age + dt;
+        if (age >= p.lifetime) continue;
+        Vec3 velocity = p.velocity + gravity * dt;
+        Vec3 position = p.position;
+        Vec3 step = velocity * dt;
         bool alive = true, bounced = false;
         // The step's length only matters to a ray; without collisions it is not worked out.
         float len = 0;
         if (world && (len = glm::length(step)) > 1e-6f) {
             RaycastHit hit;
-            if (world->raycastFirst(p.position, step, hit, len, static_cast<uint32_t>(collidesWith), false, own)) {
+            if (world->raycastFirst(position, step, hit, len, static_cast<uint32_t>(collidesWith), false, own)) {
                 touched.push_back(hit.collider);
                 if (bounce > 0) {
-                    Vec3 v = p.velocity - 2 * glm::dot(p.velocity, hit.normal) * hit.normal;
-                    p.velocity = v * bounce;
-                    p.position = hit.point + hit.normal * 1e-3f;
+                    Vec3 v = velocity - 2 * glm::dot(velocity, hit.normal) * hit.normal;
+                    velocity = v * bounce;
+                    position = hit.point + hit.normal * 1e-3f;
                     bounced = true;
                 } else {
                     alive = false;
@@ -162,9 +164,12 @@ void ParticleSystem::stepCollisions(float dt) {
             }
         }
         if (!alive) continue;
-        if (!bounced) p.position += step;
-        if (w != i) particles_[w] = p;
-        ++w;
+        if (!bounced) position += step;
+        Particle& out = particles_[w++];
+        if (&out != &p) out = p;
+        out.age = age;
+        out.velocity = velocity;
+        out.position = position;
     }
     particles_.resize(w);
     if (!emitting_ && particles_.empty()) playing_ = false;
