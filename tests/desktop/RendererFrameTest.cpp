@@ -14,6 +14,7 @@
 #include "app/desktop/Renderer.h"
 #include "app/desktop/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/kits/Minimap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -205,6 +206,49 @@ int scaledScenario() {
 }
 
 TEST(DesktopRenderer, AScaledSceneFillsTheWindow) { mstest::expectWindowChildPasses(scaledScenario); }
+
+// The minimap is drawn into a layer of its own, with its own depth, between frames of the scene:
+// seen from above, the box stands on the ground whichever turn the scene's depth halves are at
+// (drawn nearest first and without depth, the ground would paint over it).
+int minimapScenario() {
+    auto window = mstest::openOffscreenWindow({kW, kH});
+    std::string why;
+    if (!window) return mstest::kNoWindow;
+    Renderer renderer;
+    if (!renderer.init(why)) {
+        ADD_FAILURE() << why;
+        return 1;
+    }
+    Engine engine;
+    GameObject* cam = nullptr;
+    GameObject* box = buildScene(engine, cam);
+    auto* map = engine.createObject("Map")->addComponent<Minimap>();
+    map->setTarget(box);
+    map->viewSize = 20;
+    engine.runFrame(1.0 / 60);
+    SceneTarget target;
+    PictureLayer mapLayer;
+    const Viewport at{kW - 70, kH - 70, 64, 64};
+    for (int frame = 0; frame < 3; ++frame) {
+        Viewport view;
+        EXPECT_TRUE(mapLayer.begin(at.width, at.height));
+        renderer.drawMinimap(engine, *map, {0, 0, at.width, at.height});
+        EXPECT_TRUE(target.begin({kW, kH}, 1, view));
+        renderer.drawScene(engine, view, {at});
+        target.finish({kW, kH});
+        mapLayer.put(at, target.interfaceFramebuffer());
+        target.present({kW, kH});
+        unsigned char centre[4] = {0, 0, 0, 0}, ground[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(at.x + at.width / 2, at.y + at.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+        glReadPixels(at.x + 4, at.y + 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, ground);
+        EXPECT_GT(centre[0], centre[2] + 40) << "frame " << frame << ": the yellow box in the map's middle";
+        EXPECT_LT(ground[0], ground[1]) << "frame " << frame << ": the green ground round it";
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+}
+
+TEST(DesktopRenderer, TheMinimapDrawsWithItsOwnDepth) { mstest::expectWindowChildPasses(minimapScenario); }
 
 }  // namespace
 }  // namespace ms::app
