@@ -365,22 +365,24 @@ private:
     Component* attach(std::unique_ptr<Component> c);
     static void countPopulation(const Component& c);
 
-    // Laid out for removal, which reads these first lines of every object of a scene: what it
-    // touches comes first, the transform's own first fields included, and the rest after it.
+    // Laid out for removal, which reads the first four cache lines of every object of a scene:
+    // what it touches comes first, then the transform, whose own first fields it reads too; the
+    // rest follows. The transform starts on a line of its own, as its 16-byte values (rotations,
+    // matrix columns) must not straddle two lines, and a lookup's component list fills one line.
     std::string name_;
     std::string tag_ = "Untagged";
+    ComponentList components_;  // [0] is never the transform
     std::shared_ptr<const DeferredContents> deferred_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dormant_ = false;
     bool destroyQueued_ = false;
     bool keptAlive_ = false;
-    ComponentList components_;  // [0] is never the transform
-    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
-    Transform transform_;
     int layer_ = 0;
     uint32_t componentVersion_ = 0;
     Engine* engine_ = nullptr;  // set by Engine::createObject, the only maker of live objects
+    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+    Transform transform_;
     Scene* scene_ = nullptr;
     static inline uint64_t componentEpoch_ = 0;
     void componentsChanged() {
