@@ -184,6 +184,16 @@ struct PhysicsWorld::Impl {
     // The latest transform change the poses were compared after; posesStale forces a pass.
     uint64_t seenClock = 0;
     bool posesStale = true;
+    // The colliders with objects of their own, in the order of `colliders`, with the transform
+    // each follows and the stamp last seen of it: the pose pass reads this list alone for the
+    // many that did not move. Rebuilt when a collider or its object comes or goes.
+    struct Posed {
+        const Transform* transform;
+        detail::ColliderSlot* slot;
+        uint64_t seenStamp;
+    };
+    std::vector<Posed> posed;
+    bool posedStale = true;
     std::vector<uint8_t> moved;  // per body index: Bullet moved it in this step
     std::vector<detail::BodySlot*> kinematics;
 

@@ -234,6 +234,7 @@ void PhysicsWorld::removeCollider(Collider* c, bool deliverExits) {
     }
     c->slot_ = nullptr;
     swapRemove(impl_->colliders, s->index);
+    impl_->posedStale = true;  // the list follows the colliders' order
     impl_->structureDirty = true;
 }
 
@@ -306,6 +307,7 @@ BodySlot* PhysicsWorld::Impl::ownerOf(Collider* c) const {
 
 void PhysicsWorld::Impl::removeOwnObject(ColliderSlot& c) {
     if (c.object) {
+        posedStale = true;
         world.removeCollisionObject(c.object.get());
         c.object.reset();
     }
@@ -337,6 +339,7 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderSlot& c) {
     c.lastPos = p;
     c.lastRot = q;
     c.seenStamp = c.collider->transform()->changeStamp();
+    posedStale = true;
     o->setUserIndex(ObjectInfo::pack(m, c.isTrigger, c.layer));
     o->setUserIndex2(c.body ? static_cast<int>(c.body->body->sequence_ & 0x7FFFFFFF) : 0);
     o->setUserIndex3(static_cast<int>(SlotTag::Collider));
@@ -574,13 +577,18 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& mn, const btVector3& mx) {
 void PhysicsWorld::Impl::syncPoses() {
     if (!posesStale && Transform::latestStamp() == seenClock) return;  // nothing moved anywhere
     posesStale = false;
+    if (posedStale) {
+        posedStale = false;
+        posed.clear();
+        for (auto& cp : colliders)
+            if (cp->object) posed.push_back({cp->collider->transform(), cp.get(), cp->seenStamp});
+    }
     // Static colliders, triggers and controllers follow their objects.
-    for (auto& cp : colliders) {
-        ColliderSlot& c = *cp;
-        if (!c.object) continue;
-        const Transform* t = c.collider->transform();
-        if (!t->changedSince(c.seenStamp)) continue;
-        c.seenStamp = t->changeStamp();
+    for (Posed& e : posed) {
+        const Transform* t = e.transform;
+        if (!t->changedSince(e.seenStamp)) continue;
+        ColliderSlot& c = *e.slot;
+        e.seenStamp = c.seenStamp = t->changeStamp();
         Vec3 p;
         Quat q;
         colliderPose(*c.collider, c.desc, p, q, c.isController);

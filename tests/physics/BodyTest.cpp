@@ -135,6 +135,27 @@ TEST_F(PhysicsFixture, StaticColliderFollowsItsObjectAndWakesWhatItLeaves) {
     EXPECT_NEAR(hit.point.y, 0.1f, 1e-3f);
 }
 
+// The poses of colliders without bodies are followed from a list kept beside the colliders:
+// after one leaves (the others close up) and one is rebuilt, each moved collider is found at its
+// new place and nowhere else.
+TEST_F(PhysicsFixture, CollidersFollowTheirObjectsAfterOthersLeaveOrAreRebuilt) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(box("Box", {3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}));
+    steps(1);
+    engine.destroyImmediate(boxes[0]->gameObject());
+    boxes[2]->size = {1, 2, 1};  // a new shape: its object is built again
+    steps(1);
+    for (size_t i = 1; i < 4; ++i) boxes[i]->transform()->setPosition({3.0f * static_cast<float>(i), 0, 10});
+    for (size_t i = 1; i < 4; ++i) {
+        float x = 3.0f * static_cast<float>(i);
+        RaycastHit hit;
+        ASSERT_TRUE(world->raycast({x, 5, 10}, {0, -1, 0}, hit, 10)) << i;
+        EXPECT_EQ(hit.collider, boxes[i]) << i;
+        EXPECT_NEAR(hit.point.y, i == 2 ? 1.0f : 0.5f, 1e-3f) << i;
+        EXPECT_FALSE(world->raycast({x, 5, 0}, {0, -1, 0}, hit, 10)) << i;
+    }
+}
+
 TEST_F(PhysicsFixture, TeleportingADynamicBodyMovesIt) {
     SphereCollider* ball = sphere("Ball", {0, 0, 0}, 0.5f);
     RigidBody* rb = body(ball, false);
