@@ -421,15 +421,26 @@ void Engine::runRemovals() {
     }
 }
 
-void Engine::teardown(GameObject* go) {
+bool Engine::teardown(GameObject* go) {
+    const ObjectId id = go->id();
+    const uint64_t freedBefore = removalsFreed_;
+    auto alive = [&] { return removalsFreed_ == freedBefore || Object::resolve(id) == go; };
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->destroyed_) continue;
         c->destroyed_ = true;
         if (auto* b = c->as<Behaviour>()) scheduler_->stopRoutines(b);
         if (c->awakened_) c->onDestroy();
+        if (!alive()) return false;
     }
-    for (size_t i = 0; i < go->transform_.children_.size(); ++i) teardown(go->transform_.children_[i]->gameObject());
+    auto& children = go->transform_.children_;
+    for (size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        teardown(child->gameObject());
+        if (!alive()) return false;
+        if (i < children.size() && children[i] == child) ++i;  // else it was removed: [i] is the next
+    }
+    return true;
 }
 
 void Engine::removeNow(GameObject* go) {
@@ -439,31 +450,41 @@ void Engine::removeNow(GameObject* go) {
         // Disabled first, then removed, like a deactivation followed by removal. The subtree is
         // listed (depth first, parents before children) before any callback runs. The lists are
         // kept for the next removal: a big scene's unload would otherwise grow one each time; a
-        // removal that a callback starts takes the next list.
-        thread_local std::vector<std::vector<GameObject*>> lists;
+        // removal that a callback starts takes the next list. A callback may remove, there and
+        // then, objects listed after it (or this one's parent, with this one): once a removal
+        // has freed objects, each is looked up by its handle before it is touched.
+        struct Listed {
+            GameObject* object;
+            ObjectId id;
+        };
+        thread_local std::vector<std::vector<Listed>> lists;
         thread_local size_t depth = 0;
         if (lists.size() <= depth) lists.resize(depth + 1);
-        std::vector<GameObject*> subtree = std::move(lists[depth]);
+        std::vector<Listed> subtree = std::move(lists[depth]);
         subtree.clear();
         struct Walk {
-            static void list(GameObject* g, std::vector<GameObject*>& out) {
-                out.push_back(g);
+            static void list(GameObject* g, std::vector<Listed>& out) {
+                out.push_back({g, g->id()});
                 for (Transform* c : g->transform_.children_) list(c->gameObject(), out);
             }
         };
         Walk::list(go, subtree);
+        const uint64_t freedBefore = removalsFreed_;
         ++depth;
-        for (GameObject* g : subtree) {
+        for (const Listed& l : subtree) {
+            if (removalsFreed_ != freedBefore && Object::resolve(l.id) != l.object) continue;
+            GameObject* g = l.object;
             if (!g->activeInHierarchy_) continue;
             g->activeInHierarchy_ = false;
             sleep(g, false);  // its routines end with the removal's callbacks
         }
         --depth;
+        const bool gone = removalsFreed_ != freedBefore && Object::resolve(subtree.front().id) != go;
         lists[depth] = std::move(subtree);
+        if (gone) return;
     }
-    teardown(go);
-    ObjectId id = go->id();
-    if (!Object::resolve(id)) return;
+    const ObjectId id = go->id();
+    if (!teardown(go) || !Object::resolve(id)) return;
     // Release ownership: from the parent, or from the scene.
     Transform* parent = go->transform_.parent_;
     if (parent) {
@@ -474,6 +495,7 @@ void Engine::removeNow(GameObject* go) {
         if (it != own.end()) {
             std::unique_ptr<GameObject> doomed = std::move(*it);
             own.erase(it);
+            ++removalsFreed_;
         }
     } else if (Scene* s = go->scene_) {
         auto& roots = s->roots_;
@@ -481,6 +503,7 @@ void Engine::removeNow(GameObject* go) {
         if (it != roots.end()) {
             std::unique_ptr<GameObject> doomed = std::move(*it);
             roots.erase(it);
+            ++removalsFreed_;
         }
     }
 }

@@ -205,7 +205,8 @@ private:
     void disableBehaviour(Behaviour* b);
     void removeNow(GameObject* go);
     void removeComponentNow(Component* c);
-    void teardown(GameObject* go);
+    // Runs the subtree's onDestroy callbacks; false when a callback removed `go` itself.
+    bool teardown(GameObject* go);
     void compactFrameList();
     void addToFrameLists(Behaviour* b);
     void dropFromList(Behaviour* b, FrameCall list);
@@ -213,6 +214,7 @@ private:
 
     ObjectTable objects_;  // first in, last out: every object below leaves it before it goes
     std::unique_ptr<Impl> impl_;
+    uint64_t removalsFreed_ = 0;  // removals that freed their objects: callbacks may free what a removal listed
     std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::unique_ptr<LiveListBase>> live_;  // by liveListKey<T>()
     std::vector<std::unique_ptr<EngineModule>> modules_;

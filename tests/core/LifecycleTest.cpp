@@ -180,6 +180,42 @@ TEST(Lifecycle, ARemovalStartedByARemovalsCallbackRunsWhole) {
     for (auto& r : refs) EXPECT_FALSE(r);
 }
 
+// A removal's callback that removes, there and then, an object the removal listed after it, or
+// the parent of what is being removed: nothing freed is touched again, and every object is switched
+// off and destroyed once.
+TEST(Lifecycle, ACallbackMayRemoveWhatItsRemovalListedOrItsParent) {
+    struct Case {
+        const char* victim;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a2", {"a.disable", "a1.disable", "a2.disable", "a2.destroy", "a.destroy", "a1.destroy"}},
+        {"p",
+         {"a.disable", "a1.disable", "p.disable", "a2.disable", "p.destroy", "a.destroy", "a1.destroy", "a2.destroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.victim);
+        CallLog log;
+        Engine e;
+        GameObject* p = e.createObject("p");
+        GameObject* a = e.createObject("a", p->transform());
+        GameObject* a1 = e.createObject("a1", a->transform());
+        GameObject* a2 = e.createObject("a2", a->transform());
+        auto* remover = a1->addComponent<RemoverOnDisable>();
+        remover->log = &log;
+        remover->label = "a1";
+        remover->victim = std::string(c.victim) == "p" ? p : a2;
+        for (auto [go, label] : {std::pair{p, "p"}, {a, "a"}, {a2, "a2"}}) addRecorder(go, log, label);
+        e.runFrame(1.0 / 60);
+        log.lines.clear();
+        Ref<GameObject> parent(p), refs[] = {Ref<GameObject>(a), Ref<GameObject>(a1), Ref<GameObject>(a2)};
+        e.destroyImmediate(a);
+        EXPECT_EQ(log.lines, c.want);
+        for (auto& r : refs) EXPECT_FALSE(r);
+        EXPECT_EQ(static_cast<bool>(parent), std::string(c.victim) != "p");
+    }
+}
+
 TEST(Lifecycle, DelayedDestroyFollowsScaledTime) {
     Engine e;
     GameObject* go = e.createObject("a");
