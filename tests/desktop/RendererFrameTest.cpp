@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,18 +90,34 @@ GameObject* buildScene(Engine& engine, GameObject*& cam) {
     return box;
 }
 
-int frameScenario() {
-    auto window = mstest::openOffscreenWindow({kW, kH});
-    std::string why;
-    if (!window) return mstest::kNoWindow;
-    Renderer renderer;
-    if (!renderer.init(why)) {
-        ADD_FAILURE() << why;
-        return 1;
-    }
-    Engine engine;
+// The offscreen window, the renderer started on it and the test scene in an engine, made and let
+// go in that order as a scenario would.
+struct Stage {
+    std::unique_ptr<Window> window;
+    std::optional<Renderer> renderer;
+    std::optional<Engine> engine;
     GameObject* cam = nullptr;
-    GameObject* box = buildScene(engine, cam);
+    GameObject* box = nullptr;
+    // 0 once all is ready, else what the scenario returns.
+    int open() {
+        window = mstest::openOffscreenWindow({kW, kH});
+        if (!window) return mstest::kNoWindow;
+        std::string why;
+        if (!renderer.emplace().init(why)) {
+            ADD_FAILURE() << why;
+            return 1;
+        }
+        box = buildScene(engine.emplace(), cam);
+        return 0;
+    }
+};
+
+int frameScenario() {
+    Stage stage;
+    if (const int failed = stage.open()) return failed;
+    Renderer& renderer = *stage.renderer;
+    Engine& engine = *stage.engine;
+    GameObject *cam = stage.cam, *box = stage.box;
     SceneTarget target;  // kept from frame to frame, as the game keeps it
 
     Pixels first = frameOverMagenta(renderer, engine, target);
@@ -159,17 +176,11 @@ TEST(DesktopRenderer, EveryPixelIsDrawnWithoutClearingAndSeeThroughThingsShowOve
 // window: nothing of the window's last frame is left, the box is still in the middle, and the
 // depth halves' turns work in the smaller picture as in the window.
 int scaledScenario() {
-    auto window = mstest::openOffscreenWindow({kW, kH});
-    std::string why;
-    if (!window) return mstest::kNoWindow;
-    Renderer renderer;
-    if (!renderer.init(why)) {
-        ADD_FAILURE() << why;
-        return 1;
-    }
-    Engine engine;
-    GameObject* cam = nullptr;
-    GameObject* box = buildScene(engine, cam);
+    Stage stage;
+    if (const int failed = stage.open()) return failed;
+    Renderer& renderer = *stage.renderer;
+    Engine& engine = *stage.engine;
+    GameObject* box = stage.box;
     SceneTarget target;
     auto scaledFrame = [&](float scale) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -211,17 +222,11 @@ TEST(DesktopRenderer, AScaledSceneFillsTheWindow) { mstest::expectWindowChildPas
 // seen from above, the box stands on the ground whichever turn the scene's depth halves are at
 // (drawn nearest first and without depth, the ground would paint over it).
 int minimapScenario() {
-    auto window = mstest::openOffscreenWindow({kW, kH});
-    std::string why;
-    if (!window) return mstest::kNoWindow;
-    Renderer renderer;
-    if (!renderer.init(why)) {
-        ADD_FAILURE() << why;
-        return 1;
-    }
-    Engine engine;
-    GameObject* cam = nullptr;
-    GameObject* box = buildScene(engine, cam);
+    Stage stage;
+    if (const int failed = stage.open()) return failed;
+    Renderer& renderer = *stage.renderer;
+    Engine& engine = *stage.engine;
+    GameObject* box = stage.box;
     auto* map = engine.createObject("Map")->addComponent<Minimap>();
     map->setTarget(box);
     map->viewSize = 20;
