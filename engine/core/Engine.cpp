@@ -245,9 +245,16 @@ void Engine::wake(const std::vector<ObjectId>& objects) {
 }
 
 void Engine::sleep(GameObject* g, bool endRoutines) {
+    // An onDisable may remove the object there and then (with its parent, say): nothing of it is
+    // touched after that.
+    const ObjectId id = g->id();
+    const uint64_t freedBefore = removalsFreed_;
     for (size_t i = 0; i < g->components_.size(); ++i)
         if (auto* b = g->components_[i]->as<Behaviour>()) {
-            if (b->live_) disableBehaviour(b);
+            if (b->live_) {
+                disableBehaviour(b);
+                if (removalsFreed_ != freedBefore && Object::resolve(id) != g) return;
+            }
             if (endRoutines) scheduler_->stopRoutines(b);
         }
 }
